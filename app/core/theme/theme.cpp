@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_palette.h"
 
+#include <QJSEngine>
 #include <QPointF>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -29,7 +30,13 @@ Theme::Theme(QObject* parent) : QObject(parent) {
 }
 
 Theme* Theme::of(QQmlEngine* engine) {
-    return engine->singletonInstance<Theme*>(qmlTypeId("Zelvora.Theme", 1, 0, "Theme"));
+    static const QString name = QStringLiteral("zvTheme");
+    if (auto* existing = engine->findChild<Theme*>(name, Qt::FindDirectChildrenOnly))
+        return existing;
+    auto* theme = new Theme(engine);
+    theme->setObjectName(name);
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
 }
 
 void Theme::useMaterialStyle() {

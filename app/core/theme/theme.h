@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
+class QJSEngine;
 
 namespace zv {
 
@@ -49,10 +50,13 @@ class Theme : public QObject {
 public:
     static constexpr int kTransitionMs = 450;
 
-    explicit Theme(QObject* parent = nullptr);
+    // No default: QML reaches the instance through create().
+    explicit Theme(QObject* parent);
 
-    // The engine's instance of the singleton (created on first use).
+    // The engine's instance, the same object QML sees as Theme; created on
+    // first use and owned by the engine.
     static Theme* of(QQmlEngine* engine);
+    static Theme* create(QQmlEngine* engine, QJSEngine*) { return of(engine); }
     // Selects the Material style for Qt Quick Controls; call before loading QML.
     static void useMaterialStyle();
 
