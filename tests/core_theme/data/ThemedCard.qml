@@ -11,6 +11,9 @@ ThemeRoot {
     readonly property color seenAccent: toggle.Material.accent
     readonly property color seenBackground: toggle.Material.background
     readonly property int seenTheme: toggle.Material.theme
+    // Any palette's theme is a value QML can read, for previews.
+    readonly property color oceanPrimary: Theme.themeFor("ocean").colors.primary
+    readonly property string thirdPaletteLabel: Theme.palettes()[2].label
 
     Rectangle {
         objectName: "card"
