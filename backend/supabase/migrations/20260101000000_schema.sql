@@ -108,9 +108,10 @@ create policy suspensions_read on public.suspensions
 -- Admin-only table writes fail loudly: RLS alone would turn a refused update or delete
 -- into a silent "0 rows".
 create function private.require_admin_write() returns trigger
-language plpgsql security definer set search_path = '' as $$
+language plpgsql set search_path = '' as $$
 begin
-  if current_user in ('authenticated', 'anon') and not exists (select 1 from public.profiles a where a.id = auth.uid() and a.is_admin) then
+  if current_user in ('authenticated', 'anon')
+     and not exists (select 1 from public.profiles a where a.id = auth.uid() and a.is_admin) then
     raise exception 'yetkisiz' using errcode = '42501';
   end if;
   return null;
