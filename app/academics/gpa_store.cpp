@@ -4,6 +4,7 @@
 #include "academics/local_id.h"
 #include "platform/base/debug_line.h"
 #include "platform/json/json_read.h"
+#include "storage/secure_box.h"
 
 #include <QJsonArray>
 
@@ -122,7 +123,7 @@ QString formatCredits(double value) {
     return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-GpaStore::GpaStore(RecordBox* box, GpaTermList terms, std::optional<QString> unreadableText, QObject* parent)
+GpaStore::GpaStore(SecureBox* box, GpaTermList terms, std::optional<QString> unreadableText, QObject* parent)
     : QObject(parent), m_box(box), m_terms(std::move(terms)), m_unreadableText(std::move(unreadableText)),
       m_model({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("courses"),
                QStringLiteral("averageText"), QStringLiteral("creditsText"), QStringLiteral("count")}) {
@@ -334,7 +335,7 @@ void GpaStore::refreshModel() {
     m_model.setRows(std::move(rows));
 }
 
-std::unique_ptr<GpaStore> loadGpaStore(RecordBox* box) {
+std::unique_ptr<GpaStore> loadGpaStore(SecureBox* box) {
     std::optional<QString> text;
     try {
         text = box ? box->read(GpaStore::recordKey) : std::nullopt;

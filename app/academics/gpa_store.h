@@ -1,6 +1,5 @@
 #pragma once
 
-#include "academics/record_box.h"
 #include "academics/record_list_model.h"
 #include "platform/json/json_writer.h"
 
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace zv {
+
+class SecureBox;
 
 enum class LetterGrade { aa, ba, bb, cb, cc, dc, dd, fd, ff };
 
@@ -75,7 +76,7 @@ public:
 
     // `unreadableText` is a stored record that could not be read: it is kept
     // once under the record key + ".yedek" before the first save replaces it.
-    GpaStore(RecordBox* box, GpaTermList terms = {}, std::optional<QString> unreadableText = std::nullopt,
+    GpaStore(SecureBox* box, GpaTermList terms = {}, std::optional<QString> unreadableText = std::nullopt,
              QObject* parent = nullptr);
 
     const GpaTermList& terms() const { return m_terms; }
@@ -120,13 +121,13 @@ private:
     std::pair<GpaTerm*, GpaCourse*> courseById(const QString& id) const;
     void refreshModel();
 
-    RecordBox* m_box;
+    SecureBox* m_box;
     GpaTermList m_terms;
     std::optional<QString> m_unreadableText;
     RecordListModel m_model;
 };
 
 // Reads gpa.terms.v1; an unreadable record gives an empty store and one debug line.
-std::unique_ptr<GpaStore> loadGpaStore(RecordBox* box);
+std::unique_ptr<GpaStore> loadGpaStore(SecureBox* box);
 
 } // namespace zv

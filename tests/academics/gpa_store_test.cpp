@@ -1,5 +1,5 @@
 #include "academics/gpa_store.h"
-#include "memory_record_box.h"
+#include "secure_box_fixture.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
 
@@ -72,8 +72,8 @@ TEST(LetterGrade, LabelsAreExactAndOrdered) {
 }
 
 TEST(GpaStore, EditsSaveTheWholeRecordEachTime) {
-    test::MemoryRecordBox box;
-    auto store = loadGpaStore(&box);
+    test::SecureBoxFixture f;
+    auto store = loadGpaStore(&f.box);
     int notified = 0;
     QObject::connect(store.get(), &GpaStore::changed, [&] { ++notified; });
 
@@ -107,24 +107,25 @@ TEST(GpaStore, EditsSaveTheWholeRecordEachTime) {
 
     test::settle();
     EXPECT_EQ(notified, 10);
-    EXPECT_EQ(box.writes.size(), 10);
-    EXPECT_EQ(box.writes.last().second, store->recordText());
+    EXPECT_EQ(f.prefs.writeCount, 10);
+    EXPECT_TRUE(f.prefs.getString(kKey)->startsWith(QStringLiteral("enc1:")));
+    EXPECT_EQ(f.box.read(kKey), store->recordText());
 }
 
 TEST(GpaStore, RecordTextIsByteExactAndReadsBack) {
-    test::MemoryRecordBox box;
+    test::SecureBoxFixture f;
     const QString text =
         QStringLiteral(R"([{"id":"1700000000000000-0","name":"1. Dönem","courses":[)"
                        R"({"id":"1700000000000000-1","name":"Matematik \"I\"","credit":4.0,"grade":null},)"
                        R"({"id":"1700000000000000-2","name":"","credit":2.5,"grade":"BA"}]},)"
                        R"({"id":"1700000000000000-3","name":"","courses":[]}])");
-    box.values.insert(kKey, text);
-    auto store = loadGpaStore(&box);
+    test::runTask(f.box.write(kKey, text));
+    auto store = loadGpaStore(&f.box);
     ASSERT_EQ(store->terms().size(), 2);
     EXPECT_EQ(store->recordText(), text);
     store->save();
     test::settle();
-    EXPECT_EQ(box.values.value(kKey), text);
+    EXPECT_EQ(f.box.read(kKey), text);
 }
 
 TEST(GpaStore, ReadsToleratedGapsAndDropsBadRecords) {
@@ -147,19 +148,22 @@ TEST(GpaStore, ReadsToleratedGapsAndDropsBadRecords) {
         {"courses an object", R"([{"courses":{}}])", true},
     };
     for (const auto& c : cases) {
-        test::MemoryRecordBox box;
-        box.values.insert(kKey, QString::fromUtf8(c.stored));
+        test::SecureBoxFixture f;
+        test::runTask(f.box.write(kKey, QString::fromUtf8(c.stored)));
+        const int writes = f.prefs.writeCount;
         test::DebugCapture debug;
-        auto store = loadGpaStore(&box);
+        auto store = loadGpaStore(&f.box);
+        test::settle();
         EXPECT_EQ(debug.count(kBadLine), c.bad ? 1 : 0) << c.name;
         EXPECT_EQ(store->terms().isEmpty(), c.bad) << c.name;
         // The stored text is untouched until something changes.
-        EXPECT_TRUE(box.writes.isEmpty()) << c.name;
+        EXPECT_EQ(f.prefs.writeCount, writes) << c.name;
     }
 
-    test::MemoryRecordBox box;
-    box.values.insert(kKey, QStringLiteral(R"([{"courses":[{"credit":4,"grade":"BA"},{"grade":"ba"}]}])"));
-    auto store = loadGpaStore(&box);
+    test::SecureBoxFixture f;
+    test::runTask(
+        f.box.write(kKey, QStringLiteral(R"([{"courses":[{"credit":4,"grade":"BA"},{"grade":"ba"}]}])")));
+    auto store = loadGpaStore(&f.box);
     const auto& term = store->terms().at(0);
     EXPECT_FALSE(term->id.isEmpty());
     ASSERT_EQ(term->courses.size(), 2);
@@ -172,28 +176,30 @@ TEST(GpaStore, ReadsToleratedGapsAndDropsBadRecords) {
 }
 
 TEST(GpaStore, AnUnreadableRecordIsKeptAsideOnceBeforeItIsReplaced) {
-    test::MemoryRecordBox box;
+    test::SecureBoxFixture f;
     const QString damaged = QStringLiteral(R"([{"name":"Güz","courses":[{"credit":"4"}]}])");
-    box.values.insert(kKey, damaged);
-    auto store = loadGpaStore(&box);
+    test::runTask(f.box.write(kKey, damaged));
+    auto store = loadGpaStore(&f.box);
     EXPECT_TRUE(store->terms().isEmpty());
 
     store->addTerm();
+    test::settle();
+    EXPECT_EQ(f.box.read(kKey + ".yedek"), damaged);
+    // Kept once: a later save leaves the copy as it was.
+    test::runTask(f.box.write(kKey + ".yedek", QStringLiteral("işaret")));
     store->addTerm();
     test::settle();
-    ASSERT_EQ(box.writes.size(), 3);
-    EXPECT_EQ(box.writes[0], qMakePair(kKey + ".yedek", damaged));
-    EXPECT_EQ(box.writes[1].first, kKey);
-    EXPECT_EQ(box.values.value(kKey + ".yedek"), damaged);
+    EXPECT_EQ(f.box.read(kKey + ".yedek"), QStringLiteral("işaret"));
+    EXPECT_TRUE(f.prefs.getString(kKey + ".yedek")->startsWith(QStringLiteral("enc1:")));
 
     // The copy is never read back: the next start sees only the new record.
-    auto again = loadGpaStore(&box);
+    auto again = loadGpaStore(&f.box);
     EXPECT_EQ(again->terms().size(), 2);
 }
 
 TEST(GpaStore, QmlCallsFindItemsById) {
-    test::MemoryRecordBox box;
-    auto store = loadGpaStore(&box);
+    test::SecureBoxFixture f;
+    auto store = loadGpaStore(&f.box);
     const QString termId = store->addTermItem();
     const QString courseId = store->terms()[0]->courses[0]->id;
     store->setCourseName(courseId, QStringLiteral("Kimya"));
@@ -220,9 +226,9 @@ TEST(GpaStore, QmlCallsFindItemsById) {
     EXPECT_FALSE(store->terms()[0]->courses[0]->grade);
     // Unknown ids change nothing and write nothing.
     test::settle();
-    const auto writes = box.writes.size();
+    const int writes = f.prefs.writeCount;
     store->renameTermItem(QStringLiteral("yok"), QStringLiteral("x"));
     store->setCourseName(QStringLiteral("yok"), QStringLiteral("x"));
     test::settle();
-    EXPECT_EQ(box.writes.size(), writes);
+    EXPECT_EQ(f.prefs.writeCount, writes);
 }
