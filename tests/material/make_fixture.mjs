@@ -48,5 +48,5 @@ for (const [id, seed, variant] of seeds) {
   }
 }
 process.stdout.write(JSON.stringify(
-  { generator: `@material/material-color-utilities ${process.argv[2]}, spec 2021, standard contrast`, schemes },
+  { generator: `@material/material-color-utilities ${process.argv[2]}, 2021 colour rules, standard contrast`, schemes },
   null, 1) + '\n');

@@ -110,7 +110,7 @@ struct Pair {
     bool stayTogether;
 };
 
-struct Spec {
+struct RoleRule {
     Pal palette;
     bool isBackground = false;
     int background = kNoBackground; // a Role, or one of the markers above
@@ -118,15 +118,15 @@ struct Spec {
     std::optional<Pair> pair;
 };
 
-Spec specOf(Role role) {
+RoleRule ruleOf(Role role) {
     const auto pairOf = [](Role container, Role accent) {
         return Pair{container, accent, 10.0, Polarity::Nearer, false};
     };
     const auto accent = [&](Pal p, Role container, Role self) {
-        return Spec{p, true, kHighestSurface, 4.5, pairOf(container, self)};
+        return RoleRule{p, true, kHighestSurface, 4.5, pairOf(container, self)};
     };
     const auto container = [&](Pal p, Role self, Role acc) {
-        return Spec{p, true, kHighestSurface, 1.0, pairOf(self, acc)};
+        return RoleRule{p, true, kHighestSurface, 1.0, pairOf(self, acc)};
     };
     switch (role) {
     case Role::Primary:
@@ -299,24 +299,24 @@ private:
         return 50;
     }
 
-    std::optional<double> backgroundTone(const Spec& spec) {
-        if (spec.background == kNoBackground)
+    std::optional<double> backgroundTone(const RoleRule& rule) {
+        if (rule.background == kNoBackground)
             return std::nullopt;
-        if (spec.background == kHighestSurface)
+        if (rule.background == kHighestSurface)
             return tone(m_dark ? Role::SurfaceBright : Role::SurfaceDim);
-        return tone(Role(spec.background));
+        return tone(Role(rule.background));
     }
 
     double resolve(Role role) {
-        const Spec spec = specOf(role);
-        const std::optional<double> bg = backgroundTone(spec);
-        if (spec.pair && bg) {
-            const Pair& p = *spec.pair;
+        const RoleRule rule = ruleOf(role);
+        const std::optional<double> bg = backgroundTone(rule);
+        if (rule.pair && bg) {
+            const Pair& p = *rule.pair;
             const bool aIsNearer = p.polarity == Polarity::Nearer;
             const Role nearer = aIsNearer ? p.a : p.b;
             const Role farther = aIsNearer ? p.b : p.a;
             const double dir = m_dark ? 1.0 : -1.0;
-            const double nContrast = specOf(nearer).contrast, fContrast = specOf(farther).contrast;
+            const double nContrast = ruleOf(nearer).contrast, fContrast = ruleOf(farther).contrast;
             const double nStart = baseTone(nearer), fStart = baseTone(farther);
             double n =
                 contrastRatioOfTones(*bg, nStart) >= nContrast ? nStart : foregroundTone(*bg, nContrast);
@@ -354,10 +354,10 @@ private:
         double answer = baseTone(role);
         if (!bg)
             return answer;
-        if (contrastRatioOfTones(*bg, answer) < spec.contrast)
-            answer = foregroundTone(*bg, spec.contrast);
-        if (spec.isBackground && 50 <= answer && answer < 60)
-            answer = contrastRatioOfTones(49, *bg) >= spec.contrast ? 49 : 60;
+        if (contrastRatioOfTones(*bg, answer) < rule.contrast)
+            answer = foregroundTone(*bg, rule.contrast);
+        if (rule.isBackground && 50 <= answer && answer < 60)
+            answer = contrastRatioOfTones(49, *bg) >= rule.contrast ? 49 : 60;
         return answer;
     }
 
@@ -528,7 +528,7 @@ Scheme::Scheme(Argb seed, bool dark, Variant variant) : m_dark(dark), m_variant(
     for (int i = 0; i < kRoleCount; ++i) {
         const Role role = Role(i);
         m_tones[std::size_t(i)] = resolver.tone(role);
-        m_colors[std::size_t(i)] = resolver.palette(specOf(role).palette).tone(m_tones[std::size_t(i)]);
+        m_colors[std::size_t(i)] = resolver.palette(ruleOf(role).palette).tone(m_tones[std::size_t(i)]);
     }
 }
 
