@@ -54,7 +54,8 @@ public:
             throw *extractError;
         if (extractThrowsOther)
             throw std::runtime_error("engine exploded");
-        co_return pages;
+        QStringList copy = pages; // GCC 12 moves a member named in co_return
+        co_return copy;
     }
 
     QCoro::Task<AnalysisResult> analyzeChunk(PdfChunk chunk, QString course, CourseKind kind) override {
