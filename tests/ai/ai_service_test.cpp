@@ -181,3 +181,16 @@ TEST(AiServicePdf, ReadsPagesAndRefusesUnopenableFiles) {
         EXPECT_FALSE(e.retryable());
     }
 }
+
+TEST_F(AiServiceTest, AnAnswerThatNeverComesIsARetryableTimeOut) {
+    FakeReply hang;
+    hang.hang = true;
+    fake.enqueue("POST", "/functions/v1/ai", hang);
+    const AiError analyze = failureOf(service->analyzeChunk(kChunk, "", CourseKind::karma));
+    EXPECT_EQ(analyze.message(), "Yapay zekâ yanıt vermedi.");
+    EXPECT_TRUE(analyze.retryable());
+    fake.enqueue("POST", "/functions/v1/ai-chat", hang);
+    const AiError chat = failureOf(service->chat({{true, "s"}}, ""));
+    EXPECT_EQ(chat.message(), "Yapay zekâ yanıt vermedi, tekrar dene.");
+    EXPECT_TRUE(chat.retryable());
+}
