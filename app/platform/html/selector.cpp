@@ -48,7 +48,8 @@ public:
         return m_text.mid(start, m_pos - start);
     }
     [[noreturn]] void fail(const char* what) const {
-        throw SelectorSyntaxError(QStringLiteral("selector \"%1\": %2").arg(m_text, QLatin1String(what)).toStdString());
+        throw SelectorSyntaxError(
+            QStringLiteral("selector \"%1\": %2").arg(m_text, QLatin1String(what)).toStdString());
     }
 
 private:
