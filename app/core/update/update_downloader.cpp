@@ -1,0 +1,238 @@
+#include "core/update/update_downloader.h"
+
+#include "core/errors/app_error.h"
+
+#include <QCoroSignal>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+namespace zv {
+namespace {
+
+const QString kFolderName = QStringLiteral("zv-update");
+
+// Streams one reply into a file, with a connect and an idle timer. Lives
+// outside the coroutine so its signal handlers are plain members.
+class DownloadJob : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Running, Done, HttpStatus, Network, Timeout, FileError };
+
+    DownloadJob(QNetworkReply* reply, QFile* file, UpdateDownloader::Progress progress,
+                std::chrono::milliseconds connectTimeout, std::chrono::milliseconds idleTimeout)
+        : m_reply(reply), m_file(file), m_progress(std::move(progress)), m_idleTimeout(idleTimeout) {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &DownloadJob::onTimeout);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &DownloadJob::onHead);
+        connect(reply, &QNetworkReply::readyRead, this, &DownloadJob::onData);
+        connect(reply, &QNetworkReply::finished, this, &DownloadJob::onFinished);
+        m_timer.start(connectTimeout);
+    }
+
+    Outcome outcome = Outcome::Running;
+    int status = 0;
+    QString errorText;
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    void onHead() {
+        if (outcome != Outcome::Running || m_headSeen)
+            return;
+        m_headSeen = true;
+        status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200) {
+            finish(Outcome::HttpStatus);
+            return;
+        }
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() >= 0)
+            m_total = length.toLongLong();
+        m_timer.start(m_idleTimeout);
+    }
+
+    void onData() {
+        if (outcome != Outcome::Running)
+            return;
+        onHead();
+        if (outcome != Outcome::Running)
+            return;
+        const QByteArray chunk = m_reply->readAll();
+        if (chunk.isEmpty())
+            return;
+        if (m_file->write(chunk) != chunk.size()) {
+            errorText = m_file->errorString();
+            finish(Outcome::FileError);
+            return;
+        }
+        m_received += chunk.size();
+        m_timer.start(m_idleTimeout);
+        if (m_progress)
+            m_progress(m_received, m_total);
+    }
+
+    void onFinished() {
+        if (outcome != Outcome::Running)
+            return;
+        if (m_reply->error() == QNetworkReply::NoError) {
+            onData();
+            if (outcome != Outcome::Running)
+                return;
+            if (!m_headSeen)
+                onHead();
+            if (outcome == Outcome::Running)
+                finish(Outcome::Done);
+            return;
+        }
+        // A status answer with an error body still reports its status.
+        const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (code != 0 && code != 200) {
+            status = code;
+            finish(Outcome::HttpStatus);
+            return;
+        }
+        errorText = m_reply->errorString();
+        finish(Outcome::Network);
+    }
+
+    void onTimeout() {
+        if (outcome == Outcome::Running)
+            finish(Outcome::Timeout);
+    }
+
+    void finish(Outcome result) {
+        outcome = result;
+        m_timer.stop();
+        // Drop the connection at once; late signals are ignored by the outcome check.
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+        Q_EMIT ended();
+    }
+
+    QNetworkReply* m_reply;
+    QFile* m_file;
+    UpdateDownloader::Progress m_progress;
+    std::chrono::milliseconds m_idleTimeout;
+    QTimer m_timer;
+    bool m_headSeen = false;
+    qint64 m_received = 0;
+    std::optional<qint64> m_total;
+};
+
+QCoro::Task<void> exitApplication(int code) {
+    QCoreApplication::exit(code);
+    co_return;
+}
+
+} // namespace
+
+UpdateDownloader::UpdateDownloader(QObject* parent) : QObject(parent) {
+    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_network.setStrictTransportSecurityEnabled(true);
+    launcher = [](const QString& program, const QStringList& arguments) -> std::optional<QString> {
+        bool started = false;
+        const QString error = defaultLaunch(program, arguments, &started);
+        if (started)
+            return std::nullopt;
+        return error;
+    };
+    exit = exitApplication;
+}
+
+const QStringList& UpdateDownloader::installerArguments() {
+    static const QStringList args{QStringLiteral("/VERYSILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
+                                  QStringLiteral("/NORESTART"), QStringLiteral("/SP-")};
+    return args;
+}
+
+QString UpdateDownloader::defaultLaunch(const QString& program, const QStringList& arguments, bool* started) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    *started = process.startDetached();
+    return *started ? QString() : process.errorString();
+}
+
+QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress progress) {
+    const QUrl url(release.url, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        throw AppError(QStringLiteral("Güncelleme adresi geçersiz."));
+    // The version becomes part of the file name: dotted numbers only.
+    if (!isValidReleaseVersion(release.version))
+        throw AppError(QStringLiteral("Güncelleme adresi geçersiz."));
+
+    const QString base = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;
+    const QString folder = QDir(base).filePath(kFolderName);
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("İndirme klasörü oluşturulamadı: ") + folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("Zelvora-") + release.version + QStringLiteral(".exe"));
+
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("İndirilen dosya yazılamadı: ") + file.errorString());
+
+    QNetworkRequest request(url);
+    if (sslConfiguration)
+        request.setSslConfiguration(*sslConfiguration);
+    QNetworkReply* reply = m_network.get(request);
+    DownloadJob job(reply, &file, std::move(progress), connectTimeout, idleTimeout);
+    if (job.outcome == DownloadJob::Outcome::Running)
+        co_await qCoro(&job, &DownloadJob::ended);
+    reply->deleteLater();
+    file.close();
+
+    switch (job.outcome) {
+    case DownloadJob::Outcome::Done:
+        break;
+    case DownloadJob::Outcome::HttpStatus:
+        throw AppError(QStringLiteral("İndirme başarısız (HTTP ") + QString::number(job.status) +
+                       QStringLiteral(")."));
+    case DownloadJob::Outcome::Timeout:
+        throw AppError(QStringLiteral("İndirme zaman aşımına uğradı, tekrar dene."));
+    case DownloadJob::Outcome::FileError:
+        throw AppError(QStringLiteral("İndirilen dosya yazılamadı: ") + job.errorText);
+    case DownloadJob::Outcome::Network:
+    case DownloadJob::Outcome::Running:
+        throw AppError(QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
+    }
+
+    if (!verifySha256(target, release.sha256)) {
+        QFile::remove(target);
+        throw AppError(
+            QStringLiteral("İndirilen dosya doğrulanamadı (SHA-256 tutmuyor). Güvenlik için kurulmadı."));
+    }
+    co_return target;
+}
+
+bool UpdateDownloader::verifySha256(const QString& filePath, const QString& expected) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return false;
+    const QString actual = QString::fromLatin1(hash.result().toHex());
+    return actual == expected.trimmed().toLower();
+}
+
+QCoro::Task<void> UpdateDownloader::launchInstaller(QString filePath) {
+    const std::optional<QString> failure = launcher(filePath, installerArguments());
+    if (failure)
+        throw AppError(QStringLiteral("Kurulum başlatılamadı: ") + *failure);
+    co_await exit(0);
+}
+
+} // namespace zv
+
+#include "update_downloader.moc"

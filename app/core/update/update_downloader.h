@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/update/release_info.h"
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+// Downloads an installer, checks its digest and starts it. Holds no state of
+// its own beyond the long-lived network manager and its settings.
+class UpdateDownloader : public QObject {
+    Q_OBJECT
+public:
+    using Progress = std::function<void(qint64 received, std::optional<qint64> total)>;
+    // Starts a program detached; returns an error text when it could not start.
+    using Launcher = std::function<std::optional<QString>(const QString& program, const QStringList& arguments)>;
+    // Ends the application once the installer runs (after pending writes are flushed).
+    using Exit = std::function<QCoro::Task<void>(int code)>;
+
+    explicit UpdateDownloader(QObject* parent = nullptr);
+
+    // Writes the release's installer to <temp>/zv-update/Zelvora-<version>.exe and
+    // returns its path; throws AppError. A file whose digest does not match is deleted.
+    QCoro::Task<QString> download(ReleaseInfo release, Progress progress);
+    // SHA-256 of the file, read as a stream, against the expected hex text.
+    static bool verifySha256(const QString& filePath, const QString& expected);
+    // Starts the installer with the silent-install switches and ends the
+    // application; throws AppError when it cannot start.
+    QCoro::Task<void> launchInstaller(QString filePath);
+
+    static const QStringList& installerArguments();
+    static QString defaultLaunch(const QString& program, const QStringList& arguments, bool* started);
+
+    // Settings; tests shorten the waits and inject the platform steps.
+    std::chrono::milliseconds connectTimeout{std::chrono::seconds(20)};
+    std::chrono::milliseconds idleTimeout{std::chrono::seconds(30)};
+    QString temporaryFolder; // empty: the system's temporary folder
+    std::optional<QSslConfiguration> sslConfiguration; // empty: the process-wide default
+    Launcher launcher;
+    Exit exit;
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+} // namespace zv

@@ -1,0 +1,190 @@
+#include "core/errors/app_error.h"
+#include "core/update/update_downloader.h"
+#include "support/run_task.h"
+#include "support/temp_dir.h"
+#include "support/tls/raw_tls_server.h"
+#include "support/tls/tls.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace std::chrono_literals;
+using test::RawTlsServer;
+using test::runTask;
+
+namespace {
+
+QString sha256Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+struct Fixture {
+    test::TempDir temp;
+    UpdateDownloader downloader;
+    QStringList launched;
+
+    Fixture() {
+        downloader.temporaryFolder = temp.path();
+        downloader.sslConfiguration = test::clientTrustingTestCa();
+        downloader.connectTimeout = 2s;
+        downloader.idleTimeout = 300ms;
+    }
+    ReleaseInfo release(quint16 port, const QString& digest, const QString& version = QStringLiteral("1.0.11")) {
+        ReleaseInfo r;
+        r.version = version;
+        r.url = QStringLiteral("https://localhost:%1/Zelvora.exe").arg(port);
+        r.sha256 = digest;
+        return r;
+    }
+    QString target(const QString& version = QStringLiteral("1.0.11")) const {
+        return temp.file(QStringLiteral("zv-update/Zelvora-") + version + QStringLiteral(".exe"));
+    }
+};
+
+QString failureOf(QCoro::Task<QString> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(UpdateDownloader, StreamsTheBodyReportsProgressAndAcceptsAPaddedCapitalDigest) {
+    const QByteArray body(200000, 'z');
+    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
+    const quint16 port = server.start();
+    Fixture f;
+    QList<std::pair<qint64, std::optional<qint64>>> progress;
+    const QString digest = QStringLiteral("  ") + sha256Hex(body).toUpper() + QStringLiteral(" ");
+    const QString file = runTask(f.downloader.download(f.release(port, digest), [&](qint64 r, std::optional<qint64> t) {
+        progress.append({r, t});
+    }));
+    EXPECT_EQ(file, f.target());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), body);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().first, body.size());
+    EXPECT_EQ(progress.last().second, body.size());
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_GT(progress[i].first, progress[i - 1].first);
+}
+
+TEST(UpdateDownloader, WithoutContentLengthTheTotalStaysUnknown) {
+    const QByteArray body("installer");
+    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body, false)}; });
+    const quint16 port = server.start();
+    Fixture f;
+    bool sawTotal = false;
+    runTask(f.downloader.download(f.release(port, sha256Hex(body)), [&](qint64, std::optional<qint64> t) {
+        sawTotal = sawTotal || t.has_value();
+    }));
+    EXPECT_FALSE(sawTotal);
+}
+
+TEST(UpdateDownloader, AMismatchingDigestDeletesTheFile) {
+    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "evil")}; });
+    const quint16 port = server.start();
+    Fixture f;
+    EXPECT_EQ(failureOf(f.downloader.download(f.release(port, sha256Hex("good")), {})),
+              QStringLiteral("İndirilen dosya doğrulanamadı (SHA-256 tutmuyor). Güvenlik için kurulmadı."));
+    EXPECT_FALSE(QFile::exists(f.target()));
+}
+
+TEST(UpdateDownloader, FailuresBecomeTheirTexts) {
+    Fixture f;
+    {
+        RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(404, "no")}; });
+        EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex("no")), {})),
+                  QStringLiteral("İndirme başarısız (HTTP 404)."));
+    }
+    {
+        // The head and part of the body arrive, then nothing more.
+        RawTlsServer server([&](const QByteArray&) {
+            return RawTlsServer::Answer{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npart", true};
+        });
+        EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex("x")), {})),
+                  QStringLiteral("İndirme zaman aşımına uğradı, tekrar dene."));
+    }
+    {
+        // A server whose certificate nobody trusts is never talked to.
+        RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "x")}; },
+                            true);
+        EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex("x")), {})),
+                  QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
+    }
+    {
+        // Nothing listens on the port.
+        quint16 port;
+        {
+            RawTlsServer closed([](const QByteArray&) { return RawTlsServer::Answer{}; });
+            port = closed.start();
+        }
+        EXPECT_EQ(failureOf(f.downloader.download(f.release(port, sha256Hex("x")), {})),
+                  QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
+    }
+}
+
+TEST(UpdateDownloader, RefusesAddressesAndVersionsBeforeTouchingFiles) {
+    Fixture f;
+    ReleaseInfo plain = f.release(1, sha256Hex("x"));
+    plain.url = QStringLiteral("http://localhost:1/Zelvora.exe");
+    ReleaseInfo garbage = plain;
+    garbage.url = QStringLiteral("not a url at all");
+    ReleaseInfo traversal = f.release(1, sha256Hex("x"), QStringLiteral("../../x"));
+    for (const ReleaseInfo& r : {plain, garbage, traversal})
+        EXPECT_EQ(failureOf(f.downloader.download(r, {})), QStringLiteral("Güncelleme adresi geçersiz.")) << r.url.toStdString();
+    EXPECT_FALSE(QDir(f.temp.file(QStringLiteral("zv-update"))).exists());
+}
+
+TEST(UpdateDownloader, AWriteErrorFailsTheDownload) {
+    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "x")}; });
+    const quint16 port = server.start();
+    Fixture f;
+    // A folder where the file should go cannot be opened for writing.
+    QDir().mkpath(f.target());
+    EXPECT_TRUE(failureOf(f.downloader.download(f.release(port, sha256Hex("x")), {})).startsWith(QStringLiteral("İndirilen dosya yazılamadı")));
+}
+
+TEST(UpdateDownloader, LaunchesWithTheFourSwitchesThenExits) {
+    Fixture f;
+    QString program;
+    QStringList arguments;
+    int exitCode = -1;
+    f.downloader.launcher = [&](const QString& p, const QStringList& a) -> std::optional<QString> {
+        program = p;
+        arguments = a;
+        return std::nullopt;
+    };
+    f.downloader.exit = [&](int code) -> QCoro::Task<void> {
+        exitCode = code;
+        co_return;
+    };
+    runTask(f.downloader.launchInstaller(QStringLiteral("/tmp/Zelvora-1.0.11.exe")));
+    EXPECT_EQ(program, QStringLiteral("/tmp/Zelvora-1.0.11.exe"));
+    EXPECT_EQ(arguments, (QStringList{"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/SP-"}));
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST(UpdateDownloader, AProgramThatCannotStartIsAnErrorAndTheAppKeepsRunning) {
+    Fixture f;
+    bool exited = false;
+    f.downloader.exit = [&](int) -> QCoro::Task<void> {
+        exited = true;
+        co_return;
+    };
+    try {
+        runTask(f.downloader.launchInstaller(f.temp.file(QStringLiteral("missing.exe"))));
+        FAIL() << "expected an error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Kurulum başlatılamadı: "))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(exited);
+}
