@@ -22,4 +22,5 @@ cmake --build "$build/tree" -j"$(nproc)" >"$build/build.log" 2>&1 || { grep -E "
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 # Wine clamps windows to the screen: larger than the 1920x1080 window at 144 DPI.
-xvfb-run -a -s "-screen 0 2560x1600x24" bash "$here/wine_session.sh" "$build/tree/bin"
+# -noreset: the server would restart (refusing connections) whenever its last client leaves.
+xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" bash "$here/wine_session.sh" "$build/tree/bin"
