@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/base/error.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zv {
+
+// A row from the backend that breaks the table contract (missing or mistyped column).
+class RowFormatError : public Error {
+public:
+    using Error::Error;
+    QString typeName() const override { return QStringLiteral("FormatException"); }
+};
+
+// One row of `messages`.
+struct ChatMessage {
+    qint64 id = 0;
+    QString sender;
+    std::optional<QString> recipient; // direct messages only
+    std::optional<QString> room;      // room messages only
+    QString body;
+    QDateTime createdAt; // local time
+
+    // Throws RowFormatError when id, sender or body are missing or mistyped.
+    static ChatMessage fromJson(const QJsonObject& row);
+    bool operator==(const ChatMessage&) const = default;
+};
+
+// The public profile of a chat user.
+struct ChatProfile {
+    QString id;
+    QString username;
+    std::optional<QString> firstName;
+    std::optional<QString> lastName;
+    std::optional<QString> department;
+    bool isAdmin = false;
+    QStringList badges;
+
+    // Throws RowFormatError when id or username are missing or mistyped.
+    static ChatProfile fromJson(const QJsonObject& row);
+    // Stands in for a peer whose profile is not cached: username "…".
+    static ChatProfile placeholder(const QString& id);
+
+    QString displayName() const;
+    QString initials() const;
+    bool operator==(const ChatProfile&) const = default;
+};
+
+// The texts of a `badges` value: none when it is not a list, else its
+// non-empty texts in stored order.
+QStringList chatBadges(const QJsonValue& value);
+
+// The first `maxUnits` UTF-16 units of text, one less when the cut would
+// split a surrogate pair.
+QString cutToUnits(const QString& text, qsizetype maxUnits);
+
+// Escapes the LIKE wildcards so that every character matches only itself.
+QString escapeLike(const QString& text);
+
+// ISO-8601 timestamp of a row, in local time; invalid when it does not parse.
+QDateTime parseRowTime(const QString& text);
+
+} // namespace zv
+
+Q_DECLARE_METATYPE(zv::ChatMessage)
+Q_DECLARE_METATYPE(zv::ChatProfile)
