@@ -233,10 +233,12 @@ QCoro::Task<void> MessagingController::loadThread(QString key) {
     m_threadErrors.remove(key);
     std::optional<QString> failure;
     try {
-        const QList<ChatMessage> page = co_await fetchPage(m_conversations.value(key), std::nullopt);
+        const Conversation conversation = m_conversations.value(key);
+        const QList<ChatMessage> page = co_await fetchPage(conversation, std::nullopt);
         if (!self || self->isStale(gen))
             co_return;
-        co_await fetchProfiles(sendersOf(page));
+        const QSet<QString> senders = sendersOf(page);
+        co_await fetchProfiles(senders);
         if (!self || self->isStale(gen))
             co_return;
         QList<ChatMessage> thread;
@@ -267,13 +269,15 @@ QCoro::Task<void> MessagingController::loadOlder(QString key) {
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
     try {
-        const QList<ChatMessage> page =
-            co_await fetchPage(m_conversations.value(key), m_threads.value(key).first().id);
+        const Conversation conversation = m_conversations.value(key);
+        const std::optional<qint64> before = m_threads.value(key).first().id;
+        const QList<ChatMessage> page = co_await fetchPage(conversation, before);
         if (!self || self->isStale(gen))
             co_return;
         if (page.isEmpty())
             m_exhausted.insert(key);
-        co_await fetchProfiles(sendersOf(page));
+        const QSet<QString> senders = sendersOf(page);
+        co_await fetchProfiles(senders);
         if (!self || self->isStale(gen))
             co_return;
         mergeInto(m_threads[key], page);
@@ -368,10 +372,12 @@ QCoro::Task<void> MessagingController::poll() {
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
     try {
-        const QList<ChatMessage> page = co_await fetchPage(m_conversations.value(key), std::nullopt);
+        const Conversation conversation = m_conversations.value(key);
+        const QList<ChatMessage> page = co_await fetchPage(conversation, std::nullopt);
         if (!self || self->isStale(gen))
             co_return;
-        co_await fetchProfiles(sendersOf(page));
+        const QSet<QString> senders = sendersOf(page);
+        co_await fetchProfiles(senders);
         if (!self || self->isStale(gen))
             co_return;
         // Every message not yet in the thread, not only those above its last id:
@@ -417,9 +423,12 @@ QCoro::Task<void> MessagingController::send(QString key, QString text) {
     const bool direct = c.kind == ConversationKind::Dm;
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
-    const ChatMessage row = co_await m_service->insertMessage(
-        body, *m_userId, direct ? std::optional<QString>(c.id) : std::nullopt,
-        direct ? std::nullopt : std::optional<QString>(c.id));
+    // Arguments as named locals: GCC 12 mishandles temporaries inside co_await expressions.
+    const QString sender = *m_userId;
+    std::optional<QString> recipient;
+    std::optional<QString> room;
+    (direct ? recipient : room) = c.id;
+    const ChatMessage row = co_await m_service->insertMessage(body, sender, recipient, room);
     if (!self || self->isStale(gen))
         co_return;
     onMessage(row, true);
