@@ -1,42 +1,13 @@
 #pragma once
 
+#include "account/announcement.h"
+
 #include <QAbstractListModel>
-#include <QCoroTask>
-#include <QDateTime>
-#include <QJsonObject>
 #include <QList>
-#include <QMetaType>
-#include <QString>
 
 namespace zv {
 
-class BackendClient;
-
-// One active announcement of the home screen's feed.
-struct Announcement {
-    Q_GADGET
-    Q_PROPERTY(QString title MEMBER title CONSTANT)
-    Q_PROPERTY(QString body MEMBER body CONSTANT)
-    Q_PROPERTY(QDateTime createdAt MEMBER createdAt CONSTANT)
-
-public:
-    QString title;
-    QString body;
-    QDateTime createdAt; // local time
-
-    // Throws RowFormatError unless id is a number and title, body and
-    // created_at are texts (created_at a timestamp).
-    static Announcement fromJson(const QJsonObject& row);
-    bool operator==(const Announcement&) const = default;
-};
-
-inline constexpr int kAnnouncementLimit = 20;
-
-// The newest 20 active announcements, newest first. Unmapped backend errors
-// and RowFormatError pass through: the account service's runner maps them.
-QCoro::Task<QList<Announcement>> fetchActiveAnnouncements(BackendClient* client);
-
-// The announcements as the home screen lists them.
+// The active announcements as the home screen lists them, newest first.
 class AnnouncementListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -45,6 +16,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Takes over a fetched list; an equal list leaves the view alone.
     void setAnnouncements(const QList<Announcement>& items);
     const QList<Announcement>& announcements() const { return m_items; }
 
@@ -53,5 +25,3 @@ private:
 };
 
 } // namespace zv
-
-Q_DECLARE_METATYPE(zv::Announcement)

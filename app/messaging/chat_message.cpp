@@ -1,5 +1,7 @@
 #include "messaging/chat_message.h"
 
+#include "account/profile.h"
+
 #include <QJsonArray>
 
 namespace zv {
@@ -8,7 +10,7 @@ namespace {
 QString requiredText(const QJsonObject& row, const char* key, const char* what) {
     const QJsonValue v = row.value(QLatin1String(key));
     if (!v.isString())
-        throw RowFormatError(
+        throw FormatError(
             QStringLiteral("%1 satırı okunamadı (%2)").arg(QLatin1String(what), QLatin1String(key)));
     return v.toString();
 }
@@ -18,7 +20,7 @@ std::optional<QString> optionalText(const QJsonObject& row, const char* key, con
     if (v.isNull() || v.isUndefined())
         return std::nullopt;
     if (!v.isString())
-        throw RowFormatError(
+        throw FormatError(
             QStringLiteral("%1 satırı okunamadı (%2)").arg(QLatin1String(what), QLatin1String(key)));
     return v.toString();
 }
@@ -40,7 +42,7 @@ ChatMessage ChatMessage::fromJson(const QJsonObject& row) {
     ChatMessage m;
     const QJsonValue id = row.value(QLatin1String("id"));
     if (!id.isDouble())
-        throw RowFormatError(QStringLiteral("Mesaj satırı okunamadı (id)"));
+        throw FormatError(QStringLiteral("Mesaj satırı okunamadı (id)"));
     m.id = static_cast<qint64>(id.toDouble());
     m.sender = requiredText(row, "sender", "Mesaj");
     m.body = requiredText(row, "body", "Mesaj");
@@ -52,20 +54,9 @@ ChatMessage ChatMessage::fromJson(const QJsonObject& row) {
     } else {
         m.createdAt = created.isString() ? parseRowTime(created.toString()) : QDateTime();
         if (!m.createdAt.isValid())
-            throw RowFormatError(QStringLiteral("Mesaj satırı okunamadı (created_at)"));
+            throw FormatError(QStringLiteral("Mesaj satırı okunamadı (created_at)"));
     }
     return m;
-}
-
-QStringList chatBadges(const QJsonValue& value) {
-    QStringList out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue& v : value.toArray()) {
-        if (v.isString() && !v.toString().isEmpty())
-            out << v.toString();
-    }
-    return out;
 }
 
 ChatProfile ChatProfile::fromJson(const QJsonObject& row) {
@@ -77,9 +68,9 @@ ChatProfile ChatProfile::fromJson(const QJsonObject& row) {
     p.department = optionalText(row, "department", "Profil");
     const QJsonValue admin = row.value(QLatin1String("is_admin"));
     if (!admin.isBool() && !admin.isNull() && !admin.isUndefined())
-        throw RowFormatError(QStringLiteral("Profil satırı okunamadı (is_admin)"));
+        throw FormatError(QStringLiteral("Profil satırı okunamadı (is_admin)"));
     p.isAdmin = admin.toBool(false);
-    p.badges = chatBadges(row.value(QLatin1String("badges")));
+    p.badges = parseBadges(row.value(QLatin1String("badges")));
     return p;
 }
 

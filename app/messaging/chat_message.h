@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/error.h"
+#include "account/format_error.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -13,13 +13,6 @@
 
 namespace zv {
 
-// A row from the backend that breaks the table contract (missing or mistyped column).
-class RowFormatError : public Error {
-public:
-    using Error::Error;
-    QString typeName() const override { return QStringLiteral("FormatException"); }
-};
-
 // One row of `messages`.
 struct ChatMessage {
     qint64 id = 0;
@@ -29,7 +22,7 @@ struct ChatMessage {
     QString body;
     QDateTime createdAt; // local time
 
-    // Throws RowFormatError when id, sender or body are missing or mistyped.
+    // Throws FormatError when id, sender or body are missing or mistyped.
     static ChatMessage fromJson(const QJsonObject& row);
     bool operator==(const ChatMessage&) const = default;
 };
@@ -44,7 +37,7 @@ struct ChatProfile {
     bool isAdmin = false;
     QStringList badges;
 
-    // Throws RowFormatError when id or username are missing or mistyped.
+    // Throws FormatError when id or username are missing or mistyped.
     static ChatProfile fromJson(const QJsonObject& row);
     // Stands in for a peer whose profile is not cached: username "…".
     static ChatProfile placeholder(const QString& id);
@@ -53,10 +46,6 @@ struct ChatProfile {
     QString initials() const;
     bool operator==(const ChatProfile&) const = default;
 };
-
-// The texts of a `badges` value: none when it is not a list, else its
-// non-empty texts in stored order.
-QStringList chatBadges(const QJsonValue& value);
 
 // The first `maxUnits` UTF-16 units of text, one less when the cut would
 // split a surrogate pair.

@@ -209,7 +209,7 @@ MessagingService::Unsubscribe MessagingService::subscribeInserts(InsertHandler h
                              return;
                          try {
                              handler(ChatMessage::fromJson(record));
-                         } catch (const RowFormatError& e) {
+                         } catch (const FormatError& e) {
                              debugLine(QStringLiteral("Canlı mesaj okunamadı: ") + e.typeName());
                          }
                      });

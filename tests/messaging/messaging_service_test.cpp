@@ -43,9 +43,9 @@ TEST(ChatRecords, RowsBreakingTheContractAreRefused) {
     for (const auto& [key, value] : breaks) {
         QJsonObject r = row(1, "u1", QJsonValue::Null, "genel");
         r.insert(key, value);
-        EXPECT_THROW(ChatMessage::fromJson(r), RowFormatError) << key;
+        EXPECT_THROW(ChatMessage::fromJson(r), FormatError) << key;
     }
-    EXPECT_THROW(ChatProfile::fromJson(QJsonObject{{"id", "x"}}), RowFormatError);
+    EXPECT_THROW(ChatProfile::fromJson(QJsonObject{{"id", "x"}}), FormatError);
 }
 
 TEST(ChatRecords, ProfileNamesAndInitials) {
