@@ -569,8 +569,10 @@ QCoro::Task<std::optional<QString>> OisController::connect(QString number, QStri
     const std::optional<std::optional<QString>> result = co_await std::move(login);
     if (!self)
         co_return ois_text::sessionExpired;
-    if (m_error)
-        co_return m_error;
+    if (m_error) {
+        const std::optional<QString> failure = m_error; // co_return of a member would move it out
+        co_return failure;
+    }
     if (!result) // a disconnect while the login ran
         co_return ois_text::sessionExpired;
     if (*result)
