@@ -1,0 +1,55 @@
+#pragma once
+
+#include "academics/course_types.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <exception>
+
+namespace zv {
+
+class BackendClient;
+
+// The text of a course operation the server refused by filtering it away.
+QString courseAccessDeniedText();
+
+// Turns a backend or network failure of a course operation into the AppError
+// the user sees; anything else (an AppError included) comes back unchanged.
+std::exception_ptr mapCourseBackendError(std::exception_ptr failure);
+
+// A random UUID (version 4) from the system's secure random source.
+QString uuidV4();
+
+// Stateless backend access of the course features: course_data, course_files,
+// course_analyses and the bucket course-pdfs. Every failure goes through
+// mapCourseBackendError.
+class CourseRepository {
+public:
+    explicit CourseRepository(BackendClient* client) : m_client(client) {}
+
+    // The signed-in user's id; AppError "Önce giriş yapmalısın." without one.
+    QString currentUserId() const;
+
+    QCoro::Task<QList<CourseData>> fetchCourseData() const;
+    QCoro::Task<QList<CourseFile>> fetchFiles() const;
+    QCoro::Task<QList<CourseAnalysis>> fetchAnalyses() const;
+    QCoro::Task<void> upsertCourseData(CourseData row) const;
+    QCoro::Task<void> deleteCourseData(QString code) const;
+    QCoro::Task<CourseAnalysis> insertAnalysis(QString code, QString fileName, QJsonObject result) const;
+    QCoro::Task<void> deleteAnalysis(QString id) const;
+    // Uploads the file and stores its row; a row that cannot be stored takes
+    // the uploaded object with it.
+    QCoro::Task<CourseFile> uploadPdf(QString code, QString path, QString displayName) const;
+    QCoro::Task<void> deleteFile(CourseFile file) const;
+    QCoro::Task<QByteArray> downloadPdf(CourseFile file) const;
+
+    static CourseData courseDataFromRow(const QJsonObject& row);
+    static CourseFile courseFileFromRow(const QJsonObject& row);
+    static CourseAnalysis courseAnalysisFromRow(const QJsonObject& row);
+
+private:
+    BackendClient* m_client;
+};
+
+} // namespace zv

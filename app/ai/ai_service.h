@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ai/ai_chat.h"
+#include "ai/pdf_analyzer.h"
+
+#include <chrono>
+
+namespace zv {
+
+class BackendClient;
+
+// The one door to the AI: the backend's `ai-chat` and `ai` functions and the
+// credit procedures. Keeps no state; every failure it expects is an AiError.
+class AiService : public AiChat, public PdfAnalyzer {
+public:
+    static constexpr std::chrono::seconds kChatTimeout{100};
+    static constexpr std::chrono::seconds kAnalyzeTimeout{150};
+
+    explicit AiService(BackendClient& client) : m_client(&client) {}
+
+    QCoro::Task<AiChatReply> chat(QList<AiChatMessage> messages, QString course) override;
+    QCoro::Task<AnalysisResult> analyzeChunk(PdfChunk chunk, QString course, CourseKind kind) override;
+    QCoro::Task<AiQuota> chatQuota();
+    QCoro::Task<AiQuota> aiQuota() override;
+    QCoro::Task<QStringList> extractPageTexts(QString path) override;
+
+private:
+    BackendClient* m_client;
+};
+
+} // namespace zv

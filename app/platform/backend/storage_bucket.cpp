@@ -1,0 +1,101 @@
+#include "platform/backend/storage_bucket.h"
+
+#include "platform/backend/backend_client.h"
+#include "platform/backend/http_transport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace zv {
+
+namespace {
+
+StorageError storageError(const backend_detail::HttpResponse& r) {
+    const QJsonValue parsed = backend_detail::parseJsonValue(r.body);
+    if (parsed.isObject()) {
+        const QJsonObject o = parsed.toObject();
+        QString message = o.value(QLatin1String("message")).toString();
+        if (message.isEmpty())
+            message = o.value(QLatin1String("error")).toString();
+        return StorageError(message, r.status, o.value(QLatin1String("error")).toString());
+    }
+    const QString text = QString::fromUtf8(r.body);
+    return StorageError(text.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : text, r.status);
+}
+
+struct StorageCall {
+    QByteArray verb;
+    QString path;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+};
+
+QCoro::Task<backend_detail::HttpResponse> runStorage(BackendClient* client, StorageCall call) {
+    backend_detail::HttpResponse r = co_await client->request(BackendClient::Service::Storage, call.verb,
+                                                              call.path, call.headers, call.body);
+    if (!r.isSuccess())
+        throw storageError(r);
+    co_return r;
+}
+
+QCoro::Task<QString> runUpload(BackendClient* client, StorageCall call) {
+    const backend_detail::HttpResponse r = co_await runStorage(client, std::move(call));
+    co_return backend_detail::parseJsonValue(r.body).toObject().value(QLatin1String("Key")).toString();
+}
+
+QCoro::Task<QByteArray> runDownload(BackendClient* client, StorageCall call) {
+    const backend_detail::HttpResponse r = co_await runStorage(client, std::move(call));
+    co_return r.body;
+}
+
+QCoro::Task<QJsonValue> runRemove(BackendClient* client, StorageCall call) {
+    const backend_detail::HttpResponse r = co_await runStorage(client, std::move(call));
+    co_return backend_detail::parseJsonValue(r.body);
+}
+
+} // namespace
+
+QString StorageBucket::encodePath(const QString& path) {
+    QStringList parts;
+    for (const QString& segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    return parts.join(QLatin1Char('/'));
+}
+
+QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QString contentType,
+                                           bool upsert) const {
+    StorageCall call;
+    call.verb = "POST";
+    call.path = QStringLiteral("/object/%1/%2").arg(encodePath(m_bucket), encodePath(path));
+    call.headers = {{"Content-Type", contentType.toUtf8()},
+                    {"x-upsert", upsert ? "true" : "false"},
+                    {"cache-control", "max-age=3600"}};
+    call.body = std::move(bytes);
+    return runUpload(m_client, std::move(call));
+}
+
+QCoro::Task<QByteArray> StorageBucket::download(QString path) const {
+    StorageCall call;
+    call.verb = "GET";
+    call.path = QStringLiteral("/object/%1/%2").arg(encodePath(m_bucket), encodePath(path));
+    return runDownload(m_client, std::move(call));
+}
+
+QCoro::Task<QJsonValue> StorageBucket::remove(QStringList paths) const {
+    StorageCall call;
+    call.verb = "DELETE";
+    call.path = QStringLiteral("/object/%1").arg(encodePath(m_bucket));
+    call.headers = {{"Content-Type", "application/json"}};
+    call.body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), QJsonArray::fromStringList(paths)}})
+                    .toJson(QJsonDocument::Compact);
+    return runRemove(m_client, std::move(call));
+}
+
+QString StorageBucket::publicUrl(const QString& path) const {
+    return m_client->config().storageUrl().toString(QUrl::FullyEncoded) +
+           QStringLiteral("/object/public/%1/%2").arg(encodePath(m_bucket), encodePath(path));
+}
+
+} // namespace zv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+class BackendClient;
+
+// Objects of one storage bucket. Paths are "folder/name"; each segment is
+// percent-encoded on the wire. Failures throw StorageError (status, message).
+class StorageBucket {
+public:
+    StorageBucket(BackendClient* client, QString bucket) : m_client(client), m_bucket(std::move(bucket)) {}
+
+    // Stores bytes under the path; answers the object key the server reports.
+    QCoro::Task<QString> upload(QString path, QByteArray bytes,
+                                QString contentType = QStringLiteral("application/octet-stream"),
+                                bool upsert = false) const;
+    QCoro::Task<QByteArray> download(QString path) const;
+    // Removes the objects; answers the server's list of removed objects.
+    QCoro::Task<QJsonValue> remove(QStringList paths) const;
+    // Address of an object of a public bucket (no request is made).
+    QString publicUrl(const QString& path) const;
+
+    static QString encodePath(const QString& path);
+
+private:
+    BackendClient* m_client;
+    QString m_bucket;
+};
+
+} // namespace zv

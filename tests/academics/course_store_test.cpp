@@ -1,0 +1,474 @@
+#include "academics/course_store.h"
+#include "ai/analysis_result.h"
+#include "core/errors/app_error.h"
+#include "platform/backend/backend_client.h"
+#include "platform/prefs/memory_preferences_store.h"
+#include "support/backend/fake_backend.h"
+#include "support/debug_capture.h"
+#include "support/run_task.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+class SessionInMemory : public BackendSessionStorage {
+public:
+    QCoro::Task<void> initialize() override { co_return; }
+    QCoro::Task<bool> hasAccessToken() override { co_return m_value.has_value(); }
+    QCoro::Task<std::optional<QString>> accessToken() override { co_return m_value; }
+    QCoro::Task<void> persistSession(QString text) override {
+        m_value = text;
+        co_return;
+    }
+    QCoro::Task<void> removePersistedSession() override {
+        m_value.reset();
+        co_return;
+    }
+
+private:
+    std::optional<QString> m_value;
+};
+
+const QString kRows = QStringLiteral("/rest/v1/course_data");
+const QString kFiles = QStringLiteral("/rest/v1/course_files");
+const QString kAnalyses = QStringLiteral("/rest/v1/course_analyses");
+
+QJsonObject courseRow(const QString& code, const QJsonValue& name, bool manual, const QString& notes = {},
+                      int absence = 0) {
+    return QJsonObject{{"course_code", code},
+                       {"course_name", name},
+                       {"manual", manual},
+                       {"notes", notes},
+                       {"absence", absence}};
+}
+
+class CourseStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fake.isListening());
+        runTask(client.initialize());
+        userId = fake.addUser(QStringLiteral("ogrenci@test.local"), QStringLiteral("parola-123"));
+        fake.route("GET", kFiles, [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+        fake.route("GET", kAnalyses, [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+        fake.route("POST", kRows, [](const RecordedRequest&) { return FakeReply::empty(201); });
+    }
+    void signIn() {
+        runTask(
+            client.signInWithPassword(QStringLiteral("ogrenci@test.local"), QStringLiteral("parola-123")));
+    }
+    void serveRows(QJsonArray rows) {
+        fake.route("GET", kRows, [rows](const RecordedRequest&) { return FakeReply::json(rows); });
+    }
+    int upserts() const { return int(fake.requestsTo("POST", kRows).size()); }
+    QString pdfPath(const QString& name) const { return pdfDir.file(name); }
+    QString writePdf(const QString& name, qint64 size) const {
+        QFile f(source.file(name));
+        f.open(QIODevice::WriteOnly);
+        f.resize(size);
+        return f.fileName();
+    }
+
+    FakeBackend fake;
+    SessionInMemory session;
+    BackendClient client{fake.config(), &session};
+    MemoryPreferencesStore prefs;
+    TempDir pdfDir;
+    TempDir source;
+    CourseStore store{CourseRepository(&client), &prefs, pdfDir.path()};
+    QString userId;
+};
+
+} // namespace
+
+TEST(CourseErrors, MapInTheirOrder) {
+    const QString setUp =
+        QStringLiteral("Derslerim sunucuda kurulu değil: docs/supabase-derslerim.sql çalıştırılmalı.");
+    const QString noRight =
+        QStringLiteral("Bu işlem için yetkin yok (PDF senkronu şimdilik sadece adminlere açık).");
+    const QString adminsOnly = QStringLiteral("PDF senkronu şimdilik sadece adminlere açık.");
+    const QString tooBig = QStringLiteral("PDF çok büyük (en fazla 20 MB).");
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        QString text; // empty: passed on unchanged
+    } cases[] = {
+        {"missing table", std::make_exception_ptr(PostgrestError("relation x", 404, "42P01", {}, {})), setUp},
+        {"names a course table",
+         std::make_exception_ptr(PostgrestError("in course_data", 400, "23502", {}, {})), setUp},
+        {"rls naming course_files",
+         std::make_exception_ptr(PostgrestError(
+             "new row violates row-level security policy for table \"course_files\"", 403, "42501", {}, {})),
+         setUp},
+        {"permission code",
+         std::make_exception_ptr(PostgrestError("permission denied", 403, "42501", {}, {})), noRight},
+        {"rls message",
+         std::make_exception_ptr(PostgrestError("violates row-level security", 403, "", {}, {})), noRight},
+        {"other REST message", std::make_exception_ptr(PostgrestError("boom", 500, "XX000", {}, {})),
+         QStringLiteral("boom")},
+        {"storage 403", std::make_exception_ptr(StorageError("Unauthorized", 403)), adminsOnly},
+        {"storage policy", std::make_exception_ptr(StorageError("violates policy", 400)), adminsOnly},
+        {"storage 413", std::make_exception_ptr(StorageError("Payload too large", 413)), tooBig},
+        {"storage size text",
+         std::make_exception_ptr(StorageError("The object exceeded the maximum allowed size", 400)), tooBig},
+        {"storage other", std::make_exception_ptr(StorageError("The resource already exists", 409)),
+         QStringLiteral("Dosya işlemi başarısız: The resource already exists")},
+        {"network", std::make_exception_ptr(BackendNetworkError("connection refused")),
+         QStringLiteral("İnternet bağlantısı yok.")},
+        {"app error", std::make_exception_ptr(AppError("Önce giriş yapmalısın.")), QString()},
+        {"other", std::make_exception_ptr(std::runtime_error("x")), QString()},
+    };
+    for (const auto& c : cases) {
+        const std::exception_ptr mapped = mapCourseBackendError(c.failure);
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(mapped, c.failure) << c.name;
+            continue;
+        }
+        try {
+            std::rethrow_exception(mapped);
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), c.text) << c.name;
+        } catch (...) {
+            ADD_FAILURE() << c.name << ": not an AppError";
+        }
+    }
+}
+
+TEST(CourseIds, UuidV4HasItsFormAndDoesNotRepeat) {
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const QString id = uuidV4();
+        ASSERT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 2000);
+}
+
+TEST_F(CourseStoreTest, MergedListPutsThePortalFirstAndSortsByCodeUnits) {
+    signIn();
+    serveRows({courseRow("BIL101", "Manuel adı", true), courseRow("ABC2", QJsonValue(), true),
+               courseRow("XYZ9", "Sadece not", false), courseRow("a1", "küçük", true),
+               courseRow("Z1", "Z", true), courseRow("ABC10", "On", true)});
+    runTask(store.refresh());
+    ASSERT_FALSE(store.error()) << store.errorText().toStdString();
+    const QList<TimetableCourse> timetable{{"BIL101", "Eski ad", "Hoca A", "3"},
+                                           {"", "Kodsuz", "", ""},
+                                           {"BIL101", "Programlama", "Hoca B", "4"}};
+    const auto entries = courseEntries(store, timetable);
+    QStringList codes;
+    for (const auto& e : entries)
+        codes << e.code;
+    EXPECT_EQ(codes, QStringList({"ABC10", "ABC2", "BIL101", "Z1", "a1"}));
+    const CourseEntry& bil = entries[2];
+    EXPECT_FALSE(bil.manual);
+    EXPECT_EQ(bil.name, QStringLiteral("Programlama"));
+    EXPECT_EQ(bil.teacher, QStringLiteral("Hoca B"));
+    EXPECT_EQ(bil.credit, QStringLiteral("4"));
+    EXPECT_EQ(entries[1].name, QStringLiteral("ABC2")); // no name: the code stands in
+    EXPECT_TRUE(entries[1].manual);
+    // Without a timetable the manual rows stand alone.
+    EXPECT_EQ(courseEntries(store, std::nullopt).size(), 5);
+}
+
+TEST_F(CourseStoreTest, RefreshFailuresApplyNothing) {
+    serveRows({courseRow("MAT101", "Matematik", true)});
+    runTask(store.refresh());
+    EXPECT_EQ(store.error(), QStringLiteral("Önce giriş yapmalısın."));
+    EXPECT_TRUE(store.courses().isEmpty());
+    EXPECT_FALSE(store.loaded());
+
+    signIn();
+    fake.route("GET", kFiles, [](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{{"id", "x"}, {"course_code", "MAT101"}}}); // no name
+    });
+    runTask(store.refresh());
+    EXPECT_EQ(store.error(), QStringLiteral("Derslerim yüklenemedi."));
+    EXPECT_TRUE(store.courses().isEmpty());
+    EXPECT_FALSE(store.loading());
+}
+
+TEST_F(CourseStoreTest, AddCourseNormalisesAndKeepsNotesAndAbsence) {
+    signIn();
+    serveRows({courseRow("BIL101", QJsonValue(), false, "eski not", 4)});
+    runTask(store.refresh());
+    EXPECT_TRUE(runTask(store.addCourse(QStringLiteral("  bil101 "), QStringLiteral(" Programlama "))));
+    const CourseData row = store.courseData(QStringLiteral("BIL101"));
+    EXPECT_TRUE(row.manual);
+    EXPECT_EQ(row.name, QStringLiteral("Programlama"));
+    EXPECT_EQ(row.notes, QStringLiteral("eski not"));
+    EXPECT_EQ(row.absence, 4);
+    const QJsonObject sent = fake.lastRequestTo("POST", kRows).json().toObject();
+    EXPECT_EQ(sent.value("course_code").toString(), QStringLiteral("BIL101"));
+    EXPECT_EQ(sent.value("user_id").toString(), userId);
+    EXPECT_TRUE(fake.lastRequestTo("POST", kRows).header("prefer").contains("resolution=merge-duplicates"));
+
+    const int before = upserts();
+    EXPECT_FALSE(runTask(store.addCourse(QStringLiteral("  "), QStringLiteral("Ad"))));
+    EXPECT_EQ(upserts(), before);
+}
+
+TEST_F(CourseStoreTest, AbsenceStaysInRangeAndAFailedWriteRestoresIt) {
+    signIn();
+    const QString code = QStringLiteral("FIZ101");
+    runTask(store.changeAbsence(code, -1));
+    EXPECT_EQ(store.courseData(code).absence, 0);
+    for (int i = 0; i < 2; ++i)
+        runTask(store.changeAbsence(code, +1));
+    EXPECT_EQ(store.courseData(code).absence, 2);
+
+    fake.enqueue("POST", kRows, FakeReply::restError(500, "XX000", "sunucu hatası"));
+    int seenDuringNotify = -1;
+    auto connection = QObject::connect(&store, &CourseStore::changed,
+                                       [&] { seenDuringNotify = store.courseData(code).absence; });
+    runTask(store.changeAbsence(code, +1));
+    QObject::disconnect(connection);
+    EXPECT_EQ(store.courseData(code).absence, 2);
+    EXPECT_EQ(seenDuringNotify, 2); // the screens redraw with the old count and the error
+    EXPECT_EQ(store.error(), QStringLiteral("sunucu hatası"));
+
+    QList<std::pair<int, int>> clamp{{500, 1}, {0, -1}};
+    for (const auto& [from, delta] : clamp) {
+        runTask(store.changeAbsence(code, from - store.courseData(code).absence));
+        runTask(store.changeAbsence(code, delta));
+        EXPECT_EQ(store.courseData(code).absence, from);
+    }
+}
+
+TEST_F(CourseStoreTest, NotesAreSavedOnceAfterTheLastKeystroke) {
+    signIn();
+    const QString code = QStringLiteral("MAT101");
+    const int before = upserts();
+    for (const char* text : {"a", "ab", "abc", "abcd", "abcde"}) {
+        store.updateNotes(code, QString::fromLatin1(text));
+        settle(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(upserts(), before);
+    ASSERT_TRUE(fake.waitForRequests("POST", kRows, before + 1, std::chrono::seconds(3)));
+    settle(std::chrono::milliseconds(1000));
+    EXPECT_EQ(upserts(), before + 1);
+    EXPECT_EQ(fake.lastRequestTo("POST", kRows).json().toObject().value("notes").toString(),
+              QStringLiteral("abcde"));
+    EXPECT_TRUE(store.pendingNotes().isEmpty());
+
+    // A flush right after typing writes at once, and the timer writes nothing more.
+    store.updateNotes(code, QStringLiteral("son"));
+    runTask(store.flushNotes(code));
+    EXPECT_EQ(upserts(), before + 2);
+    EXPECT_FALSE(store.hasNoteTimer(code));
+    settle(std::chrono::milliseconds(1100));
+    EXPECT_EQ(upserts(), before + 2);
+}
+
+TEST_F(CourseStoreTest, ARefreshDoesNotUndoNotesThatAreStillBeingSaved) {
+    signIn();
+    const QString code = QStringLiteral("MAT101");
+    serveRows({courseRow(code, "Matematik", true, "sunucudaki eski not")});
+    store.updateNotes(code, QStringLiteral("yeni not"));
+    runTask(store.refresh());
+    EXPECT_EQ(store.courseData(code).notes, QStringLiteral("yeni not"));
+    EXPECT_EQ(store.courseData(code).name, QStringLiteral("Matematik"));
+
+    // A failed save keeps the edit pending; the next one writes it.
+    fake.enqueue("POST", kRows, FakeReply::restError(500, "XX000", "geçici"));
+    runTask(store.flushNotes(code));
+    EXPECT_EQ(store.error(), QStringLiteral("geçici"));
+    EXPECT_EQ(store.pendingNotes().value(code), QStringLiteral("yeni not"));
+    runTask(store.refresh());
+    EXPECT_EQ(store.courseData(code).notes, QStringLiteral("yeni not"));
+    runTask(store.flushNotes(code));
+    EXPECT_EQ(fake.lastRequestTo("POST", kRows).json().toObject().value("notes").toString(),
+              QStringLiteral("yeni not"));
+    EXPECT_TRUE(store.pendingNotes().isEmpty());
+
+    // After sign-out the pending timer finds nothing to write.
+    store.updateNotes(code, QStringLiteral("çıkıştan önce"));
+    store.clearCloudData();
+    const int before = upserts();
+    settle(std::chrono::milliseconds(1100));
+    EXPECT_EQ(upserts(), before);
+}
+
+TEST_F(CourseStoreTest, DevicePdfsRespectTheSizeLimitAndTheStoredList) {
+    const QString exact = writePdf(QStringLiteral("tam.pdf"), CourseStore::maxPdfBytes);
+    const QString over = writePdf(QStringLiteral("fazla.pdf"), CourseStore::maxPdfBytes + 1);
+
+    const auto requestsBefore = fake.requests().size();
+    runTask(store.addPdf(QStringLiteral("FIZ101"), over, QStringLiteral("fazla.pdf"), true));
+    EXPECT_EQ(store.error(), QStringLiteral("PDF çok büyük (en fazla 20 MB)."));
+    runTask(store.addPdf(QStringLiteral("FIZ101"), over, QStringLiteral("fazla.pdf"), false));
+    EXPECT_EQ(store.error(), QStringLiteral("PDF çok büyük (en fazla 20 MB)."));
+    EXPECT_TRUE(QDir(pdfDir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(fake.requests().size(), requestsBefore);
+
+    // Two adds under way together both end up in the list and the preference.
+    auto first = store.addPdf(QStringLiteral("FIZ101"), exact, QStringLiteral("tam.pdf"), false);
+    auto second = store.addPdf(QStringLiteral("FIZ101"), exact, QStringLiteral("ikinci.pdf"), false);
+    runTask(std::move(first));
+    runTask(std::move(second));
+    runTask(prefs.flush());
+    EXPECT_FALSE(store.error());
+    ASSERT_EQ(store.deviceFiles().size(), 2);
+    EXPECT_EQ(store.deviceFiles()[0].size, CourseStore::maxPdfBytes);
+    EXPECT_NE(store.deviceFiles()[0].id, store.deviceFiles()[1].id);
+    EXPECT_TRUE(QFile::exists(*store.deviceFiles()[0].localPath));
+    const auto stored = CourseStore::decodeLocalFiles(*prefs.getString(CourseStore::localFilesKey));
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_TRUE(prefs.getString(CourseStore::localFilesKey)->startsWith(QStringLiteral("[{\"id\":")));
+
+    // Device files survive the sign-out clearing and a restart.
+    store.clearCloudData();
+    EXPECT_EQ(store.filesOf(QStringLiteral("FIZ101")).size(), 2);
+    CourseStore again(CourseRepository(&client), &prefs, pdfDir.path());
+    EXPECT_EQ(again.deviceFiles(), store.deviceFiles());
+
+    const CourseFile gone = store.deviceFiles()[0];
+    runTask(store.deletePdf(gone));
+    EXPECT_FALSE(QFile::exists(*gone.localPath));
+    EXPECT_EQ(store.deviceFiles().size(), 1);
+}
+
+TEST_F(CourseStoreTest, AnUnreadableDeviceListIsKeptAsideOnce) {
+    const QString damaged = QStringLiteral(R"([{"id":"1","code":"FIZ101","size":10}])");
+    prefs.seed(CourseStore::localFilesKey, damaged);
+    DebugCapture debug;
+    CourseStore loaded(CourseRepository(&client), &prefs, pdfDir.path());
+    EXPECT_TRUE(loaded.deviceFiles().isEmpty());
+    EXPECT_TRUE(debug.containsPrefix(QStringLiteral("Yerel PDF listesi okunamadı: ")));
+
+    runTask(loaded.addPdf(QStringLiteral("FIZ101"), writePdf("a.pdf", 10), QStringLiteral("a.pdf"), false));
+    runTask(prefs.flush());
+    EXPECT_EQ(prefs.getString(CourseStore::localFilesKey + ".yedek"), damaged);
+    EXPECT_EQ(CourseStore::decodeLocalFiles(*prefs.getString(CourseStore::localFilesKey)).size(), 1);
+}
+
+TEST_F(CourseStoreTest, StoredPathsNeverLeadOutsideThePdfFolder) {
+    TempDir elsewhere;
+    const QString victim = elsewhere.write(QStringLiteral("ödev.pdf"), "önemli");
+    const QString inside = pdfDir.write(QStringLiteral("111.pdf"), "kopya");
+    const QString list =
+        QStringLiteral(R"([{"id":"111","code":"A","name":"a","size":5,"localPath":"%1"},)"
+                       R"({"id":"../../ödev","code":"A","name":"b","size":6,"localPath":"%2"}])")
+            .arg(inside, victim);
+    prefs.seed(CourseStore::localFilesKey, list);
+    CourseStore loaded(CourseRepository(&client), &prefs, pdfDir.path());
+    ASSERT_EQ(loaded.deviceFiles().size(), 2);
+    runTask(loaded.deletePdf(loaded.deviceFiles()[1]));
+    EXPECT_TRUE(QFile::exists(victim));
+    runTask(loaded.deletePdf(loaded.deviceFiles()[0]));
+    EXPECT_FALSE(QFile::exists(inside));
+
+    // A cloud id that is no UUID never names a cache file.
+    CourseFile odd{QStringLiteral("../x"), "A", "x", 3, true, QStringLiteral("u/x.pdf"), std::nullopt, {}};
+    EXPECT_EQ(runTask(loaded.openPdf(odd)), std::nullopt);
+    EXPECT_TRUE(loaded.error().has_value());
+    EXPECT_TRUE(fake.requestsTo("GET", "/storage/v1/object/course-pdfs/u/x.pdf").isEmpty());
+}
+
+TEST_F(CourseStoreTest, CloudPdfsUploadCacheAndCleanUp) {
+    signIn();
+    const QString bucketPrefix = QStringLiteral("/storage/v1/object/course-pdfs/*");
+    QHash<QString, QByteArray> objects;
+    fake.route("POST", bucketPrefix, [&](const RecordedRequest& r) {
+        objects.insert(r.path, r.body);
+        return FakeReply::json(QJsonObject{{"Key", r.path}});
+    });
+    fake.route("GET", bucketPrefix, [&](const RecordedRequest& r) {
+        return objects.contains(r.path) ? FakeReply::text(objects.value(r.path), 200, "application/pdf")
+                                        : FakeReply::json(QJsonObject{{"message", "not found"}}, 404);
+    });
+    fake.route("DELETE", QStringLiteral("/storage/v1/object/course-pdfs"), [&](const RecordedRequest& r) {
+        for (const auto& p : r.json().toObject().value("prefixes").toArray())
+            objects.remove(QStringLiteral("/storage/v1/object/course-pdfs/") + p.toString());
+        return FakeReply::json(QJsonArray{});
+    });
+    const QString pdf = writePdf(QStringLiteral("notlar.pdf"), 1000);
+
+    // A row that cannot be stored takes its object with it.
+    fake.enqueue(
+        "POST", kFiles,
+        FakeReply::restError(403, "42501", "new row violates row-level security policy for table \"x\""));
+    runTask(store.addPdf(QStringLiteral("FIZ101"), pdf, QStringLiteral("notlar.pdf"), true));
+    EXPECT_EQ(store.error(),
+              QStringLiteral("Bu işlem için yetkin yok (PDF senkronu şimdilik sadece adminlere açık)."));
+    EXPECT_TRUE(objects.isEmpty());
+    EXPECT_TRUE(store.cloudFiles().isEmpty());
+
+    fake.route("POST", kFiles, [](const RecordedRequest& r) {
+        QJsonObject row = r.json().toObject();
+        row.insert("created_at", "2026-11-02T10:00:00+00:00");
+        return FakeReply::json(row, 201);
+    });
+    runTask(store.addPdf(QStringLiteral("FIZ101"), pdf, QStringLiteral("notlar.pdf"), true));
+    ASSERT_EQ(store.cloudFiles().size(), 1);
+    const CourseFile file = store.cloudFiles()[0];
+    EXPECT_EQ(file.size, 1000);
+    EXPECT_EQ(*file.storagePath, userId + "/" + file.id + ".pdf");
+    const QJsonObject row = fake.lastRequestTo("POST", kFiles).json().toObject();
+    EXPECT_EQ(row.value("sha256").toString().size(), 64);
+
+    // Downloaded once, then served from the cache while the length matches.
+    const QString objectPath = QStringLiteral("/storage/v1/object/course-pdfs/") + *file.storagePath;
+    const auto path = runTask(store.openPdf(file));
+    ASSERT_TRUE(path);
+    runTask(store.openPdf(file));
+    EXPECT_EQ(fake.requestsTo("GET", objectPath).size(), 1);
+    QFile cached(*path);
+    ASSERT_TRUE(cached.open(QIODevice::Append));
+    cached.write("x");
+    cached.close();
+    runTask(store.openPdf(file));
+    EXPECT_EQ(fake.requestsTo("GET", objectPath).size(), 2);
+    EXPECT_EQ(QFileInfo(*path).size(), 1000);
+
+    // A delete that the server filters away is no success.
+    fake.enqueue("DELETE", kFiles, FakeReply::json(QJsonArray{}));
+    runTask(store.deletePdf(file));
+    EXPECT_EQ(store.error(),
+              QStringLiteral("Bu işlem için yetkin yok (PDF senkronu şimdilik sadece adminlere açık)."));
+    EXPECT_EQ(store.cloudFiles().size(), 1);
+    EXPECT_TRUE(QFile::exists(*path));
+
+    fake.enqueue("DELETE", kFiles, FakeReply::json(QJsonArray{QJsonObject{{"id", file.id}}}));
+    runTask(store.deletePdf(file));
+    EXPECT_FALSE(store.error());
+    EXPECT_TRUE(store.cloudFiles().isEmpty());
+    EXPECT_TRUE(objects.isEmpty());
+    EXPECT_FALSE(QFile::exists(*path));
+}
+
+TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {
+    signIn();
+    fake.route("POST", kAnalyses, [](const RecordedRequest& r) {
+        QJsonObject row = r.json().toObject();
+        static int next = 1;
+        row.insert("id", QString::number(next++));
+        return FakeReply::json(row, 201);
+    });
+    AnalysisResult result;
+    result.pages.append(PageSummary{2, QStringLiteral("Özet")});
+    const auto first = runTask(store.saveAnalysis(QStringLiteral("FIZ101"), QStringLiteral("PDF"), result));
+    const auto second =
+        runTask(store.saveAnalysis(QStringLiteral("FIZ101"), QStringLiteral("b.pdf"), result));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(store.analysesOf(QStringLiteral("FIZ101")).first().id, second->id);
+    EXPECT_EQ(AnalysisResult::fromJson(store.analyses()[0].result), result);
+
+    fake.enqueue("DELETE", kAnalyses, FakeReply::json(QJsonArray{}));
+    runTask(store.deleteAnalysis(first->id));
+    EXPECT_TRUE(store.error().has_value());
+    EXPECT_EQ(store.analyses().size(), 2);
+    fake.enqueue("DELETE", kAnalyses, FakeReply::json(QJsonArray{QJsonObject{{"id", first->id}}}));
+    runTask(store.deleteAnalysis(first->id));
+    EXPECT_EQ(store.analyses().size(), 1);
+}

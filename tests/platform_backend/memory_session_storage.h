@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/backend/session_storage.h"
+
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QStrings in assertion messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace zv::test {
+
+// Session store in memory that records each call, so tests can check the
+// order in which the client uses it.
+class MemorySessionStorage : public BackendSessionStorage {
+public:
+    std::optional<QString> value;
+    QStringList calls;
+    bool failWrites = false;
+
+    QCoro::Task<void> initialize() override {
+        calls << QStringLiteral("initialize");
+        co_return;
+    }
+    QCoro::Task<bool> hasAccessToken() override {
+        calls << QStringLiteral("hasAccessToken");
+        co_return value.has_value();
+    }
+    QCoro::Task<std::optional<QString>> accessToken() override {
+        calls << QStringLiteral("accessToken");
+        co_return value;
+    }
+    QCoro::Task<void> persistSession(QString text) override {
+        calls << QStringLiteral("persistSession");
+        if (failWrites)
+            throw std::runtime_error("disk full");
+        value = text;
+        co_return;
+    }
+    QCoro::Task<void> removePersistedSession() override {
+        calls << QStringLiteral("removePersistedSession");
+        value.reset();
+        co_return;
+    }
+};
+
+} // namespace zv::test
