@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
 
 namespace zv {
 namespace {
@@ -26,7 +27,7 @@ TEST(MotionDuration, ZeroWhenSystemOrSettingTurnsMotionOff) {
     };
     const Case cases[] = {{false, true, 400}, {false, false, 0}, {true, true, 0}, {true, false, 0}};
     for (const Case& c : cases) {
-        Motion motion;
+        Motion motion(nullptr);
         motion.setReducedMotion(c.reduced);
         motion.setAnimationsEnabled(c.animations);
         EXPECT_EQ(motionDuration(&motion, 400), c.expected) << c.reduced << c.animations;
@@ -36,7 +37,7 @@ TEST(MotionDuration, ZeroWhenSystemOrSettingTurnsMotionOff) {
 }
 
 TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
-    SnackBar bar;
+    SnackBar bar(nullptr);
     bar.show(QStringLiteral("Birinci"));
     EXPECT_TRUE(bar.shown());
     QTest::qWait(2500);
@@ -50,7 +51,7 @@ TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
 }
 
 TEST(SnackBarHostState, CustomDuration) {
-    SnackBar bar;
+    SnackBar bar(nullptr);
     bar.show(QStringLiteral("Kısa"), 100);
     QTest::qWait(250);
     EXPECT_FALSE(bar.shown());

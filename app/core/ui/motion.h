@@ -20,7 +20,9 @@ class Motion : public QObject {
     Q_PROPERTY(bool disabled READ disabled NOTIFY changed)
 
 public:
-    explicit Motion(QObject* parent = nullptr) : QObject(parent) {}
+    // Needs a parent, so QML always goes through create() and shares the
+    // engine's instance.
+    explicit Motion(QObject* parent) : QObject(parent) {}
 
     // The engine's instance (created on first use, owned by the engine).
     static Motion* of(QQmlEngine* engine);

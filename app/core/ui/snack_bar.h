@@ -22,7 +22,8 @@ class SnackBar : public QObject {
 public:
     static constexpr int kDefaultMs = 4000;
 
-    explicit SnackBar(QObject* parent = nullptr);
+    // Needs a parent, so QML always goes through create().
+    explicit SnackBar(QObject* parent);
     static SnackBar* of(QQmlEngine* engine);
     static SnackBar* create(QQmlEngine* engine, QJSEngine*) { return of(engine); }
 

@@ -27,8 +27,8 @@ AbstractButton {
 
     background: Rectangle {
         radius: button.extended ? 16 : width / 2
-        color: button.pressed ? Qt.alpha(Style.colors.onSurface, 0.12)
-             : button.hovered ? Qt.alpha(Style.colors.onSurface, 0.08) : "transparent"
+        color: button.pressed ? Style.alpha(Style.colors.onSurface, 0.12)
+             : button.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
     }
     contentItem: RowLayout {
         spacing: 12

@@ -22,7 +22,7 @@ Item {
                 anchors.topMargin: 4
                 anchors.bottomMargin: -4
                 radius: 14
-                color: Qt.alpha(Style.brandGradient[0], 0.35)
+                color: Style.alpha(Style.brandGradient[0], 0.35)
                 opacity: 0.6
             }
             Rectangle {

@@ -13,7 +13,7 @@ AbstractButton {
     background: Rectangle {
         radius: 8
         color: chip.checked ? Style.colors.secondaryContainer
-             : chip.hovered ? Qt.alpha(Style.colors.onSurface, 0.08) : "transparent"
+             : chip.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
         border.width: chip.checked ? 0 : 1
         border.color: Style.colors.outlineVariant
     }

@@ -31,7 +31,7 @@ Item {
                 width: 16
                 height: 16
                 radius: 8
-                color: Qt.alpha(chip.dotColor, 0.25)
+                color: Style.alpha(chip.dotColor, 0.25)
             }
             Rectangle {
                 objectName: "coreDot"

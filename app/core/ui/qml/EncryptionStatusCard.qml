@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: 360
     radius: 20
     color: Style.colors.surfaceContainerLow
-    border.color: Qt.alpha(Style.colors.outlineVariant, 0.6)
+    border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
 
     RowLayout {
         id: row

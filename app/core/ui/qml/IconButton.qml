@@ -17,8 +17,8 @@ AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: button.pressed ? Qt.alpha(Style.colors.onSurface, 0.12)
-             : button.hovered ? Qt.alpha(Style.colors.onSurface, 0.08) : "transparent"
+        color: button.pressed ? Style.alpha(Style.colors.onSurface, 0.12)
+             : button.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
     }
     contentItem: Item {
         Icon {

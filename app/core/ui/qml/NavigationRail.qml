@@ -55,7 +55,7 @@ Item {
                         x: rail.extended ? 0 : (entry.width - width) / 2
                         y: rail.extended ? 4 : 4
                         color: entry.current ? Style.colors.secondaryContainer
-                             : entry.hovered ? Qt.alpha(Style.colors.onSurface, 0.08) : "transparent"
+                             : entry.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
                         Behavior on color { ColorAnimation { duration: Motion.duration(200) } }
                     }
                     Icon {
