@@ -217,13 +217,17 @@ TEST_F(AuthTest, ConcurrentRefreshesShareOneRequest) {
     fake.hold("POST", "/auth/v1/token");
     auto first = client->refreshSession();
     auto second = client->refreshSession();
+    auto third = client->refreshSession();
     ASSERT_TRUE(fake.waitForRequests("POST", "/auth/v1/token", 1));
     settle(std::chrono::milliseconds(50));
     EXPECT_EQ(fake.requestsTo("POST", "/auth/v1/token").size(), 1);
     fake.releaseHeld("POST", "/auth/v1/token");
     const BackendSession a = runTask(std::move(first));
     const BackendSession b = runTask(std::move(second));
+    const BackendSession c = runTask(std::move(third));
     EXPECT_EQ(a.accessToken, b.accessToken);
+    EXPECT_EQ(a.accessToken, c.accessToken);
+    EXPECT_EQ(a.refreshToken, c.refreshToken);
     EXPECT_NE(a.accessToken, before);
     EXPECT_EQ(client->currentSession()->accessToken, a.accessToken);
     EXPECT_EQ(events.count("TOKEN_REFRESHED"), 1);

@@ -339,7 +339,9 @@ QCoro::Task<BackendSession> BackendClient::refreshSession() {
             throw AuthSessionMissingError();
         if (m_refreshError)
             std::rethrow_exception(m_refreshError);
-        co_return *m_refreshResult;
+        // Every waiter gets its own copy: co_return of a member lvalue would move it out.
+        const BackendSession shared = *m_refreshResult;
+        co_return shared;
     }
     if (!m_session)
         throw AuthSessionMissingError();

@@ -1,0 +1,297 @@
+#include "platform/html/html_document.h"
+
+#include "platform/html/selector.h"
+
+#include <QRegularExpression>
+
+#include <gumbo.h>
+
+namespace zv::html {
+
+namespace {
+
+bool isElementNode(const GumboNode* n) {
+    return n && (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE);
+}
+
+const GumboVector* childVector(const GumboNode* n) {
+    if (isElementNode(n))
+        return &n->v.element.children;
+    if (n && n->type == GUMBO_NODE_DOCUMENT)
+        return &n->v.document.children;
+    return nullptr;
+}
+
+QString tagOf(const GumboNode* n) {
+    if (n->v.element.tag != GUMBO_TAG_UNKNOWN)
+        return QString::fromLatin1(gumbo_normalized_tagname(n->v.element.tag));
+    GumboStringPiece piece = n->v.element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+}
+
+const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
+    if (!isElementNode(n))
+        return nullptr;
+    const QByteArray key = name.toLower().toUtf8();
+    return gumbo_get_attribute(&n->v.element.attributes, key.constData());
+}
+
+// Depth-first walk below `from` in document order; `from` itself is not visited.
+template <typename Visit> bool walk(const GumboNode* from, Visit&& visit) {
+    const GumboVector* kids = childVector(from);
+    if (!kids)
+        return true;
+    for (unsigned i = 0; i < kids->length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+        if (!isElementNode(child))
+            continue;
+        if (!visit(Element(child)))
+            return false;
+        if (!walk(child, visit))
+            return false;
+    }
+    return true;
+}
+
+void collectText(const GumboNode* n, const QStringList& skipTags, QStringList& out) {
+    const GumboVector* kids = childVector(n);
+    if (!kids)
+        return;
+    for (unsigned i = 0; i < kids->length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+        switch (child->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            out.append(QString::fromUtf8(child->v.text.text));
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            if (skipTags.isEmpty() || !skipTags.contains(tagOf(child)))
+                collectText(child, skipTags, out);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QList<Element> selectBelow(const GumboNode* from, const Selector& selector) {
+    QList<Element> found;
+    walk(from, [&](const Element& e) {
+        if (selector.matches(e))
+            found.append(e);
+        return true;
+    });
+    return found;
+}
+
+Element selectFirstBelow(const GumboNode* from, const Selector& selector) {
+    Element found;
+    walk(from, [&](const Element& e) {
+        if (selector.matches(e)) {
+            found = e;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+} // namespace
+
+Node::Kind Node::kind() const {
+    if (!m_node)
+        return Kind::Other;
+    switch (m_node->type) {
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+        return Kind::Element;
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_CDATA:
+        return Kind::Text;
+    case GUMBO_NODE_WHITESPACE:
+        return Kind::Whitespace;
+    case GUMBO_NODE_COMMENT:
+        return Kind::Comment;
+    default:
+        return Kind::Other;
+    }
+}
+
+QString Node::text() const {
+    return isText() ? QString::fromUtf8(m_node->v.text.text) : QString();
+}
+
+Element Node::toElement() const {
+    return isElement() ? Element(m_node) : Element();
+}
+
+QString Element::tag() const {
+    return m_node ? tagOf(m_node) : QString();
+}
+
+bool Element::hasAttr(const QString& name) const {
+    return findAttr(m_node, name) != nullptr;
+}
+
+QString Element::attr(const QString& name) const {
+    const GumboAttribute* a = findAttr(m_node, name);
+    return a ? QString::fromUtf8(a->value) : QString();
+}
+
+bool Element::hasClass(const QString& name) const {
+    const GumboAttribute* a = findAttr(m_node, QStringLiteral("class"));
+    if (!a)
+        return false;
+    const QString list = QString::fromUtf8(a->value);
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
+    for (const QString& part : list.split(blanks, Qt::SkipEmptyParts)) {
+        if (part == name)
+            return true;
+    }
+    return false;
+}
+
+QList<Node> Element::childNodes() const {
+    QList<Node> out;
+    if (const GumboVector* kids = childVector(m_node)) {
+        for (unsigned i = 0; i < kids->length; ++i)
+            out.append(Node(static_cast<const GumboNode*>(kids->data[i])));
+    }
+    return out;
+}
+
+QList<Element> Element::children() const {
+    QList<Element> out;
+    if (const GumboVector* kids = childVector(m_node)) {
+        for (unsigned i = 0; i < kids->length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+            if (isElementNode(child))
+                out.append(Element(child));
+        }
+    }
+    return out;
+}
+
+QList<Element> Element::children(const QString& tag, const QString& cls) const {
+    QList<Element> out;
+    for (const Element& e : children()) {
+        if (e.tag() == tag && (cls.isEmpty() || e.hasClass(cls)))
+            out.append(e);
+    }
+    return out;
+}
+
+Element Element::parent() const {
+    if (!m_node || !isElementNode(m_node->parent))
+        return Element();
+    return Element(m_node->parent);
+}
+
+Element Element::closestAncestor(const QString& tag) const {
+    for (Element e = parent(); !e.isNull(); e = e.parent()) {
+        if (e.tag() == tag)
+            return e;
+    }
+    return Element();
+}
+
+Element Element::nextSiblingElement(const QString& tag) const {
+    if (!m_node || !m_node->parent)
+        return Element();
+    const GumboVector* kids = childVector(m_node->parent);
+    if (!kids)
+        return Element();
+    for (unsigned i = m_node->index_within_parent + 1; i < kids->length; ++i) {
+        const auto* sibling = static_cast<const GumboNode*>(kids->data[i]);
+        if (isElementNode(sibling) && tagOf(sibling) == tag)
+            return Element(sibling);
+    }
+    return Element();
+}
+
+QStringList Element::ownTextNodes() const {
+    QStringList out;
+    for (const Node& n : childNodes()) {
+        if (n.isText())
+            out.append(n.text());
+    }
+    return out;
+}
+
+QStringList Element::textNodes(const QStringList& skipTags) const {
+    QStringList out;
+    if (m_node)
+        collectText(m_node, skipTags, out);
+    return out;
+}
+
+bool Element::matches(const Selector& selector) const {
+    return selector.matches(*this);
+}
+
+bool Element::matches(const QString& selector) const {
+    return Selector::parse(selector).matches(*this);
+}
+
+QList<Element> Element::select(const Selector& selector) const {
+    return m_node ? selectBelow(m_node, selector) : QList<Element>();
+}
+
+QList<Element> Element::select(const QString& selector) const {
+    return select(Selector::parse(selector));
+}
+
+Element Element::selectFirst(const Selector& selector) const {
+    return m_node ? selectFirstBelow(m_node, selector) : Element();
+}
+
+Element Element::selectFirst(const QString& selector) const {
+    return selectFirst(Selector::parse(selector));
+}
+
+struct Document::Output {
+    QByteArray source;
+    GumboOutput* output = nullptr;
+    ~Output() {
+        if (output)
+            gumbo_destroy_output(&kGumboDefaultOptions, output);
+    }
+};
+
+Document Document::parse(const QString& html) {
+    return parse(html.toUtf8());
+}
+
+Document Document::parse(const QByteArray& utf8) {
+    Document doc;
+    doc.m_output = std::make_shared<Output>();
+    doc.m_output->source = utf8;
+    doc.m_output->output = gumbo_parse_with_options(&kGumboDefaultOptions, doc.m_output->source.constData(),
+                                                    size_t(doc.m_output->source.size()));
+    return doc;
+}
+
+Element Document::root() const {
+    return Element(m_output->output->root);
+}
+
+QList<Element> Document::select(const Selector& selector) const {
+    return selectBelow(m_output->output->document, selector);
+}
+
+QList<Element> Document::select(const QString& selector) const {
+    return select(Selector::parse(selector));
+}
+
+Element Document::selectFirst(const Selector& selector) const {
+    return selectFirstBelow(m_output->output->document, selector);
+}
+
+Element Document::selectFirst(const QString& selector) const {
+    return selectFirst(Selector::parse(selector));
+}
+
+} // namespace zv::html

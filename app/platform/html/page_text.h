@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/html/html_document.h"
+
+#include <QString>
+
+namespace zv {
+
+// Character data of every text node below the element, depth first, joined with the separator.
+QString elementText(const html::Element& element, const QString& separator = QStringLiteral(" "));
+
+// Every run of white space (Unicode spaces such as the no-break space included,
+// which QRegularExpression's \s misses) becomes one blank; the ends are trimmed.
+QString collapseWhitespace(const QString& text);
+
+// collapseWhitespace(elementText(element, " ")).
+QString normalizedText(const html::Element& element);
+
+// Turkish lower case: İ → i and I → ı first, then the Unicode rules.
+QString turkishLower(const QString& text);
+
+// Turkish upper case: i → İ first, then the Unicode rules (ı already gives I).
+QString turkishUpperCase(const QString& text);
+
+} // namespace zv

@@ -1,0 +1,484 @@
+#include "portal/ois_parsers.h"
+
+#include "core/errors/app_error.h"
+#include "platform/html/page_text.h"
+#include "platform/html/selector.h"
+#include "platform/http/http_client.h"
+#include "portal/ois_http_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace zv {
+
+using html::Document;
+using html::Element;
+
+bool isPortalUrl(const QUrl& url, const QUrl& portalBase) {
+    return url.isValid() && url.scheme() == u"https" && HttpClient::sameOrigin(url, portalBase);
+}
+
+bool isAllDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool hasPasswordInput(const Element& form) {
+    static const html::Selector password = html::Selector::parse(QStringLiteral("input[type=password]"));
+    return !form.selectFirst(password).isNull();
+}
+
+} // namespace
+
+OisLoginForm parseLoginForm(const QString& html, const QUrl& pageUrl, const QUrl& portalBase) {
+    const Document doc = Document::parse(html);
+    Element form;
+    for (const Element& f : doc.select(QStringLiteral("form"))) {
+        if (hasPasswordInput(f)) {
+            form = f;
+            break;
+        }
+    }
+    if (form.isNull())
+        throw AppError(ois_text::noLoginForm);
+
+    static const QRegularExpression captchaName(QStringLiteral("captcha|kod|guven|secur|code|dogrul"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    OisLoginForm result;
+    QStringList plainText;
+    std::optional<QString> password;
+    for (const Element& input : form.select(QStringLiteral("input"))) {
+        const QString name = input.attr(QStringLiteral("name"));
+        if (name.isEmpty())
+            continue;
+        const QString kind = input.hasAttr(QStringLiteral("type"))
+                                 ? input.attr(QStringLiteral("type")).toLower()
+                                 : QStringLiteral("text");
+        if (kind == u"password") {
+            password = name;
+        } else if (kind == u"text" || kind == u"email" || kind == u"tel" || kind == u"number") {
+            if (captchaName.match(name).hasMatch())
+                result.captchaField = name;
+            else
+                plainText.append(name);
+        } else if (kind == u"hidden" || kind == u"submit") {
+            setFormField(result.fields, name, input.attr(QStringLiteral("value")));
+        } else if (kind == u"checkbox" || kind == u"radio") {
+            if (input.hasAttr(QStringLiteral("checked"))) {
+                setFormField(result.fields, name,
+                             input.hasAttr(QStringLiteral("value")) ? input.attr(QStringLiteral("value"))
+                                                                    : QStringLiteral("on"));
+            }
+        }
+    }
+    if (!result.captchaField && plainText.size() >= 2)
+        result.captchaField = plainText.at(1);
+    if (plainText.isEmpty() || !password)
+        throw AppError(ois_text::noLoginFields);
+    result.userField = plainText.first();
+    result.passwordField = *password;
+
+    Element image;
+    for (const Element& img : form.select(QStringLiteral("img"))) {
+        const QString src = img.attr(QStringLiteral("src"));
+        if (src.isEmpty())
+            continue;
+        if (image.isNull())
+            image = img;
+        if ((src + u' ' + img.attr(QStringLiteral("alt"))).toLower().contains(u"captcha")) {
+            image = img;
+            break;
+        }
+    }
+
+    const QString action =
+        form.hasAttr(QStringLiteral("action")) ? form.attr(QStringLiteral("action")) : pageUrl.toString();
+    result.action = pageUrl.resolved(QUrl(action));
+    // The password goes only to the portal itself.
+    if (!isPortalUrl(result.action, portalBase))
+        throw AppError(ois_text::noLoginForm);
+    if (!image.isNull()) {
+        const QUrl src = pageUrl.resolved(QUrl(image.attr(QStringLiteral("src"))));
+        if (src.scheme() != u"data" && !isPortalUrl(src, portalBase))
+            throw AppError(ois_text::noLoginForm);
+        result.captchaUrl = src;
+    }
+    return result;
+}
+
+bool isLoginPage(const QString& html) {
+    const Document doc = Document::parse(html);
+    for (const Element& f : doc.select(QStringLiteral("form"))) {
+        if (!hasPasswordInput(f))
+            continue;
+        if (f.attr(QStringLiteral("id")) == u"loginForm" ||
+            (f.hasAttr(QStringLiteral("action")) &&
+             f.attr(QStringLiteral("action")).contains(u"/auth/login")))
+            return true;
+    }
+    return false;
+}
+
+QString loginErrorText(const QString& html) {
+    const Document doc = Document::parse(html);
+    for (const Element& e :
+         doc.select(QStringLiteral(".alert, .error, .text-danger, .invalid-feedback, .help-block"))) {
+        const QString text = normalizedText(e);
+        if (!text.isEmpty())
+            return text;
+    }
+    return ois_text::loginRefused;
+}
+
+OisLinks collectLinks(const QString& html, const QUrl& pageUrl) {
+    const Document doc = Document::parse(html);
+    OisLinks links;
+    for (const Element& a : doc.select(QStringLiteral("a[href]")))
+        links.append({normalizedText(a), pageUrl.resolved(QUrl(a.attr(QStringLiteral("href")))).toString()});
+    return links;
+}
+
+std::optional<QString> findMenuLink(OisPageKind kind, const OisLinks& links, const QUrl& portalBase) {
+    const QStringList labelWords = kind == OisPageKind::Schedule
+                                       ? QStringList{QStringLiteral("ders programı")}
+                                       : QStringList{QStringLiteral("sınav sonuç")};
+    const QStringList urlWords =
+        kind == OisPageKind::Schedule
+            ? QStringList{QStringLiteral("dersprogram"), QStringLiteral("ders_program")}
+            : QStringList{QStringLiteral("ogrsinavsonuc"), QStringLiteral("sinavsonuc")};
+    const QString base = portalBase.toString();
+    for (const auto& [text, url] : links) {
+        if (!isPortalUrl(QUrl(url), portalBase))
+            continue;
+        const QString lowerText = turkishLower(text);
+        const QString lowerUrl = url.toLower();
+        bool fits = false;
+        for (const QString& w : labelWords)
+            fits = fits || lowerText.contains(w);
+        for (const QString& w : urlWords)
+            fits = fits || lowerUrl.contains(w);
+        if (!fits)
+            continue;
+        const QString trimmed = url.endsWith(u'/') ? url.chopped(1) : url;
+        if (trimmed == base || url.endsWith(u'#'))
+            continue;
+        return url;
+    }
+    return std::nullopt;
+}
+
+QPair<QString, QString> currentTermSelection(const QDate& date) {
+    const int m = date.month();
+    const int y = date.year();
+    auto season = [](int first) { return QStringLiteral("%1-%2").arg(first).arg(first + 1); };
+    if (m >= 9)
+        return {season(y), QStringLiteral("1")};
+    if (m == 1)
+        return {season(y - 1), QStringLiteral("1")};
+    if (m <= 6)
+        return {season(y - 1), QStringLiteral("2")};
+    return {season(y - 1), QStringLiteral("3")};
+}
+
+OisInfo parseOisInfoTable(const Document& document) {
+    OisInfo info;
+    for (const Element& labelCell : document.select(QStringLiteral("td.bilgi_baslik"))) {
+        const QString label = normalizedText(labelCell);
+        const Element valueCell = labelCell.nextSiblingElement(QStringLiteral("td"));
+        const QString value = valueCell.isNull() ? QString() : normalizedText(valueCell);
+        if (label.isEmpty() || value.isEmpty())
+            continue;
+        bool replaced = false;
+        for (auto& row : info) {
+            if (row.first == label) {
+                row.second = value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            info.append({label, value});
+    }
+    info.removeIf([](const QPair<QString, QString>& row) { return row.first == u"TC Kimlik No"; });
+    return info;
+}
+
+OisSchedule parseOisSchedule(const QString& html) {
+    const Document doc = Document::parse(html);
+    OisSchedule schedule;
+    schedule.info = parseOisInfoTable(doc);
+
+    static const html::Selector blockSelector = html::Selector::parse(QStringLiteral("td.bilgi_satir"));
+    static const QRegularExpression timeRange(
+        QStringLiteral("(\\d{1,2}):(\\d{2})\\s*-\\s*(\\d{1,2}):(\\d{2})"));
+    Element header;
+    for (const Element& cell : doc.select(QStringLiteral("td.sutun_baslik"))) {
+        if (normalizedText(cell) == QString::fromUtf8("PAZARTESİ")) {
+            header = cell;
+            break;
+        }
+    }
+    const Element headerRow = header.closestAncestor(QStringLiteral("tr"));
+    if (!headerRow.isNull()) {
+        QStringList days;
+        for (const Element& td : headerRow.children(QStringLiteral("td")))
+            days.append(normalizedText(td));
+        const Element slotRow = headerRow.nextSiblingElement(QStringLiteral("tr"));
+        const QList<Element> cells = slotRow.children(QStringLiteral("td"));
+        for (qsizetype j = 0; j < cells.size(); ++j) {
+            const QString day = j < days.size() ? days.at(j) : QString();
+            for (const Element& block : cells.at(j).select(blockSelector)) {
+                QStringList lines;
+                for (const QString& t : block.textNodes()) {
+                    const QString line = collapseWhitespace(t);
+                    if (!line.isEmpty())
+                        lines.append(line);
+                }
+                QString time;
+                for (const QString& line : lines) {
+                    if (timeRange.match(line).hasMatch()) {
+                        time = line;
+                        break;
+                    }
+                }
+                QStringList rest;
+                for (const QString& line : lines) {
+                    if (time.isEmpty() || line != time)
+                        rest.append(line);
+                }
+                if (rest.isEmpty())
+                    continue;
+                schedule.slots.append(OisSlot{day, rest.at(0), rest.value(1), rest.mid(2).join(u' '), time});
+            }
+        }
+    }
+
+    for (const Element& tr : doc.select(QStringLiteral("tr"))) {
+        const QList<Element> cells = tr.children(QStringLiteral("td"), QStringLiteral("belge_satir"));
+        if (cells.size() != 5)
+            continue;
+        schedule.courses.append(OisCourse{normalizedText(cells[0]), normalizedText(cells[1]),
+                                          normalizedText(cells[2]), normalizedText(cells[3]),
+                                          normalizedText(cells[4])});
+    }
+
+    static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
+    const QRegularExpressionMatch m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
+    if (m.hasMatch())
+        schedule.advisor = collapseWhitespace(m.captured(1));
+    return schedule;
+}
+
+QList<OisExamResult> parseExamResults(const QString& html) {
+    const Document doc = Document::parse(html);
+    static const QRegularExpression courseHeader(
+        QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
+    QList<OisExamResult> results;
+    for (const Element& tr : doc.select(QStringLiteral("tr"))) {
+        const QList<Element> ths = tr.children(QStringLiteral("th"));
+        const QList<Element> tds = tr.children(QStringLiteral("td"));
+        if (!ths.isEmpty()) {
+            for (const Element& th : ths) {
+                const QRegularExpressionMatch m = courseHeader.match(normalizedText(th));
+                if (m.hasMatch())
+                    results.append(OisExamResult{
+                        collapseWhitespace(m.captured(1)), collapseWhitespace(m.captured(2)), {}});
+            }
+            continue;
+        }
+        if (results.isEmpty() || tds.isEmpty())
+            continue;
+        bool layout = false;
+        for (const Element& td : tds)
+            layout = layout || td.has(QStringLiteral("table"));
+        if (layout)
+            continue;
+        QStringList cells;
+        bool any = false;
+        for (const Element& td : tds) {
+            cells.append(normalizedText(td));
+            any = any || !cells.last().isEmpty();
+        }
+        if (any)
+            results.last().entries.append(cells);
+    }
+    return results;
+}
+
+QString jsonText(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt;
+}
+
+} // namespace
+
+QPair<QList<OisMessage>, int> parseMessageList(const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw AppError(ois_text::badMessageList);
+    const QJsonObject root = doc.object();
+    QList<OisMessage> rows;
+    for (const QJsonValue& element : root.value(QStringLiteral("rows")).toArray()) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject row = element.toObject();
+        const QJsonValue cellValue = row.value(QStringLiteral("cell"));
+        if (!cellValue.isArray())
+            continue;
+        const QJsonArray cells = cellValue.toArray();
+        if (cells.size() < 5)
+            continue;
+        const QJsonValue idValue =
+            row.value(QStringLiteral("id")).isNull() || row.value(QStringLiteral("id")).isUndefined()
+                ? cells.at(0)
+                : row.value(QStringLiteral("id"));
+        bool ok = false;
+        const qint64 id = jsonText(idValue).toLongLong(&ok, 10);
+        if (!ok)
+            continue;
+        OisMessage m;
+        m.id = id;
+        m.sender = collapseWhitespace(jsonText(cells.at(1)));
+        m.subject = collapseWhitespace(jsonText(cells.at(2)));
+        m.recipients = collapseWhitespace(jsonText(cells.at(3)));
+        m.date = parseIsoDateTime(jsonText(cells.at(4)));
+        m.read = cells.size() < 7 || jsonText(cells.at(6)) != u"0";
+        rows.append(m);
+    }
+    int pages = 1;
+    if (root.contains(QStringLiteral("total"))) {
+        bool ok = false;
+        const int total = jsonText(root.value(QStringLiteral("total"))).toInt(&ok);
+        pages = ok ? total : 1;
+    }
+    return {rows, pages};
+}
+
+std::optional<QString> findUserId(const QString& pageText) {
+    static const QRegularExpression pattern(QStringLiteral("\"kullanici_id\"\\s*:\\s*\"?(\\d+)"));
+    const QRegularExpressionMatch m = pattern.match(pageText);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1);
+}
+
+OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, const QUrl& portalBase) {
+    const Document doc = Document::parse(html);
+    const Element box = doc.selectFirst(QStringLiteral(".mesaj_kutu"));
+    const Element msg = doc.selectFirst(QStringLiteral(".mesaj"));
+    OisMessageDetail detail;
+    if (box.isNull() || msg.isNull()) {
+        detail.body = pageFallbackText(html);
+        return detail;
+    }
+    detail.dateText = collapseWhitespace(elementText(box.selectFirst(QStringLiteral(".tarih"))));
+    detail.body = messageBodyText(msg);
+    for (const Element& a : box.select(QStringLiteral(".dosya a[href]"))) {
+        const QUrl url = pageUrl.resolved(QUrl(a.attr(QStringLiteral("href"))));
+        if (!isPortalUrl(url, portalBase))
+            continue;
+        detail.attachments.append(
+            OisAttachment{collapseWhitespace(a.textNodes().join(u' ')), url.toString()});
+    }
+    return detail;
+}
+
+namespace {
+
+void appendBody(const Element& element, QString& out) {
+    static const QStringList blocks{"p",  "div", "li", "tr",    "h1", "h2", "h3",
+                                    "h4", "h5",  "h6", "table", "ul", "ol"};
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    for (const html::Node& node : element.childNodes()) {
+        if (node.isText()) {
+            QString t = node.text();
+            t.replace(spaces, QStringLiteral(" "));
+            out.append(t);
+            continue;
+        }
+        const Element child = node.toElement();
+        if (child.isNull())
+            continue;
+        const QString tag = child.tag();
+        if (tag == u"br") {
+            out.append(u'\n');
+        } else if (blocks.contains(tag)) {
+            out.append(u'\n');
+            appendBody(child, out);
+            out.append(u'\n');
+        } else {
+            appendBody(child, out);
+        }
+    }
+}
+
+} // namespace
+
+QString messageBodyText(const Element& element) {
+    QString buffer;
+    appendBody(element, buffer);
+    buffer.replace(QChar(0x00A0), u' ');
+    QStringList lines = buffer.split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    QString joined = lines.join(u'\n');
+    static const QRegularExpression manyBreaks(QStringLiteral("\\n{3,}"));
+    joined.replace(manyBreaks, QStringLiteral("\n\n"));
+    return joined.trimmed();
+}
+
+QString pageFallbackText(const QString& html) {
+    const Document doc = Document::parse(html);
+    const QStringList texts =
+        doc.root().textNodes({QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("nav"),
+                              QStringLiteral("header"), QStringLiteral("footer")});
+    QStringList lines;
+    for (const QString& line : texts.join(u'\n').split(u'\n')) {
+        const QString collapsed = collapseWhitespace(line);
+        if (!collapsed.isEmpty())
+            lines.append(collapsed);
+    }
+    QString out = lines.join(u'\n');
+    if (out.size() > 6000)
+        out.truncate(6000);
+    return out;
+}
+
+} // namespace zv

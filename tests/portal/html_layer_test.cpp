@@ -1,0 +1,131 @@
+#include "platform/html/html_document.h"
+#include "platform/html/page_text.h"
+#include "platform/html/selector.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using zv::html::Document;
+using zv::html::Element;
+
+namespace {
+
+QStringList ids(const QList<Element>& elements) {
+    QStringList out;
+    for (const Element& e : elements)
+        out.append(e.attr(QStringLiteral("id")));
+    return out;
+}
+
+const char* kPage = R"(<html><body>
+<div id="a" class="box  wide">
+  <form id="f" action="/auth/login">
+    <input id="i1" type="PASSWORD" name="pass">
+    <input id="i2" type=text name="user" data-x>
+    <span id="s1" class="error">x</span>
+  </form>
+  <p id="p1" class="note">one</p>
+</div>
+<div id="b" class="boxer">
+  <p id="p2" class="note error">two</p>
+  <table><tr id="r1"><td id="c1" class="k">K</td><th id="h1">H</th><td id="c2">V</td></tr>
+  <tr id="r2"><td id="c3" class="k">K2</td></tr></table>
+</div>
+</body></html>)";
+
+} // namespace
+
+TEST(HtmlSelector, MatchesTheSupportedForms) {
+    const Document doc = Document::parse(QByteArray(kPage));
+    struct Case {
+        const char* selector;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"p", {"p1", "p2"}},
+        {".box", {"a"}}, // class-list membership, not a text prefix: "boxer" is not "box"
+        {".box.wide", {"a"}},
+        {"div.wide", {"a"}},
+        {"[data-x]", {"i2"}},
+        {"input[type=password]", {"i1"}}, // type compares without case
+        {"input[type=\"text\"]", {"i2"}},
+        {"input[name='PASS']", {}}, // other attributes keep their case
+        {"#b .note", {"p2"}},
+        {"div p.note", {"p1", "p2"}},
+        {"form input", {"i1", "i2"}},
+        {"div form span.error", {"s1"}},
+        {"table p", {}},
+        // groups come back merged in document order, without duplicates
+        {".error, #a, .note", {"a", "s1", "p1", "p2"}},
+        {"td.k , th", {"c1", "h1", "c3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(doc.select(QString::fromUtf8(c.selector))), c.expected) << c.selector;
+}
+
+TEST(HtmlSelector, ScopedQueriesSeeOnlyDescendants) {
+    const Document doc = Document::parse(QByteArray(kPage));
+    const Element b = doc.selectFirst(QStringLiteral("#b"));
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(ids(b.select(QStringLiteral(".note"))), QStringList{"p2"});
+    EXPECT_EQ(b.selectFirst(QStringLiteral("td")).attr(QStringLiteral("id")), QStringLiteral("c1"));
+    EXPECT_TRUE(b.select(QStringLiteral("#b")).isEmpty());
+    // the selector still sees ancestors outside the scope
+    EXPECT_EQ(ids(b.select(QStringLiteral("body td.k"))), (QStringList{"c1", "c3"}));
+    EXPECT_TRUE(Element().select(QStringLiteral("p")).isEmpty());
+}
+
+TEST(HtmlSelector, RejectsTextItDoesNotUnderstand) {
+    for (const char* bad : {"", "p >", "a[href", "div > p", "a,", "p:first-child"})
+        EXPECT_THROW(html::Selector::parse(QString::fromUtf8(bad)), html::SelectorSyntaxError) << bad;
+}
+
+TEST(HtmlNavigation, AncestorsSiblingsChildrenAndText) {
+    const Document doc = Document::parse(QByteArray(kPage));
+    const Element c1 = doc.selectFirst(QStringLiteral("#c1"));
+    EXPECT_EQ(c1.closestAncestor(QStringLiteral("tr")).attr(QStringLiteral("id")), QStringLiteral("r1"));
+    EXPECT_EQ(c1.closestAncestor(QStringLiteral("div")).attr(QStringLiteral("id")), QStringLiteral("b"));
+    EXPECT_TRUE(c1.closestAncestor(QStringLiteral("form")).isNull());
+    // the th between the two cells is passed over
+    EXPECT_EQ(c1.nextSiblingElement(QStringLiteral("td")).attr(QStringLiteral("id")), QStringLiteral("c2"));
+    EXPECT_TRUE(doc.selectFirst(QStringLiteral("#c2")).nextSiblingElement(QStringLiteral("td")).isNull());
+    const Element r1 = doc.selectFirst(QStringLiteral("#r1"));
+    EXPECT_EQ(r1.nextSiblingElement(QStringLiteral("tr")).attr(QStringLiteral("id")), QStringLiteral("r2"));
+    EXPECT_EQ(ids(r1.children(QStringLiteral("td"))), (QStringList{"c1", "c2"}));
+    EXPECT_EQ(ids(r1.children(QStringLiteral("td"), QStringLiteral("k"))), QStringList{"c1"});
+    EXPECT_TRUE(doc.root().parent().isNull());
+    EXPECT_EQ(doc.root().tag(), QStringLiteral("html"));
+}
+
+TEST(HtmlNavigation, TextNodesKeepWhiteSpaceAndSkipSubtrees) {
+    const Document doc = Document::parse(QByteArray(
+        "<div id=d>A <b>B</b><!-- c --> <script>S()</script>&amp;&nbsp;D<custom-tag>E</custom-tag></div>"));
+    const Element d = doc.selectFirst(QStringLiteral("#d"));
+    EXPECT_EQ(d.ownTextNodes(), (QStringList{"A ", " ", QString::fromUtf8("&\u00a0D")}));
+    EXPECT_EQ(d.textNodes(), (QStringList{"A ", "B", " ", "S()", QString::fromUtf8("&\u00a0D"), "E"}));
+    EXPECT_EQ(d.textNodes({QStringLiteral("script"), QStringLiteral("custom-tag")}),
+              (QStringList{"A ", "B", " ", QString::fromUtf8("&\u00a0D")}));
+    EXPECT_EQ(elementText(d, QStringLiteral("|")), QString::fromUtf8("A |B| |S()|&\u00a0D|E"));
+    EXPECT_EQ(normalizedText(d), QString::fromUtf8("A B S() & D E"));
+    EXPECT_EQ(d.selectFirst(QStringLiteral("custom-tag")).tag(), QStringLiteral("custom-tag"));
+}
+
+TEST(PageText, CollapsesEveryKindOfSpace) {
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral(" \t\n "), QString()},
+        {QString::fromUtf8("\u00a0a\u2009\u2009b\u3000\r\nc\u202f"), QStringLiteral("a b c")},
+        {QStringLiteral("x  y"), QStringLiteral("x y")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collapseWhitespace(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(PageText, TurkishCaseRules) {
+    EXPECT_EQ(turkishLower(QString::fromUtf8("SINAV SONUÇLARI")), QString::fromUtf8("sınav sonuçları"));
+    EXPECT_EQ(turkishLower(QString::fromUtf8("İSTANBUL Işık")), QString::fromUtf8("istanbul ışık"));
+    EXPECT_EQ(turkishLower(QString()), QString());
+    EXPECT_EQ(turkishUpperCase(QString::fromUtf8("istanbul ılık")), QString::fromUtf8("İSTANBUL ILIK"));
+}

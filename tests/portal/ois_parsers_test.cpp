@@ -1,0 +1,255 @@
+#include "portal/ois_parsers.h"
+
+#include "core/errors/app_error.h"
+#include "platform/html/html_document.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+const QUrl base(QStringLiteral("https://ois.example.edu.tr"));
+const QUrl loginUrl(QStringLiteral("https://ois.example.edu.tr/auth/login"));
+
+QString page(const char* name) {
+    return QString::fromUtf8(zv::test::readFixture(QStringLiteral("portal/data/") + QLatin1String(name)));
+}
+
+QString errorOf(const QString& html, const QUrl& pageUrl = loginUrl) {
+    try {
+        parseLoginForm(html, pageUrl, base);
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString form(const QString& inner, const QString& action = QStringLiteral("/auth/login")) {
+    return QStringLiteral("<form action=\"%1\">%2</form>").arg(action, inner);
+}
+
+} // namespace
+
+TEST(LoginForm, ReadsFieldsCaptchaAndAddresses) {
+    const OisLoginForm f = parseLoginForm(page("login.html"), loginUrl, base);
+    EXPECT_EQ(f.action, QUrl(QStringLiteral("https://ois.example.edu.tr/auth/login")));
+    EXPECT_EQ(f.userField, QStringLiteral("user"));
+    EXPECT_EQ(f.passwordField, QStringLiteral("pass"));
+    EXPECT_EQ(f.captchaField, QStringLiteral("captcha_code"));
+    // the unchecked box is left out, the checked one without value is "on"
+    const QList<QPair<QString, QString>> expected{
+        {"_token", "t0k"}, {"terms", "on"}, {"login", QString::fromUtf8("Giriş")}};
+    EXPECT_EQ(f.fields, expected);
+    // the image whose address mentions captcha, not the logo before it
+    EXPECT_EQ(f.captchaUrl, QUrl(QStringLiteral("https://ois.example.edu.tr/captcha/image?id=1")));
+    // no image mentions captcha: the first one is used
+    EXPECT_EQ(
+        parseLoginForm(
+            form("<input name=u><input type=password name=p><img src=''><img src=/a.png><img src=/b.png>"),
+            loginUrl, base)
+            .captchaUrl,
+        QUrl(QStringLiteral("https://ois.example.edu.tr/a.png")));
+}
+
+TEST(LoginForm, CaptchaFieldRules) {
+    // two plain text inputs and no captcha-like name: the second is the captcha
+    OisLoginForm f = parseLoginForm(
+        form("<input name=no><input type=password name=p><input type=TEXT name=kelime>"), loginUrl, base);
+    EXPECT_EQ(f.userField, QStringLiteral("no"));
+    EXPECT_EQ(f.captchaField, QStringLiteral("kelime"));
+    // an image whose alt mentions captcha wins over an earlier one
+    f = parseLoginForm(form("<input name=u><input type=password name=p><img src=/a.png>"
+                            "<img src=/b.png alt='CAPTCHA resmi'>"),
+                       loginUrl, base);
+    EXPECT_EQ(f.captchaUrl, QUrl(QStringLiteral("https://ois.example.edu.tr/b.png")));
+    EXPECT_FALSE(f.captchaField.has_value());
+    // the only plain-looking input is named like a captcha: no user field
+    EXPECT_EQ(errorOf(form("<input name=GuvenlikKod><input type=password name=p>")), ois_text::noLoginFields);
+}
+
+TEST(LoginForm, RefusesPagesWithoutAFormOnThePortal) {
+    const struct {
+        QString html;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("<form><input name=u></form>"), ois_text::noLoginForm},
+        {form("<input type=password name=p>"), ois_text::noLoginFields},
+        // the password only ever goes to the portal itself
+        {form("<input name=u><input type=password name=p>", "https://evil.test/auth/login"),
+         ois_text::noLoginForm},
+        {form("<input name=u><input type=password name=p>", "http://ois.example.edu.tr/auth/login"),
+         ois_text::noLoginForm},
+        {form("<input name=u><input type=password name=p>",
+              "https://ois.example.edu.tr.evil.test/auth/login"),
+         ois_text::noLoginForm},
+        {form("<input name=u><input type=password name=p>", "https://ois.example.edu.tr:8443/auth/login"),
+         ois_text::noLoginForm},
+        {form("<input name=u><input type=password name=p><img src='https://evil.test/c.png'>"),
+         ois_text::noLoginForm},
+        {form("<input name=u><input type=password name=p><img src='data:image/png;base64,AAAA'>"), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.html), c.expected) << c.html.toStdString();
+    // without an action the page itself is the target
+    EXPECT_EQ(parseLoginForm(QStringLiteral("<form><input name=u><input type=password name=p></form>"),
+                             loginUrl, base)
+                  .action,
+              loginUrl);
+}
+
+TEST(LoginPage, RecognisesTheFormAgainAndItsMessage) {
+    EXPECT_TRUE(isLoginPage(page("login_refused.html")));
+    EXPECT_FALSE(isLoginPage(page("home.html")));
+    EXPECT_FALSE(isLoginPage(form("<input type=password name=p>", "/baska")));
+    EXPECT_TRUE(isLoginPage(QStringLiteral("<form id=loginForm><input type=password name=p></form>")));
+    // the empty alert is passed over
+    EXPECT_EQ(loginErrorText(page("login_refused.html")), QString::fromUtf8("Güvenlik kodu hatalı."));
+    EXPECT_EQ(loginErrorText(QStringLiteral("<p>yok</p>")), ois_text::loginRefused);
+}
+
+TEST(MenuLinks, PicksPortalLinksByTextOrAddress) {
+    const OisLinks links = collectLinks(
+        page("home.html"), QUrl(QStringLiteral("https://ois.example.edu.tr/ogrenciler/anasayfa")));
+    ASSERT_EQ(links.size(), 6);
+    EXPECT_EQ(links[1], qMakePair(QStringLiteral("DERS PROGRAMI"),
+                                  QStringLiteral("https://ois.example.edu.tr/ogrenciler/#")));
+    // the "#" link, the look-alike host and the plain-http link are passed over
+    EXPECT_EQ(findMenuLink(OisPageKind::Schedule, links, base),
+              QStringLiteral("https://ois.example.edu.tr/ogrenciler/ders/programim"));
+    EXPECT_EQ(findMenuLink(OisPageKind::Exams, links, base),
+              QStringLiteral("https://ois.example.edu.tr/ogrenciler/belge/OgrSinavSonuc/ogrenci_no/2021"));
+    const OisLinks never{
+        {QString::fromUtf8("Ders programı"), QStringLiteral("https://ois.example.edu.tr/")},
+        {QString::fromUtf8("SINAV SONUÇLARI"), QStringLiteral("https://ois.example.edu.tr")},
+        {QString::fromUtf8("Sınav sonuçları"), QStringLiteral("https://evil.test/sinavsonuc")}};
+    EXPECT_FALSE(findMenuLink(OisPageKind::Schedule, never, base));
+    EXPECT_FALSE(findMenuLink(OisPageKind::Exams, never, base));
+    const OisLinks byText{
+        {QString::fromUtf8("SINAV SONUÇLARI"), QStringLiteral("https://ois.example.edu.tr/x")}};
+    EXPECT_EQ(findMenuLink(OisPageKind::Exams, byText, base), QStringLiteral("https://ois.example.edu.tr/x"));
+}
+
+TEST(TermSelection, MonthTable) {
+    const struct {
+        QDate date;
+        const char* season;
+        const char* term;
+    } cases[] = {
+        {QDate(2026, 12, 14), "2026-2027", "1"}, {QDate(2026, 9, 1), "2026-2027", "1"},
+        {QDate(2027, 1, 15), "2026-2027", "1"},  {QDate(2027, 2, 1), "2026-2027", "2"},
+        {QDate(2027, 3, 15), "2026-2027", "2"},  {QDate(2027, 6, 30), "2026-2027", "2"},
+        {QDate(2027, 7, 15), "2026-2027", "3"},  {QDate(2027, 8, 31), "2026-2027", "3"},
+    };
+    for (const auto& c : cases) {
+        const auto [season, term] = currentTermSelection(c.date);
+        EXPECT_EQ(season, QLatin1String(c.season)) << c.date.toString().toStdString();
+        EXPECT_EQ(term, QLatin1String(c.term)) << c.date.toString().toStdString();
+    }
+}
+
+TEST(ScheduleParser, ReadsInfoGridCoursesAndAdvisor) {
+    const OisSchedule s = parseOisSchedule(page("schedule.html"));
+    // the identity number never appears; an empty value is not stored
+    const OisInfo info{{QString::fromUtf8("Öğrenci No"), "20210042"},
+                       {QString::fromUtf8("Adı Soyadı"), QString::fromUtf8("Ayşe Yılmaz")}};
+    EXPECT_EQ(s.info, info);
+    const QList<OisSlot> slots{
+        {QString::fromUtf8("PAZARTESİ"), "BIL101", "Programlama", "A-101", "09:00 - 09:50"},
+        {"SALI", "Z-12", "Lab", "2. Kat Blok C", ""},
+        {"", "FIZ101", "Fizik", "", "13:00-14:50"},
+    };
+    EXPECT_EQ(s.slots, slots);
+    // six class cells are no course; five class cells among other cells are one
+    const QList<OisCourse> courses{{"BIL101", "Programlama", "1", "Dr. Ali Veli", "4"},
+                                   {"FIZ101", "Fizik", "Dr. Can", "3", "5"}};
+    EXPECT_EQ(s.courses, courses);
+    EXPECT_EQ(s.advisor, QStringLiteral("Prof. Dr. Can Demir"));
+}
+
+TEST(ScheduleParser, UnknownPagesGiveEmptyParts) {
+    const OisSchedule s =
+        parseOisSchedule(QStringLiteral("<p>PAZARTESİ</p><td class=sutun_baslik>SALI</td>"));
+    EXPECT_TRUE(s.info.isEmpty());
+    EXPECT_TRUE(s.slots.isEmpty());
+    EXPECT_TRUE(s.courses.isEmpty());
+    EXPECT_TRUE(s.advisor.isEmpty());
+}
+
+TEST(ExamResultsParser, ReadsCoursesAndRows) {
+    const QList<OisExamResult> r = parseExamResults(page("exams.html"));
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].code, QStringLiteral("BIL 101"));
+    EXPECT_EQ(r[0].name, QStringLiteral("Programlama"));
+    // the all-empty row is dropped, an empty first cell is kept
+    const QList<QStringList> rows{{"Vize", "%40", "85"}, {"", "Final", "BB"}};
+    EXPECT_EQ(r[0].entries, rows);
+    EXPECT_EQ(r[1].code, QStringLiteral("FIZ102A"));
+    EXPECT_TRUE(r[1].entries.isEmpty()); // only a layout row
+    // a lower-case code is not a course header
+    EXPECT_EQ(r[2].code, QStringLiteral("TAR 1001"));
+}
+
+TEST(MessageList, RowsIdsReadMarksAndPages) {
+    const QString json = QString::fromUtf8(R"({"total": "3", "rows": [
+        {"id": 7, "cell": ["x", " Ali \u00a0 Veli ", "Konu", "Herkes", "2026-03-12T14:05:00", "", "0"]},
+        {"cell": ["1234", "A", "", "B", "12.03.2026"]},
+        {"cell": ["abc", "A", "S", "R", ""]},
+        {"id": null, "cell": [55, "A", "S", "R", "", ""]},
+        {"id": 8, "cell": ["8", "A", "S", "R"]},
+        {"id": 9, "cell": ["9", "A", "S", "R", "", "", 0]},
+        {"id": 10, "cell": ["10", "A", "S", "R", "", "", "okundu"]},
+        "not an object"
+    ]})");
+    const auto [rows, pages] = parseMessageList(json);
+    EXPECT_EQ(pages, 3);
+    QList<qint64> ids;
+    for (const OisMessage& m : rows)
+        ids.append(m.id);
+    EXPECT_EQ(ids, (QList<qint64>{7, 1234, 55, 9, 10}));
+    EXPECT_EQ(rows[0].sender, QStringLiteral("Ali Veli"));
+    EXPECT_EQ(rows[0].date, QDateTime(QDate(2026, 3, 12), QTime(14, 5)));
+    EXPECT_FALSE(rows[0].read);
+    EXPECT_FALSE(rows[1].date.has_value());
+    EXPECT_TRUE(rows[1].read);  // fewer than seven cells
+    EXPECT_FALSE(rows[3].read); // the number 0
+    EXPECT_TRUE(rows[4].read);
+
+    EXPECT_EQ(parseMessageList(QStringLiteral("{}")).second, 1);
+    EXPECT_EQ(parseMessageList(QStringLiteral(R"({"total": "çok"})")).second, 1);
+    for (const char* bad : {"[]", "\"metin\"", "<html>oturum</html>"})
+        EXPECT_THROW(parseMessageList(QString::fromUtf8(bad)), AppError) << bad;
+}
+
+TEST(MessageList, UserIdFromThePageScript) {
+    EXPECT_EQ(findUserId(page("message_list_page.html")), QStringLiteral("778899"));
+    EXPECT_EQ(findUserId(QStringLiteral("{\"kullanici_id\" : 42}")), QStringLiteral("42"));
+    EXPECT_FALSE(findUserId(QStringLiteral("kullanici_id = 42")));
+}
+
+TEST(MessageDetail, DateBodyAndPortalAttachments) {
+    const QUrl pageUrl(QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/goruntule/id/5"));
+    const OisMessageDetail d = parseMessageDetail(page("message.html"), pageUrl, base);
+    EXPECT_EQ(d.dateText, QStringLiteral("12.03.2026 14:05"));
+    EXPECT_EQ(d.body,
+              QString::fromUtf8("Merhaba,\nVize tarihi değişti.\nYeni tarih: 20 Mart\n\nİyi çalışmalar"));
+    // the link to another host is left out
+    const QList<OisAttachment> expected{
+        {QString::fromUtf8("Vize programı.pdf"),
+         QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/ek/1")},
+        {QString(), QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/goruntule/id/ek/3")}};
+    EXPECT_EQ(d.attachments, expected);
+}
+
+TEST(MessageDetail, BodyLinesAndFallbackText) {
+    const html::Document doc = html::Document::parse(QStringLiteral("<div id=m>A<br>B<p>C</p></div>"));
+    EXPECT_EQ(messageBodyText(doc.selectFirst(QStringLiteral("#m"))), QStringLiteral("A\nB\nC"));
+
+    const OisMessageDetail d = parseMessageDetail(page("message_unknown_layout.html"), QUrl(), base);
+    EXPECT_TRUE(d.dateText.isEmpty());
+    EXPECT_TRUE(d.attachments.isEmpty());
+    EXPECT_EQ(d.body, QString::fromUtf8("Duyuru\nDers iptal\nedildi."));
+    const QString longPage = QStringLiteral("<p>") + QString(7000, u'x') + QStringLiteral("</p>");
+    EXPECT_EQ(pageFallbackText(longPage).size(), 6000);
+}
