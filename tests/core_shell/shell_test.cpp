@@ -1,4 +1,5 @@
 #include "core/shell/shell_logic.h"
+#include "core/theme/theme.h"
 #include "core/ui/motion.h"
 #include "core/ui/scopes.h"
 #include "core_ui/qml_harness.h"
@@ -255,6 +256,41 @@ TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
         if (static_cast<QQuickItem*>(o)->parentItem())
             ++pages;
     EXPECT_EQ(pages, 1);
+}
+
+// Pictures of the shell for a person to look at, in the build tree.
+TEST(ShellPictures, WideAndNarrowInALightAndADarkPalette) {
+    registerScopeTypes();
+    struct Case {
+        const char* palette;
+        int width, height;
+    };
+    for (const Case& c : {Case{"indigo", 1280, 720}, Case{"midnight", 1280, 720}, Case{"indigo", 600, 800},
+                          Case{"midnight", 600, 800}}) {
+        test::QmlHarness harness(c.width, c.height);
+        FakeSession session;
+        FakeChat chat;
+        chat.totalUnread = 3;
+        FakeSettings settings;
+        setScopeObject(&harness.engine(), scope_names::session, &session);
+        setScopeObject(&harness.engine(), scope_names::chat, &chat);
+        setScopeObject(&harness.engine(), scope_names::settings, &settings);
+        Theme* theme = Theme::of(&harness.engine());
+        theme->setThemeId(QString::fromLatin1(c.palette));
+        theme->finishTransition();
+        QQuickItem* shell = harness.load(R"(import QtQuick
+import Zelvora.Shell
+NavShell { coreStatus: ({ ok: true, text: "zlv 1.0" }) })");
+        ASSERT_TRUE(shell);
+        harness.settle(900);
+        const QImage picture = harness.window().grabWindow();
+        ASSERT_FALSE(picture.isNull());
+        const QString file = QStringLiteral(ZV_TEST_OUTPUT_DIR "/shell-%1-%2x%3.png")
+                                 .arg(QLatin1String(c.palette))
+                                 .arg(c.width)
+                                 .arg(c.height);
+        EXPECT_TRUE(picture.save(file));
+    }
 }
 
 } // namespace

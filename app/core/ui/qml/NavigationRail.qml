@@ -29,8 +29,7 @@ Item {
             spacing: 4
             Loader {
                 sourceComponent: rail.header
-                anchors.horizontalCenter: rail.extended ? undefined : parent.horizontalCenter
-                x: rail.extended ? 16 : 0
+                x: rail.extended ? 16 : (parent.width - width) / 2
             }
             Item { width: 1; height: 16 }
             Repeater {
