@@ -1,31 +1,114 @@
 // The application module's entry: the engine loads app.so and calls it once.
 #include "zelvora/app_module.h"
 
-#include <QByteArray>
+#include "core/root/app_root.h"
+#include "core/root/startup.h"
+#include "core/root/startup_error.h"
+#include "core/theme/theme.h"
+#include "platform/base/error.h"
+#include "platform/desktop/service_registry.h"
+#include "platform/prefs/settings_preferences_store.h"
+#include "platform/securestore/secure_store.h"
+#include "storage/zlv_core_binding.h"
+#include "zelvora/build_config.h"
+
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QCoroTask>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvora_MotionPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvora_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvora_RootPlugin)
 
 namespace zv {
 namespace {
 
-// Until the start-up sequence lands, the module shows a minimal root screen.
-int runMain(const ZvModuleContext& context) {
-    auto* qml = static_cast<QQmlEngine*>(context.qml_engine);
-    auto* component = new QQmlComponent(qml);
-    component->setData(QByteArrayLiteral(R"(import QtQuick
-Rectangle {
-    color: "#1a1b2e"
-    Text {
-        anchors.centerIn: parent
-        text: "Zelvora"
-        textFormat: Text.PlainText
-        color: "white"
-        font.pixelSize: 48
+QCoro::Task<std::unique_ptr<PreferencesStore>> openDefaultPreferences() {
+    std::unique_ptr<PreferencesStore> store =
+        co_await SettingsPreferencesStore::open(SettingsPreferencesStore::defaultFilePath());
+    co_return store;
+}
+
+// Ends the engine's loop with a failure once the error window is closed.
+struct FailHost {
+    const ZvModuleContext* context;
+    QByteArray message;
+    void operator()() const { context->fail(context->host, message.constData()); }
+};
+
+StartupPlatform platformOf(const ZvModuleContext& context) {
+    static const EngineServiceRegistry* registry = new EngineServiceRegistry(context);
+    StartupPlatform platform;
+    platform.assetsDir = QString::fromUtf8(context.assets_path != nullptr ? context.assets_path : "");
+    platform.openPreferences = &openDefaultPreferences;
+    platform.secureStore = lookupService<SecureStore>(*registry, kSecureStoragePlugin);
+    platform.core = &ZlvCore::instance();
+    platform.backend.url = QUrl(QString::fromUtf8(build::backendUrl));
+    platform.backend.publishableKey = QString::fromUtf8(build::backendPublishableKey);
+    platform.loginEmailDomain = QString::fromUtf8(build::loginEmailDomain);
+    return platform;
+}
+
+// Everything lives until the process ends; written once preferences are
+// flushed when the loop ends.
+struct Running {
+    std::unique_ptr<AppObjects> objects;
+    std::unique_ptr<AppRoot> root;
+};
+
+QCoro::Task<void> flushPreferences(PreferencesStore* store, bool* done) {
+    co_await store->flush();
+    *done = true;
+}
+
+void flushAtQuit(PreferencesStore* store) {
+    if (store == nullptr)
+        return;
+    bool done = false;
+    auto task = flushPreferences(store, &done);
+    for (int i = 0; i < 300 && !done; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Plain function: lambdas made inside a coroutine body are not safe here.
+void keepRunning(std::unique_ptr<AppObjects> objects, QQmlEngine* qml) {
+    auto* running = new Running; // kept for the whole process on purpose
+    running->objects = std::move(objects);
+    running->root = std::make_unique<AppRoot>(running->objects->services());
+    running->root->build(qml);
+    PreferencesStore* store = running->objects->preferences.get();
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, running->root.get(),
+                     [store] { flushAtQuit(store); });
+}
+
+QCoro::Task<void> startApplication(const ZvModuleContext* context) {
+    auto* qml = static_cast<QQmlEngine*>(context->qml_engine);
+    QString failure;
+    try {
+        // Our QML modules live in the module's resources.
+        qml->addImportPath(QStringLiteral("qrc:/"));
+        Theme::useMaterialStyle();
+        installTurkishLocale();
+        std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
+        keepRunning(std::move(objects), qml);
+        QQmlComponent* component = createApplicationComponent(qml);
+        context->set_root(context->host, component);
+        co_return;
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Bilinmeyen hata");
     }
-})"),
-                       QUrl(QStringLiteral("zelvora:/MinimalRoot.qml")));
-    return context.set_root(context.host, component);
+    showStartupError(qml, failure,
+                     FailHost{context, (kStartupFailedTitle + QStringLiteral(": ") + failure).toUtf8()});
 }
 
 } // namespace
@@ -34,5 +117,6 @@ Rectangle {
 extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvModuleContext* context) {
     if (context == nullptr || context->struct_size < sizeof(ZvModuleContext))
         return 1;
-    return zv::runMain(*context);
+    zv::startApplication(context);
+    return 0;
 }

@@ -66,10 +66,4 @@ QString formatDateWithWeekday(const QDateTime& time) {
     return formatDateWithWeekday(time.date());
 }
 
-QString turkishUpperCase(const QString& text) {
-    QString replaced = text;
-    replaced.replace(QLatin1Char('i'), QChar(0x0130));
-    return QLocale(QLocale::Turkish, QLocale::Turkey).toUpper(replaced);
-}
-
 } // namespace zv

@@ -20,7 +20,8 @@ QString formatDateTime(const QDateTime& time);
 QString formatDateWithWeekday(const QDateTime& time);
 QString formatDateWithWeekday(const QDate& date);
 
-// Upper case with the Turkish dotted capital: every "i" becomes "İ" first.
+// Upper case with the Turkish dotted capital: every "i" becomes "İ" first
+// (one definition, in platform/html, shared with the portal parsers).
 QString turkishUpperCase(const QString& text);
 
 } // namespace zv

@@ -1,0 +1,281 @@
+#include "core/root/startup.h"
+
+#include "academics/course_repository.h"
+#include "academics/course_store.h"
+#include "academics/gpa_store.h"
+#include "academics/study_store.h"
+#include "account/account_service.h"
+#include "account/backend_access.h"
+#include "account/secure_session_storage.h"
+#include "account/session_controller.h"
+#include "admin/admin_service.h"
+#include "ai/ai_service.h"
+#include "core/errors/app_error.h"
+#include "core/settings/settings_controller.h"
+#include "core/update/update_service.h"
+#include "messaging/messaging_service.h"
+#include "platform/backend/backend_client.h"
+#include "platform/base/debug_line.h"
+#include "platform/base/error.h"
+#include "platform/prefs/preferences_store.h"
+#include "portal/ois_client.h"
+#include "portal/ois_controller.h"
+#include "storage/secure_box.h"
+#include "storage/zlv_core_binding.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <exception>
+
+namespace zv {
+
+namespace {
+
+class CertificateError : public Error {
+public:
+    using Error::Error;
+    QString typeName() const override { return QStringLiteral("CertificateError"); }
+};
+
+// Off the UI thread: the file's certificates, or the reason there are none.
+struct CertificateLoad {
+    QList<QSslCertificate> certificates;
+    QString failure;
+};
+
+CertificateLoad readCertificates(QString path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+    const QByteArray pem = file.readAll();
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (certificates.isEmpty())
+        return {{}, QStringLiteral("%1: sertifika bulunamadı").arg(QDir::toNativeSeparators(path))};
+    for (const QSslCertificate& c : certificates)
+        if (c.isNull())
+            return {{}, QStringLiteral("%1: bozuk sertifika").arg(QDir::toNativeSeparators(path))};
+    return {certificates, {}};
+}
+
+// Told once the client has reported the local sign-out.
+class SignedOutWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit SignedOutWatch(BackendClient& client) {
+        connect(&client, &BackendClient::authStateChanged, this, &SignedOutWatch::onEvent);
+    }
+    bool done = false;
+Q_SIGNALS:
+    void finished();
+
+private Q_SLOTS:
+    void onEvent(zv::AuthEvent event) {
+        if (event != AuthEvent::SignedOut || done)
+            return;
+        done = true;
+        Q_EMIT finished();
+    }
+};
+
+// The server side of the sign-out; its failures only leave a debug line.
+QCoro::Task<void> revokeInBackground(QPointer<BackendClient> client) {
+    if (!client)
+        co_return;
+    try {
+        co_await client->signOut();
+    } catch (const std::exception& e) {
+        debugLine(QStringLiteral("Oturum sunucuda kapatılamadı: ") + errorTypeName(e));
+    }
+}
+
+QCoro::Task<std::unique_ptr<GpaStore>> startGpaLoader(SecureBox* box) {
+    co_return loadGpaStore(box);
+}
+
+QCoro::Task<std::unique_ptr<OisController>> startOisLoader(OisClient* client, SecureBox* box) {
+    co_return loadOisController(*client, box);
+}
+
+QCoro::Task<std::unique_ptr<CourseStore>> startCourseLoader(PreferencesStore* preferences,
+                                                            BackendClient* client) {
+    co_return std::make_unique<CourseStore>(CourseRepository(client), preferences);
+}
+
+QCoro::Task<std::unique_ptr<StudyStore>> startStudyLoader(PreferencesStore* preferences) {
+    co_return std::make_unique<StudyStore>(preferences);
+}
+
+QCoro::Task<void> startBackendSetUp(BackendClient* client) {
+    co_await client->initialize();
+}
+
+std::function<CoreStatus()> probeOf(ZlvCore* core) {
+    return [core] {
+        return core ? CoreStatus::probe(*core) : CoreStatus{false, QStringLiteral("Çekirdek yok")};
+    };
+}
+
+// Awaits one loader and keeps its first failure for later.
+template <typename T> struct Outcome {
+    T value{};
+    std::exception_ptr error;
+};
+
+} // namespace
+
+AppObjects::AppObjects() = default;
+
+AppObjects::~AppObjects() {
+    if (hasBackendClient() && &backendClient() == backend.get())
+        setBackendClient(nullptr);
+}
+
+AppServices AppObjects::services() {
+    AppServices s;
+    s.probe = probeOf(core);
+    s.gpaStore = gpaStore.get();
+    s.settings = settings.get();
+    s.session = session.get();
+    s.messagingService = messaging.get();
+    s.updateService = update.get();
+    s.adminService = admin.get();
+    s.aiService = ai.get();
+    s.ois = ois.get();
+    s.courseStore = courseStore.get();
+    s.studyStore = studyStore.get();
+    s.preferences = preferences.get();
+    s.box = box.get();
+    return s;
+}
+
+QCoro::Task<void> loadRootCertificates(QString assetsDir) {
+    const QString path = QDir(assetsDir).filePath(QStringLiteral("certs/cacert.pem"));
+    CertificateLoad load = co_await QtConcurrent::run(&readCertificates, path);
+    if (!load.failure.isEmpty()) {
+        debugLine(QStringLiteral("Kök sertifika listesi yüklenemedi: ") + load.failure);
+        co_return;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    trusted += load.certificates;
+    config.setCaCertificates(trusted);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box) {
+    auto controller = std::make_unique<OisController>(client, box);
+    controller->loadFromBox();
+    return controller;
+}
+
+QCoro::Task<void> endSessionNotRemembered(BackendClient& client) {
+    auto watch = std::make_unique<SignedOutWatch>(client);
+    // Starts at once: the session is dropped before the request goes out.
+    revokeInBackground(QPointer<BackendClient>(&client));
+    if (!watch->done)
+        co_await qCoro(watch.get(), &SignedOutWatch::finished, std::chrono::seconds(10));
+}
+
+QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform platform) {
+    auto objects = std::make_unique<AppObjects>();
+    objects->core = platform.core;
+    if (platform.secureStore == nullptr)
+        throw AppError(QStringLiteral("Güvenli depo eklentisi bulunamadı."));
+    if (platform.core == nullptr)
+        throw AppError(QStringLiteral("Şifreleme çekirdeği tanımlı değil."));
+
+    co_await loadRootCertificates(platform.assetsDir);
+
+    objects->preferences = co_await platform.openPreferences();
+    objects->box = co_await openSecureBox(*objects->preferences, *platform.secureStore, *platform.core);
+    SecureBox* box = objects->box.get();
+    PreferencesStore* preferences = objects->preferences.get();
+
+    objects->sessionStorage = std::make_unique<SecureSessionStorage>(*box, platform.backend.url);
+    objects->backend = std::make_unique<BackendClient>(platform.backend, objects->sessionStorage.get());
+    setBackendClient(objects->backend.get());
+    objects->oisClient = std::make_unique<OisClient>();
+
+    // The six loaders run together; the slowest decides when the first screen
+    // appears. Each is awaited even when an earlier one failed.
+    auto gpa = startGpaLoader(box);
+    auto settings = loadSettings(*preferences);
+    auto ois = startOisLoader(objects->oisClient.get(), box);
+    auto courses = startCourseLoader(preferences, objects->backend.get());
+    auto study = startStudyLoader(preferences);
+    auto backend = startBackendSetUp(objects->backend.get());
+
+    std::exception_ptr failure;
+    try {
+        objects->gpaStore = co_await std::move(gpa);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        objects->settings = co_await std::move(settings);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        objects->ois = co_await std::move(ois);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        objects->courseStore = co_await std::move(courses);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        objects->studyStore = co_await std::move(study);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        co_await std::move(backend);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+
+    if (!objects->settings->rememberMe() && objects->backend->currentSession().has_value())
+        co_await endSessionNotRemembered(*objects->backend);
+
+    objects->account = std::make_unique<AccountService>(*objects->backend, platform.loginEmailDomain);
+    objects->session = std::make_unique<SessionController>(*objects->account);
+    objects->messaging = std::make_unique<MessagingService>(objects->backend.get());
+    objects->update = std::make_unique<UpdateService>(objects->backend.get());
+    objects->admin = std::make_unique<AdminService>(objects->backend.get());
+    objects->ai = std::make_unique<AiService>(*objects->backend);
+    co_return objects;
+}
+
+QQmlComponent* createApplicationComponent(QQmlEngine* engine) {
+    auto* component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Zelvora/Root/Main.qml")),
+                                        QQmlComponent::PreferSynchronous);
+    if (component->isError()) {
+        const QString text = component->errorString();
+        delete component;
+        throw AppError(QStringLiteral("Arayüz yüklenemedi: ") + text);
+    }
+    return component;
+}
+
+} // namespace zv
+
+#include "startup.moc"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/root/app_root.h"
+#include "platform/backend/backend_config.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QQmlComponent;
+class QQmlEngine;
+
+namespace zv {
+
+class AccountService;
+class BackendClient;
+class SecureSessionStorage;
+class SecureStore;
+class ZlvCore;
+
+// What start-up needs from the platform; tests pass fakes.
+struct StartupPlatform {
+    QString assetsDir; // holds certs/cacert.pem
+    std::function<QCoro::Task<std::unique_ptr<PreferencesStore>>()> openPreferences;
+    SecureStore* secureStore = nullptr;
+    ZlvCore* core = nullptr;
+    BackendConfig backend;
+    QString loginEmailDomain;
+};
+
+// Everything start-up creates; lives until the process ends.
+struct AppObjects {
+    AppObjects();
+    ~AppObjects();
+    AppServices services();
+
+    ZlvCore* core = nullptr;
+    std::unique_ptr<PreferencesStore> preferences;
+    std::unique_ptr<SecureBox> box;
+    std::unique_ptr<SecureSessionStorage> sessionStorage;
+    std::unique_ptr<BackendClient> backend;
+    std::unique_ptr<GpaStore> gpaStore;
+    std::unique_ptr<SettingsController> settings;
+    std::unique_ptr<OisClient> oisClient;
+    std::unique_ptr<OisController> ois;
+    std::unique_ptr<CourseStore> courseStore;
+    std::unique_ptr<StudyStore> studyStore;
+    std::unique_ptr<AccountService> account;
+    std::unique_ptr<SessionController> session;
+    std::unique_ptr<MessagingService> messaging;
+    std::unique_ptr<UpdateService> update;
+    std::unique_ptr<AdminService> admin;
+    std::unique_ptr<AiService> ai;
+};
+
+// Trusts the platform's roots plus every certificate of certs/cacert.pem for
+// every TLS connection that brings no trust of its own. Never fails: a
+// missing or unreadable list logs one line and leaves the default trust.
+QCoro::Task<void> loadRootCertificates(QString assetsDir);
+
+// A controller over the client and the box, restored from ois.cache.v1; an
+// unreadable record logs one line and leaves it (partly) empty.
+std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box);
+
+// The start-up sequence up to the root: trust, the box, the six loaders run
+// together, the remember-me rule, the session controller and the services.
+QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform platform);
+
+// Remember-me off with a stored session: the local session goes now; the
+// server is told in the background, nobody waits for it.
+QCoro::Task<void> endSessionNotRemembered(BackendClient& client);
+
+// The application component of the root (Main.qml of Zelvora.Root); throws
+// when it does not compile.
+QQmlComponent* createApplicationComponent(QQmlEngine* engine);
+
+} // namespace zv

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/root/startup.h"
+#include "platform/prefs/settings_preferences_store.h"
+#include "platform/securestore/secure_store.h"
+#include "storage/zlv_core_binding.h"
+#include "support/backend/fake_backend.h"
+#include "support/temp_dir.h"
+
+#include <QHash>
+#include <QVariantHash>
+
+namespace zv::test {
+
+// The OS credential store stands outside the app; tests keep it in memory.
+class MemorySecureStore : public SecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (!values.contains(key))
+            co_return std::nullopt;
+        co_return values.value(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override {
+        values.insert(key, value);
+        co_return;
+    }
+    QHash<QString, QString> values;
+};
+
+class PreferencesOpenError : public std::runtime_error {
+public:
+    PreferencesOpenError() : std::runtime_error("Ayar dosyası okunamadı") {}
+};
+
+// Opens the INI file and writes the seed records first (plain text: a box
+// with a key reads them and seals them later).
+inline QCoro::Task<std::unique_ptr<PreferencesStore>> openSeeded(QString path, QVariantHash seed) {
+    std::unique_ptr<SettingsPreferencesStore> store = co_await SettingsPreferencesStore::open(path);
+    for (auto it = seed.cbegin(); it != seed.cend(); ++it)
+        co_await store->setValue(it.key(), it.value());
+    co_await store->flush();
+    std::unique_ptr<PreferencesStore> result = std::move(store);
+    co_return result;
+}
+
+inline QCoro::Task<std::unique_ptr<PreferencesStore>> failToOpen() {
+    throw PreferencesOpenError();
+    co_return std::unique_ptr<PreferencesStore>();
+}
+
+// A real preferences file in a temp folder, the real native core, an
+// in-memory OS secure store and the loopback backend.
+struct StartupFixture {
+    TempDir dir;
+    FakeBackend backend;
+    MemorySecureStore secureStore;
+    ZlvCore core{ZlvCore::defaultLibraryPath()};
+    QVariantHash seed;
+    QString assets;
+
+    StartupFixture() {
+        assets = dir.path() + QStringLiteral("/assets");
+        dir.write(QStringLiteral("assets/certs/cacert.pem"),
+                  readFixture(QStringLiteral("support/tls/ca.pem")));
+    }
+
+    QString preferencesPath() const { return dir.file(QStringLiteral("preferences.ini")); }
+
+    StartupPlatform platform() {
+        StartupPlatform p;
+        p.assetsDir = assets;
+        const QString path = preferencesPath();
+        const QVariantHash values = seed;
+        p.openPreferences = [path, values] { return openSeeded(path, values); };
+        p.secureStore = &secureStore;
+        p.core = &core;
+        p.backend = backend.config();
+        p.loginEmailDomain = QStringLiteral("zelvora.app");
+        return p;
+    }
+};
+
+} // namespace zv::test
