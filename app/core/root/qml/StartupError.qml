@@ -10,7 +10,7 @@ Window {
 
     title: "Zelvora"
     width: 480
-    height: Math.max(200, content.implicitHeight + 48)
+    height: content.implicitHeight + 48
     color: "#ffffff"
 
     Column {
