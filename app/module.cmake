@@ -1,0 +1,34 @@
+# The application module app.so in the data folder, linking every static
+# zv_* library the app's folders define.
+add_library(app SHARED "${CMAKE_CURRENT_LIST_DIR}/entry.cpp")
+set_target_properties(app PROPERTIES
+  PREFIX ""
+  OUTPUT_NAME "app"
+  SUFFIX ".so"
+  LIBRARY_OUTPUT_DIRECTORY "${ZV_DATA_DIR}"
+  RUNTIME_OUTPUT_DIRECTORY "${ZV_DATA_DIR}")
+target_link_libraries(app PRIVATE zv_engine_api Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core)
+
+function(zv_collect_app_libraries dir out)
+  set(found "")
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(kind ${t} TYPE)
+    if(t MATCHES "^zv_" AND (kind STREQUAL "STATIC_LIBRARY" OR kind STREQUAL "INTERFACE_LIBRARY"))
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    zv_collect_app_libraries("${sub}" sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+zv_collect_app_libraries("${CMAKE_CURRENT_LIST_DIR}" zv_app_libraries)
+foreach(lib ${zv_app_libraries})
+  if(TARGET ${lib})
+    target_link_libraries(app PRIVATE ${lib})
+  endif()
+endforeach()

@@ -1,0 +1,43 @@
+/* The contract between the engine and the application module (app.so). */
+#ifndef ZELVORA_APP_MODULE_H
+#define ZELVORA_APP_MODULE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Given to the module's entry; lives as long as the engine. */
+typedef struct ZvModuleContext {
+    uint32_t struct_size;
+    /* The QQmlEngine every component of the module is created in. */
+    void* qml_engine;
+    /* The plug-in services by plug-in name ("deep_link", "file_selector",
+     * "secure_storage", "url_launcher"); null when not registered. */
+    void* registry;
+    void* (*lookup_service)(void* registry, const char* plugin_name);
+    /* Absolute path of the asset folder. */
+    const char* assets_path;
+    int argument_count;
+    const char* const* arguments;
+    /* Hands the root: a QQmlComponent* of the qml_engine whose object is a
+     * QQuickItem. The engine takes the component, creates the root in the
+     * view and fires the first-frame callback. Returns 0 when the root was
+     * created; otherwise the start has failed. */
+    void* host;
+    int (*set_root)(void* host, void* component);
+    /* The module's start failed: the engine ends its loop with code 1 and
+     * never shows the view. */
+    void (*fail)(void* host, const char* message);
+} ZvModuleContext;
+
+/* The module's one exported entry. Non-zero means the start failed. */
+#define ZV_MODULE_ENTRY_NAME "zv_module_main"
+typedef int (*ZvModuleEntry)(const ZvModuleContext* context);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,61 @@
+#include "engine_window.h"
+
+#include "plugin_registrant.h"
+
+namespace zv::host {
+
+EngineWindow::EngineWindow(ZvEngineProjectRef project) : m_project(ZvEngineProjectCopy(project)) {}
+
+EngineWindow::~EngineWindow() {
+    if (m_viewController != nullptr) {
+        ZvViewControllerDestroy(m_viewController);
+        m_viewController = nullptr;
+    }
+    ZvEngineProjectDestroy(m_project);
+    m_project = nullptr;
+}
+
+void EngineWindow::showOnFirstFrame(void* self) {
+    static_cast<EngineWindow*>(self)->showWindow();
+}
+
+bool EngineWindow::onCreated() {
+    if (!Win32Window::onCreated())
+        return false;
+    const RECT frame = getClientArea();
+    if (m_viewController != nullptr)
+        ZvViewControllerDestroy(m_viewController);
+    m_viewController = ZvViewControllerCreate(frame.right - frame.left, frame.bottom - frame.top, m_project);
+    ZvEngineRef engine = ZvViewControllerGetEngine(m_viewController);
+    ZvViewRef view = ZvViewControllerGetView(m_viewController);
+    if (engine == nullptr || view == nullptr)
+        return false;
+    registerPlugins(engine);
+    setContent(static_cast<HWND>(ZvViewGetNativeWindow(view)));
+    ZvEngineSetNextFrameCallback(engine, &EngineWindow::showOnFirstFrame, this);
+    ZvViewControllerForceRedraw(m_viewController);
+    return true;
+}
+
+void EngineWindow::onDestroyed() {
+    if (m_viewController != nullptr) {
+        ZvViewControllerRef controller = m_viewController;
+        m_viewController = nullptr;
+        ZvViewControllerDestroy(controller);
+    }
+    Win32Window::onDestroyed();
+}
+
+LRESULT EngineWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    if (m_viewController != nullptr) {
+        intptr_t result = 0;
+        if (ZvViewControllerHandleTopLevelWindowProc(m_viewController, window, message, wparam, lparam,
+                                                     &result))
+            return static_cast<LRESULT>(result);
+    }
+    if (message == WM_FONTCHANGE && m_viewController != nullptr)
+        ZvEngineReloadSystemFonts(ZvViewControllerGetEngine(m_viewController));
+    return Win32Window::handleMessage(window, message, wparam, lparam);
+}
+
+} // namespace zv::host

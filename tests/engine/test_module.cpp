@@ -1,0 +1,55 @@
+// A stand-in application module; the first entry argument picks its behaviour.
+#include "zelvora/app_module.h"
+
+#include <QByteArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const ZvModuleContext* s_context = nullptr;
+
+QQmlComponent* component(const char* qml) {
+    auto* c = new QQmlComponent(static_cast<QQmlEngine*>(s_context->qml_engine));
+    c->setData(QByteArray(qml), QUrl(QStringLiteral("test:/Root.qml")));
+    return c;
+}
+
+const char* kItem = "import QtQuick\nItem { objectName: \"testRoot\"; property bool done: false;"
+                    " Component.onCompleted: done = true }";
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvModuleContext* context) {
+    s_context = context;
+    const std::string mode = context->argument_count > 0 ? context->arguments[0] : "ok";
+
+    // A probe service registered by the test sees what the module saw.
+    if (auto* probe =
+            static_cast<std::vector<std::string>*>(context->lookup_service(context->registry, "probe"))) {
+        probe->push_back("assets=" + std::string(context->assets_path));
+        for (int i = 0; i < context->argument_count; ++i)
+            probe->push_back("arg=" + std::string(context->arguments[i]));
+    }
+
+    if (mode == "fail-entry")
+        return 3;
+    if (mode == "fail-later") {
+        QTimer::singleShot(20, [] { s_context->fail(s_context->host, "loader failed"); });
+        return 0;
+    }
+    if (mode == "bad-qml")
+        return context->set_root(context->host, component("import QtQuick\nItem { nonsense: 1 }"));
+    if (mode == "not-item")
+        return context->set_root(context->host, component("import QtQml\nQtObject {}"));
+    if (mode == "later") {
+        QTimer::singleShot(20, [] { s_context->set_root(s_context->host, component(kItem)); });
+        return 0;
+    }
+    return context->set_root(context->host, component(kItem));
+}

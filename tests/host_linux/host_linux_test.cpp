@@ -1,0 +1,198 @@
+// Runs the real zelvora program on the X display that xvfb-run gives the test.
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool, Status) clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+struct WindowInfo {
+    Window id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class Display_ {
+public:
+    Display_() : m_display(XOpenDisplay(nullptr)) {
+        // Windows of the program come and go while we look: a vanished one is no error.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Display_() {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    Display* get() const { return m_display; }
+
+    std::string title(Window w) const {
+        Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(m_display, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            text.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return text;
+    }
+
+    // The mapped top-level window titled `name`, if there is one.
+    std::optional<WindowInfo> findMapped(const std::string& name) const {
+        XSync(m_display, False);
+        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::optional<WindowInfo> found;
+        if (XQueryTree(m_display, root, &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) == 0 ||
+                attributes.map_state != IsViewable || title(children[i]) != name)
+                continue;
+            found = WindowInfo{children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    void requestClose(Window w) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, w, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display;
+};
+
+QProcessEnvironment childEnvironment(const zv::test::TempDir& dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    const QString runtime = dir.file(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return env;
+}
+
+// A copy of the program and its libraries, with the data folder the case needs.
+QString copyProgram(const zv::test::TempDir& dir) {
+    const QString bin = dir.file(QStringLiteral("bin"));
+    QDir().mkpath(bin + QStringLiteral("/data"));
+    const QFileInfo program(QStringLiteral(ZV_ZELVORA));
+    QDir built = program.dir();
+    for (const QFileInfo& file : built.entryInfoList({QStringLiteral("lib*.so*")}, QDir::Files))
+        QFile::copy(file.absoluteFilePath(), bin + QLatin1Char('/') + file.fileName());
+    const QString copy = bin + QStringLiteral("/zelvora");
+    QFile::copy(program.absoluteFilePath(), copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return copy;
+}
+
+TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
+    Display_ display;
+    ASSERT_NE(display.get(), nullptr) << "no X display";
+    zv::test::TempDir dir;
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment(dir));
+    // The data folder is found from the program's folder, not the working directory.
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(ZV_ZELVORA), {QStringLiteral("ağ"), QStringLiteral("--x")});
+    ASSERT_TRUE(process.waitForStarted(5000));
+
+    std::optional<WindowInfo> window;
+    QElapsedTimer clock;
+    clock.start();
+    while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
+        window = display.findMapped("Zelvora");
+        if (!window)
+            process.waitForFinished(50);
+    }
+    ASSERT_TRUE(window.has_value()) << "no mapped window titled Zelvora";
+    EXPECT_EQ(window->x, 10);
+    EXPECT_EQ(window->y, 10);
+    EXPECT_EQ(window->width, 1280);
+    EXPECT_EQ(window->height, 720);
+
+    display.requestClose(window->id);
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(LinuxHost, FailedStartExitsOneWithoutEverShowingAWindow) {
+    Display_ display;
+    ASSERT_NE(display.get(), nullptr) << "no X display";
+    struct Case {
+        const char* name;
+        const char* module; // copied to data/app.so; null: no module at all
+        QByteArray bytes;   // written to data/app.so when module is null and bytes are given
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"no module", nullptr, {}, {}},
+        {"not a library", nullptr, "garbage", {}},
+        {"entry fails", ZV_TEST_MODULE, {}, {QStringLiteral("fail-entry")}},
+        {"start-up fails later", ZV_TEST_MODULE, {}, {QStringLiteral("fail-later")}},
+        {"root is not an item", ZV_TEST_MODULE, {}, {QStringLiteral("not-item")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zv::test::TempDir dir;
+        const QString program = copyProgram(dir);
+        const QString module = QFileInfo(program).dir().filePath(QStringLiteral("data/app.so"));
+        if (c.module != nullptr)
+            ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.module), module));
+        else if (!c.bytes.isEmpty())
+            dir.write(QStringLiteral("bin/data/app.so"), c.bytes);
+
+        QProcess process;
+        process.setProcessEnvironment(childEnvironment(dir));
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, c.arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+        bool shown = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (process.state() == QProcess::Running && clock.elapsed() < 20000) {
+            shown = shown || display.findMapped("Zelvora").has_value();
+            process.waitForFinished(20);
+        }
+        if (process.state() != QProcess::NotRunning)
+            ASSERT_TRUE(process.waitForFinished(1000));
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+    }
+}
+
+} // namespace

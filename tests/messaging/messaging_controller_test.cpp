@@ -1,0 +1,521 @@
+#include "messaging/messaging_controller.h"
+#include "signed_in_backend.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zv;
+using namespace zv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ManualSession : public ChatSession {
+public:
+    bool signedIn = false;
+    std::optional<QString> id;
+    std::optional<QString> department;
+    bool isSignedIn() const override { return signedIn; }
+    std::optional<QString> profileId() const override { return id; }
+    std::optional<QString> profileDepartment() const override { return department; }
+    void signIn(const QString& uid, std::optional<QString> dept = std::nullopt) {
+        signedIn = true;
+        id = uid;
+        department = dept;
+        Q_EMIT changed();
+    }
+    void signOut() {
+        signedIn = false;
+        id.reset();
+        Q_EMIT changed();
+    }
+};
+
+// The messages and profiles tables behind the loopback fake, answering the
+// filters the chat sends.
+class ChatServer {
+public:
+    QList<QJsonObject> messages;
+    QList<QJsonObject> profiles;
+    QSet<QString> online;
+    qint64 nextId = 1000;
+    // Requests of this kind ("recent", "thread", "profiles") answer slowly.
+    QString slow;
+
+    void install(FakeBackend& fake) {
+        fake.route("GET", "/rest/v1/messages",
+                   [this](const RecordedRequest& r) { return answerMessages(r); });
+        fake.route("POST", "/rest/v1/messages", [this](const RecordedRequest& r) { return insert(r); });
+        fake.route("GET", "/rest/v1/profiles",
+                   [this](const RecordedRequest& r) { return answerProfiles(r); });
+        for (const char* name : {"touch_presence", "go_offline", "report_message"})
+            fake.route("POST", QString("/rest/v1/rpc/") + name,
+                       [](const RecordedRequest&) { return FakeReply::empty(204); });
+        fake.route("POST", "/rest/v1/rpc/presence_of", [this](const RecordedRequest& r) {
+            QJsonArray rows;
+            for (const QJsonValue& id : r.json().toObject().value("p_ids").toArray())
+                rows.append(QJsonObject{{"user_id", id}, {"online", online.contains(id.toString())}});
+            return FakeReply::json(rows);
+        });
+    }
+
+    QJsonObject add(const QString& sender, const QJsonValue& recipient, const QJsonValue& room,
+                    const QString& body = "mesaj", std::optional<qint64> id = std::nullopt) {
+        const QJsonObject r{{"id", double(id.value_or(nextId++))},
+                            {"sender", sender},
+                            {"recipient", recipient},
+                            {"room", room},
+                            {"body", body},
+                            {"created_at", "2026-03-01T10:00:00Z"}};
+        messages.append(r);
+        return r;
+    }
+    void addProfile(const QString& id, const QString& first, const QString& last) {
+        profiles.append(
+            QJsonObject{{"id", id}, {"username", id}, {"first_name", first}, {"last_name", last}});
+    }
+
+private:
+    FakeReply maybeSlow(const QString& kind, FakeReply reply) const {
+        if (kind == slow)
+            reply.delayed(400ms);
+        return reply;
+    }
+
+    FakeReply answerMessages(const RecordedRequest& r) const {
+        const QString room = r.queryValue("room");
+        const QString orFilter = r.queryValue("or");
+        const QString lt = r.queryValue("id");
+        QStringList pair;
+        static const QRegularExpression party("and\\(sender\\.eq\\.([^,]+),recipient\\.eq\\.([^)]+)\\)");
+        const QRegularExpressionMatch m = party.match(orFilter);
+        if (m.hasMatch())
+            pair << m.captured(1) << m.captured(2);
+        QList<QJsonObject> hits;
+        for (const QJsonObject& row : messages) {
+            if (room.startsWith("eq.") && row.value("room").toString() != room.mid(3))
+                continue;
+            if (room == "is.null" && !row.value("room").isNull())
+                continue;
+            if (!pair.isEmpty()) {
+                const QStringList parties{row.value("sender").toString(), row.value("recipient").toString()};
+                if (!(parties == pair || parties == QStringList{pair.at(1), pair.at(0)}))
+                    continue;
+            }
+            if (lt.startsWith("lt.") && row.value("id").toInteger() >= lt.mid(3).toLongLong())
+                continue;
+            hits.append(row);
+        }
+        std::sort(hits.begin(), hits.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value("id").toInteger() > b.value("id").toInteger();
+        });
+        const int limit = r.queryValue("limit").toInt();
+        QJsonArray out;
+        for (const QJsonObject& row : hits.mid(0, limit))
+            out.append(row);
+        const bool recent = room == "is.null" && orFilter.isEmpty();
+        return maybeSlow(recent ? "recent" : "thread", FakeReply::json(out));
+    }
+
+    FakeReply insert(const RecordedRequest& r) {
+        QJsonObject row = r.json().toObject();
+        row.insert("id", double(nextId++));
+        row.insert("created_at", "2026-03-01T11:00:00Z");
+        messages.append(row);
+        return FakeReply::json(QJsonArray{row}, 201);
+    }
+
+    FakeReply answerProfiles(const RecordedRequest& r) const {
+        QString in = r.queryValue("id");
+        QStringList wanted = in.mid(4, in.size() - 5).split(',');
+        QJsonArray out;
+        for (const QJsonObject& p : profiles) {
+            if (wanted.contains(p.value("id").toString()))
+                out.append(p);
+        }
+        return maybeSlow("profiles", FakeReply::json(out));
+    }
+};
+
+QList<qint64> ids(const QList<ChatMessage>& messages) {
+    QList<qint64> out;
+    for (const ChatMessage& m : messages)
+        out << m.id;
+    return out;
+}
+
+QStringList keys(const QList<Conversation>& list) {
+    QStringList out;
+    for (const Conversation& c : list)
+        out << c.key;
+    return out;
+}
+
+class MessagingControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(b.fake.isListening());
+        me = b.userId;
+        server.install(b.fake);
+        server.addProfile("bora", "Bora", "Kaya");
+    }
+
+    // Signs in and waits until the chat is ready with its room threads.
+    void start(std::optional<QString> dept = std::nullopt, std::chrono::milliseconds poll = 1h,
+               std::chrono::milliseconds presence = 1h) {
+        session.signIn(me, dept);
+        c = std::make_unique<MessagingController>(&service, &session, nullptr, poll, presence);
+        ASSERT_TRUE(waitForReady());
+    }
+    bool waitForReady() {
+        return waitUntil([&] {
+            if (c->state() != ChatState::Ready)
+                return false;
+            for (const Conversation& conv : c->orderedConversations()) {
+                if (conv.kind == ConversationKind::Room && !c->isThreadLoaded(conv.key))
+                    return false;
+            }
+            return true;
+        });
+    }
+    void push(const QJsonObject& row) { ASSERT_GT(b.fake.pushInsert("public", "messages", row), 0); }
+    int unreadOf(const QString& key) const { return c->conversation(key).value_or(Conversation{}).unread; }
+
+    SignedInBackend b;
+    QString me;
+    MessagingService service{b.client.get()};
+    ChatServer server;
+    ManualSession session;
+    std::unique_ptr<MessagingController> c;
+};
+
+TEST_F(MessagingControllerTest, LoadBuildsRoomsAndOnlyTheUsersDirectConversations) {
+    server.add("bora", QJsonValue::Null, "genel", "genel oda", 2);
+    server.add("bora", QJsonValue::Null, "dept:Bilgisayar", "bölüm", 3);
+    server.add(me, "bora", QJsonValue::Null, "selam bora", 5);
+    server.add("cem", me, QJsonValue::Null, "selam", 8);
+    server.add("x", "y", QJsonValue::Null, "başkasının mesajı", 9); // neither party is the user
+    start(QString("Bilgisayar"));
+
+    EXPECT_EQ(keys(c->orderedConversations()),
+              (QStringList{"room:genel", "room:dept:Bilgisayar", "dm:cem", "dm:bora"}));
+    EXPECT_EQ(c->conversation("room:dept:Bilgisayar")->title, "Bilgisayar");
+    EXPECT_EQ(c->conversation("dm:bora")->title, "Bora Kaya");
+    EXPECT_EQ(c->conversation("dm:cem")->title, "…"); // no profile on the server
+    EXPECT_EQ(c->conversation("dm:bora")->lastMessage->id, 5);
+    EXPECT_EQ(c->totalUnread(), 0);
+    EXPECT_EQ(c->selectedKey(), QString("room:genel"));
+    EXPECT_EQ(ids(c->threadOf("room:dept:Bilgisayar")), (QList<qint64>{3}));
+    EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{2}));
+    EXPECT_TRUE(c->isFeedOpen());
+    for (const RecordedRequest& r : b.restGets("profiles"))
+        EXPECT_FALSE(r.queryValue("id").contains(me));
+    EXPECT_FALSE(c->profileOf(me).has_value());
+
+    // The foreign message arriving live is dropped too.
+    push(server.add("x", "y", QJsonValue::Null, "yine", 10));
+    settle(200ms);
+    EXPECT_FALSE(c->conversation("dm:x").has_value());
+    EXPECT_FALSE(c->conversation("dm:y").has_value());
+}
+
+TEST_F(MessagingControllerTest, DepartmentRoomOnlyForANonBlankDepartment) {
+    for (const std::optional<QString>& dept : {std::optional<QString>(), std::optional<QString>("  ")}) {
+        c.reset();
+        session.signOut();
+        start(dept);
+        EXPECT_EQ(keys(c->orderedConversations()), QStringList{"room:genel"});
+    }
+}
+
+TEST_F(MessagingControllerTest, SentMessageAppearsOnceAfterEchoFeedAndPoll) {
+    start();
+    runTask(c->send("room:genel", "  selam herkese \n"));
+    const QList<ChatMessage> afterSend = c->threadOf("room:genel");
+    ASSERT_EQ(afterSend.size(), 1);
+    EXPECT_EQ(afterSend.first().body, "selam herkese");
+    push(server.messages.last()); // the feed's echo
+    settle(200ms);
+    runTask(c->poll());
+    EXPECT_EQ(ids(c->threadOf("room:genel")), ids(afterSend));
+    EXPECT_EQ(c->totalUnread(), 0);
+}
+
+TEST_F(MessagingControllerTest, SendTrimsCutsAndSkipsBlankTexts) {
+    start();
+    const QString emoji = QString::fromUtf8("😀");
+    struct Case {
+        QString text;
+        qsizetype storedUnits; // -1: nothing sent
+    };
+    const QList<Case> cases = {
+        {QString(2500, 'a'), 2000},
+        {QString(1999, 'b') + emoji + "c", 1999},
+        {" \n\t ", -1},
+    };
+    for (const Case& k : cases) {
+        b.fake.clearRequests();
+        runTask(c->send("room:genel", k.text));
+        const QList<RecordedRequest> posts = b.fake.requestsTo("POST", "/rest/v1/messages");
+        if (k.storedUnits < 0) {
+            EXPECT_TRUE(posts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(posts.size(), 1);
+        const QString body = posts.first().json().toObject().value("body").toString();
+        EXPECT_EQ(body.size(), k.storedUnits);
+        EXPECT_FALSE(body.back().isHighSurrogate());
+    }
+    // A direct conversation names the recipient and no room.
+    const ChatProfile bora = ChatProfile::fromJson(server.profiles.first());
+    runTask(c->openDirect(bora));
+    runTask(c->send("dm:bora", "naber"));
+    const QJsonObject sent = b.fake.lastRequestTo("POST", "/rest/v1/messages").json().toObject();
+    EXPECT_EQ(sent.value("recipient").toString(), "bora");
+    EXPECT_TRUE(sent.value("room").isNull());
+}
+
+TEST_F(MessagingControllerTest, SendFailureReachesTheCallerAndAddsNothing) {
+    start();
+    b.fake.enqueue("POST", "/rest/v1/messages",
+                   FakeReply::restError(403, "42501", "new row violates row-level security policy"));
+    EXPECT_EQ(failureOf(c->send("room:genel", "selam")),
+              "AppError: new row violates row-level security policy");
+    EXPECT_TRUE(c->threadOf("room:genel").isEmpty());
+}
+
+TEST_F(MessagingControllerTest, LateCommittedIdsAreMergedInOrder) {
+    server.add("bora", QJsonValue::Null, "genel", "ilk", 103);
+    start();
+    // 105 is committed and delivered before 104.
+    const QJsonObject m104 = server.add("bora", QJsonValue::Null, "genel", "dört", 104);
+    server.messages.removeLast();
+    push(server.add("bora", QJsonValue::Null, "genel", "beş", 105));
+    ASSERT_TRUE(waitUntil([&] { return c->threadOf("room:genel").size() == 2; }));
+    server.messages.append(m104);
+    runTask(c->poll());
+    EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{103, 104, 105}));
+    EXPECT_EQ(c->conversation("room:genel")->lastMessage->id, 105);
+    // A late id delivered by the feed lands in its place too.
+    push(server.add("bora", QJsonValue::Null, "genel", "iki", 102));
+    ASSERT_TRUE(waitUntil([&] { return c->threadOf("room:genel").size() == 4; }));
+    EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{102, 103, 104, 105}));
+    EXPECT_EQ(c->conversation("room:genel")->lastMessage->id, 105);
+}
+
+TEST_F(MessagingControllerTest, UnreadCounts) {
+    start(QString("Fizik"));
+    const QString dept = "room:dept:Fizik";
+    struct Step {
+        const char* what;
+        QJsonObject row;
+        int genel, deptRoom, bora;
+    };
+    const QJsonObject fromBora = server.add("bora", me, QJsonValue::Null, "dm");
+    const QJsonObject inDept = server.add("bora", QJsonValue::Null, "dept:Fizik");
+    const QList<Step> steps = {
+        {"own message elsewhere", server.add(me, QJsonValue::Null, "dept:Fizik"), 0, 0, 0},
+        {"other user's message elsewhere", inDept, 0, 1, 0},
+        {"the same message again", inDept, 0, 1, 0},
+        {"message in the selected room", server.add("bora", QJsonValue::Null, "genel"), 0, 1, 0},
+        {"direct message opens a conversation", fromBora, 0, 1, 1},
+        {"the same direct message twice", fromBora, 0, 1, 1},
+        {"another direct message", server.add("bora", me, QJsonValue::Null, "dm2"), 0, 1, 2},
+    };
+    for (const Step& s : steps) {
+        push(s.row);
+        settle(150ms);
+        EXPECT_EQ(unreadOf("room:genel"), s.genel) << s.what;
+        EXPECT_EQ(unreadOf(dept), s.deptRoom) << s.what;
+        EXPECT_EQ(unreadOf("dm:bora"), s.bora) << s.what;
+        EXPECT_EQ(c->totalUnread(), s.genel + s.deptRoom + s.bora) << s.what;
+    }
+    EXPECT_EQ(c->conversation("dm:bora")->title, "Bora Kaya");
+    runTask(c->select(dept));
+    EXPECT_EQ(unreadOf(dept), 0);
+    EXPECT_EQ(c->totalUnread(), 2);
+    // A room that is not in the list changes nothing.
+    QSignalSpy spy(c.get(), &MessagingController::changed);
+    push(server.add("bora", QJsonValue::Null, "dept:Kimya"));
+    settle(150ms);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(c->conversation("room:dept:Kimya").has_value());
+}
+
+TEST_F(MessagingControllerTest, OlderPagesUntilAnEmptyOne) {
+    for (int i = 1; i <= 60; ++i)
+        server.add("bora", QJsonValue::Null, "genel", QString::number(i), i);
+    start();
+    ASSERT_EQ(c->threadOf("room:genel").size(), 50);
+    EXPECT_EQ(c->threadOf("room:genel").first().id, 11);
+
+    runTask(c->loadOlder("room:genel"));
+    EXPECT_EQ(c->threadOf("room:genel").size(), 60);
+    EXPECT_EQ(c->threadOf("room:genel").first().id, 1);
+    EXPECT_TRUE(c->canLoadOlder("room:genel")); // a short page is not the end yet
+
+    runTask(c->loadOlder("room:genel"));
+    EXPECT_FALSE(c->canLoadOlder("room:genel"));
+    EXPECT_EQ(b.restGets("messages").last().queryValue("id"), "lt.1");
+
+    b.fake.clearRequests();
+    runTask(c->loadOlder("room:genel"));
+    EXPECT_TRUE(b.restGets("messages").isEmpty());
+    EXPECT_EQ(c->threadOf("room:genel").size(), 60);
+}
+
+TEST_F(MessagingControllerTest, FailedLoadShowsItsTextAndRetryRecovers) {
+    b.fake.enqueue("GET", "/rest/v1/messages", FakeReply::restError(500, "XX000", "sunucu hatası"));
+    session.signIn(me);
+    c = std::make_unique<MessagingController>(&service, &session, nullptr, 1h, 1h);
+    ASSERT_TRUE(waitUntil([&] { return c->state() == ChatState::Error; }));
+    EXPECT_EQ(c->error(), QString("sunucu hatası"));
+    EXPECT_FALSE(c->isFeedOpen());
+    EXPECT_FALSE(c->areTimersRunning());
+    runTask(c->reload());
+    EXPECT_EQ(c->state(), ChatState::Ready);
+}
+
+TEST_F(MessagingControllerTest, ThreadFailureIsKeptPerConversation) {
+    server.add("bora", me, QJsonValue::Null, "dm", 4);
+    start();
+    b.fake.enqueue("GET", "/rest/v1/messages", FakeReply::restError(500, "XX000", "okunamadı"));
+    runTask(c->select("dm:bora"));
+    EXPECT_EQ(c->threadErrorOf("dm:bora"), QString("okunamadı"));
+    EXPECT_FALSE(c->isThreadLoaded("dm:bora"));
+    runTask(c->reloadThread("dm:bora"));
+    EXPECT_FALSE(c->threadErrorOf("dm:bora").has_value());
+    EXPECT_EQ(ids(c->threadOf("dm:bora")), (QList<qint64>{4}));
+    EXPECT_EQ(b.restGets("messages").last().queryValue("or"),
+              QString("(and(sender.eq.%1,recipient.eq.bora),and(sender.eq.bora,recipient.eq.%1))").arg(me));
+}
+
+// A sign-out or user switch at any await of a load leaves one feed and one
+// pair of timers (for the new user) or none.
+TEST_F(MessagingControllerTest, SessionChangesDuringEachAwaitOfALoad) {
+    server.add("bora", me, QJsonValue::Null, "dm", 4);
+    server.add("bora", "ikinci", QJsonValue::Null, "dm2", 6);
+    struct Case {
+        const char* slow;
+        const char* path;
+        bool switchUser; // else sign out
+    };
+    const QList<Case> cases = {
+        {"recent", "/rest/v1/messages", true},    {"profiles", "/rest/v1/profiles", true},
+        {"thread", "/rest/v1/messages", true},    {"recent", "/rest/v1/messages", false},
+        {"profiles", "/rest/v1/profiles", false}, {"thread", "/rest/v1/messages", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.slow) + (k.switchUser ? " switch" : " sign-out"));
+        c.reset();
+        session.signOut();
+        ASSERT_TRUE(waitUntil([&] { return b.fake.joinedTopics().isEmpty(); }));
+        server.slow = k.slow;
+        b.fake.clearRequests();
+        session.signIn(me);
+        c = std::make_unique<MessagingController>(&service, &session, nullptr, 1h, 1h);
+        const int before = k.slow == QString("thread") ? 1 : 0; // the recent read comes first
+        ASSERT_TRUE(b.fake.waitForRequests("GET", k.path, before + 1));
+        if (k.switchUser) {
+            session.signIn("ikinci");
+            ASSERT_TRUE(waitForReady());
+            settle(600ms); // the first load's slow answers arrive and must be dropped
+            EXPECT_EQ(c->userId(), QString("ikinci"));
+            EXPECT_EQ(keys(c->orderedConversations()), (QStringList{"room:genel", "dm:bora"}));
+            EXPECT_EQ(c->conversation("dm:bora")->lastMessage->id, 6);
+            EXPECT_TRUE(c->isFeedOpen());
+            EXPECT_TRUE(c->areTimersRunning());
+            EXPECT_EQ(b.fake.joinedTopics().size(), 1);
+            EXPECT_EQ(c->state(), ChatState::Ready);
+        } else {
+            session.signOut();
+            settle(600ms);
+            EXPECT_EQ(c->state(), ChatState::SignedOut);
+            EXPECT_FALSE(c->isFeedOpen());
+            EXPECT_FALSE(c->areTimersRunning());
+            EXPECT_TRUE(c->orderedConversations().isEmpty());
+            EXPECT_TRUE(b.fake.joinedTopics().isEmpty());
+        }
+        server.slow.clear();
+    }
+}
+
+TEST_F(MessagingControllerTest, TimersPollAndRefreshPresenceUntilSignOut) {
+    server.add("bora", me, QJsonValue::Null, "dm", 4);
+    server.online = {"bora"};
+    start(std::nullopt, 60ms, 80ms);
+    EXPECT_EQ(c->pollInterval(), 60ms);
+    ASSERT_TRUE(waitUntil([&] { return c->isOnline("bora"); }));
+    ASSERT_TRUE(b.fake.waitForRequests("POST", "/rest/v1/rpc/touch_presence", 3));
+    const int polls = b.restGets("messages").size();
+    ASSERT_TRUE(b.fake.waitForRequests("GET", "/rest/v1/messages", polls + 2));
+    // A message that the feed missed arrives with the next poll.
+    server.add("cem", QJsonValue::Null, "genel", "kaçan", 50);
+    ASSERT_TRUE(waitUntil([&] { return c->threadOf("room:genel").size() == 1; }));
+
+    session.signOut();
+    EXPECT_FALSE(c->areTimersRunning());
+    b.fake.clearRequests();
+    settle(300ms);
+    EXPECT_TRUE(b.fake.requests().isEmpty());
+}
+
+TEST_F(MessagingControllerTest, TeardownWhileSignedOutDoesNotNotify) {
+    c = std::make_unique<MessagingController>(&service, &session, nullptr, 1h, 1h);
+    EXPECT_EQ(c->state(), ChatState::SignedOut);
+    QSignalSpy spy(c.get(), &MessagingController::changed);
+    c->teardown(ChatState::SignedOut);
+    session.signOut();
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(MessagingControllerTest, SearchLeavesOutTheUserAndPresenceFailuresAreSwallowed) {
+    server.profiles.append(QJsonObject{{"id", me}, {"username", "ali"}});
+    start();
+    b.fake.enqueue("GET", "/rest/v1/profiles",
+                   FakeReply::json(QJsonArray{server.profiles.first(), server.profiles.last()}));
+    const QList<ChatProfile> found = runTask(c->searchUsers("al"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().id, "bora");
+
+    b.fake.enqueue("POST", "/rest/v1/rpc/go_offline", FakeReply::restError(500, "XX000", "kapalı"));
+    EXPECT_NO_THROW(runTask(c->leavePresence()));
+    b.fake.enqueue("POST", "/rest/v1/rpc/report_message",
+                   FakeReply::restError(400, "P0002", "Mesaj bulunamadı."));
+    ChatMessage m;
+    m.id = 3;
+    EXPECT_EQ(failureOf(c->reportMessage(m, "spam")), "AppError: Mesaj bulunamadı.");
+}
+
+TEST_F(MessagingControllerTest, ModelsFollowTheController) {
+    server.add("bora", me, QJsonValue::Null, "son mesaj", 7);
+    server.add("bora", QJsonValue::Null, "genel", "odada", 8);
+    start();
+    QAbstractItemModel* list = c->conversationModel();
+    ASSERT_EQ(list->rowCount(), 2);
+    const QModelIndex dm = list->index(1, 0);
+    EXPECT_EQ(dm.data(ConversationListModel::TitleRole).toString(), "Bora Kaya");
+    EXPECT_EQ(dm.data(ConversationListModel::InitialsRole).toString(), "BK");
+    EXPECT_EQ(dm.data(ConversationListModel::LastBodyRole).toString(), "son mesaj");
+    QAbstractItemModel* thread = c->threadModel();
+    ASSERT_EQ(thread->rowCount(), 1);
+    EXPECT_EQ(thread->index(0, 0).data(ThreadModel::BodyRole).toString(), "odada");
+    EXPECT_EQ(thread->index(0, 0).data(ThreadModel::SenderNameRole).toString(), "Bora Kaya");
+}
+
+TEST_F(MessagingControllerTest, DisposeClosesTheFeedAndTimers) {
+    start();
+    c->dispose();
+    EXPECT_FALSE(c->isFeedOpen());
+    EXPECT_FALSE(c->areTimersRunning());
+    ASSERT_TRUE(waitUntil([&] { return b.fake.joinedTopics().isEmpty(); }));
+    QSignalSpy spy(c.get(), &MessagingController::changed);
+    session.signOut();
+    EXPECT_EQ(spy.count(), 0);
+}
+
+} // namespace

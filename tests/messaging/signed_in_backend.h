@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/backend/backend_client.h"
+#include "platform/backend/session_storage.h"
+#include "support/backend/fake_backend.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace zv::test {
+
+class InMemorySessionStorage : public BackendSessionStorage {
+public:
+    QCoro::Task<void> initialize() override { co_return; }
+    QCoro::Task<bool> hasAccessToken() override { co_return m_value.has_value(); }
+    QCoro::Task<std::optional<QString>> accessToken() override { co_return m_value; }
+    QCoro::Task<void> persistSession(QString text) override {
+        m_value = text;
+        co_return;
+    }
+    QCoro::Task<void> removePersistedSession() override {
+        m_value.reset();
+        co_return;
+    }
+
+private:
+    std::optional<QString> m_value;
+};
+
+// A backend client signed in against the loopback fake.
+struct SignedInBackend {
+    SignedInBackend() {
+        userId = fake.addUser(QStringLiteral("ali@zelvora.test"), QStringLiteral("gizli123"));
+        client = std::make_unique<BackendClient>(fake.config(), &storage);
+        runTask(client->initialize());
+        runTask(client->signInWithPassword(QStringLiteral("ali@zelvora.test"), QStringLiteral("gizli123")));
+        fake.clearRequests();
+    }
+
+    QList<RecordedRequest> restGets(const QString& table) const {
+        return fake.requestsTo(QStringLiteral("GET"), QStringLiteral("/rest/v1/") + table);
+    }
+    QList<RecordedRequest> rpcCalls(const QString& name) const {
+        return fake.requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + name);
+    }
+
+    FakeBackend fake;
+    InMemorySessionStorage storage;
+    std::unique_ptr<BackendClient> client;
+    QString userId;
+};
+
+inline bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Catches what a task throws, for the error-text tables.
+template <typename T> QString failureOf(QCoro::Task<T> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const Error& e) {
+        return e.typeName() + QStringLiteral(": ") + e.message();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+} // namespace zv::test
