@@ -400,8 +400,12 @@ void BackendClient::scheduleAutoRefresh() {
     m_autoRefresh.stop();
     if (!m_session || m_session->expiresAt <= 0)
         return;
-    const qint64 due = m_session->expiresAt - m_config.refreshMargin.count() - nowSeconds();
-    m_autoRefresh.start(std::chrono::milliseconds(std::max<qint64>(due, 0) * 1000));
+    const qint64 remaining = m_session->expiresAt - nowSeconds();
+    qint64 due = remaining - m_config.refreshMargin.count();
+    // Tokens that live shorter than the margin would otherwise be renewed in a tight loop.
+    if (due < 1)
+        due = std::max<qint64>(remaining / 2, 1);
+    m_autoRefresh.start(std::chrono::seconds(due));
 }
 
 QCoro::Task<void> BackendClient::runAutoRefresh() {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/motion/backdrop_painter.h"
+
+#include <QList>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace zv {
+
+// Draws a backdrop frame through the scene graph: each blob is a textured
+// node whose gradient texture is made once per colour; a frame only moves
+// and scales the nodes. Nothing is redrawn when the frame does not change.
+class BackdropCanvas : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int style READ style WRITE setStyle NOTIFY frameChanged)
+    Q_PROPERTY(double t READ t WRITE setT NOTIFY frameChanged)
+    Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY frameChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY frameChanged)
+    Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
+
+public:
+    explicit BackdropCanvas(QQuickItem* parent = nullptr);
+
+    int style() const { return int(m_frame.style); }
+    void setStyle(int style);
+    double t() const { return m_frame.t; }
+    void setT(double t);
+    QList<QColor> colors() const;
+    void setColors(const QList<QColor>& colors);
+    bool dark() const { return m_frame.dark; }
+    void setDark(bool dark);
+    // Scene-graph updates so far (tests check that still frames cost nothing).
+    int paintCount() const { return m_paintCount; }
+    const BackdropFrame& frame() const { return m_frame; }
+
+    // The radial gradient image of one blob colour (cached per colour).
+    static QImage blobImage(const QColor& color);
+
+Q_SIGNALS:
+    void frameChanged();
+    void painted();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& old) override;
+
+private:
+    void change(const BackdropFrame& next);
+
+    BackdropFrame m_frame;
+    BackdropFrame m_painted;
+    bool m_dirty = true;
+    int m_paintCount = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,134 @@
+#include "core/motion/looping_animation.h"
+
+#include "core/ui/motion.h"
+
+#include <QQmlEngine>
+
+namespace zv {
+
+LoopingAnimation::LoopingAnimation(QQuickItem* parent) : QQuickItem(parent) {
+    m_elapsed.start();
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_driver.tick(now() - m_startUs); });
+}
+
+LoopingAnimation::~LoopingAnimation() {
+    m_driver.stop();
+}
+
+void LoopingAnimation::setMotion(Motion* motion) {
+    if (m_motion)
+        disconnect(m_motion, nullptr, this, nullptr);
+    m_motion = motion;
+    if (motion)
+        connect(motion, &Motion::changed, this, &LoopingAnimation::refresh);
+    refresh();
+}
+
+void LoopingAnimation::componentComplete() {
+    QQuickItem::componentComplete();
+    m_complete = true;
+    if (!m_motion)
+        setMotion(Motion::of(qmlEngine(this)));
+    apply();
+}
+
+void LoopingAnimation::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemVisibleHasChanged)
+        refresh();
+}
+
+bool LoopingAnimation::motionOn() const {
+    return motionDuration(m_motion, int(m_config.periodUs / 1000)) != 0;
+}
+
+void LoopingAnimation::apply() {
+    if (!m_complete)
+        return;
+    const bool first = !m_applied;
+    m_applied = true;
+    m_driver.setConfig(m_config, motionOn(), tickerEnabled());
+    if (first && m_driver.value() != 0.0)
+        Q_EMIT valueChanged();
+    if (m_wasRunning != m_driver.running()) {
+        m_wasRunning = m_driver.running();
+        Q_EMIT runningChanged();
+    }
+}
+
+void LoopingAnimation::refresh() {
+    if (!m_complete)
+        return;
+    m_driver.reconfigure(motionOn(), tickerEnabled());
+    if (m_wasRunning != m_driver.running()) {
+        m_wasRunning = m_driver.running();
+        Q_EMIT runningChanged();
+    }
+}
+
+void LoopingAnimation::setPeriod(int ms) {
+    m_config.periodUs = qint64(ms) * 1000;
+    apply();
+    Q_EMIT configChanged();
+}
+
+void LoopingAnimation::setStartValue(double v) {
+    m_config.startValue = v;
+    apply();
+    Q_EMIT configChanged();
+}
+
+void LoopingAnimation::setPlaying(bool on) {
+    if (m_config.playing == on)
+        return;
+    m_config.playing = on;
+    apply();
+    Q_EMIT configChanged();
+}
+
+void LoopingAnimation::setFps(int fps) {
+    if (m_config.fps == fps)
+        return;
+    m_config.fps = fps;
+    apply();
+    Q_EMIT configChanged();
+}
+
+void LoopingAnimation::setHoldAt(double v) {
+    m_config.holdAt = v;
+    apply();
+    Q_EMIT configChanged();
+}
+
+void LoopingAnimation::setMuted(bool on) {
+    if (m_muted == on)
+        return;
+    m_muted = on;
+    refresh();
+    Q_EMIT configChanged();
+}
+
+void LoopingAnimation::startTicker() {
+    m_startUs = now();
+    m_ticker.start();
+}
+
+void LoopingAnimation::stopTicker() {
+    m_ticker.stop();
+}
+
+void LoopingAnimation::startTimer(std::int64_t intervalUs) {
+    m_startUs = now();
+    m_timer.start(int(std::max<std::int64_t>(1, (intervalUs + 500) / 1000)));
+}
+
+void LoopingAnimation::stopTimer() {
+    m_timer.stop();
+}
+
+void LoopingAnimation::onFrame() {
+    m_driver.tick(now() - m_startUs);
+}
+
+} // namespace zv

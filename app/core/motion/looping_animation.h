@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/motion/looping_driver.h"
+
+#include <QAbstractAnimation>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace zv {
+
+class Motion;
+
+// A repeating phase in [0, 1) at a capped frame rate. Runs while playing,
+// motion is on and it is visible and not muted; shows startValue while
+// motion is off. Bind to `value`.
+class LoopingAnimation : public QQuickItem, private LoopingDriver::Effects {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY configChanged)
+    Q_PROPERTY(double startValue READ startValue WRITE setStartValue NOTIFY configChanged)
+    Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY configChanged)
+    Q_PROPERTY(int fps READ fps WRITE setFps NOTIFY configChanged)
+    Q_PROPERTY(double holdAt READ holdAt WRITE setHoldAt NOTIFY configChanged)
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY configChanged)
+    Q_PROPERTY(double value READ value NOTIFY valueChanged)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+
+public:
+    using Clock = std::function<qint64()>; // monotonic µs
+
+    explicit LoopingAnimation(QQuickItem* parent = nullptr);
+    ~LoopingAnimation() override;
+
+    int period() const { return int(m_config.periodUs / 1000); }
+    void setPeriod(int ms);
+    double startValue() const { return m_config.startValue; }
+    void setStartValue(double v);
+    bool playing() const { return m_config.playing; }
+    void setPlaying(bool on);
+    int fps() const { return m_config.fps; }
+    void setFps(int fps);
+    double holdAt() const { return m_config.holdAt; }
+    void setHoldAt(double v);
+    bool muted() const { return m_muted; }
+    void setMuted(bool on);
+    double value() const { return m_applied ? m_driver.value() : m_config.startValue; }
+    bool running() const { return m_driver.running(); }
+
+    // Tests: the clock behind both the ticker and the timer's stopwatch.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setMotion(Motion* motion);
+
+Q_SIGNALS:
+    void configChanged();
+    void valueChanged();
+    void runningChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    class Ticker : public QAbstractAnimation {
+    public:
+        explicit Ticker(LoopingAnimation* owner) : m_owner(owner) {}
+        int duration() const override { return -1; }
+
+    protected:
+        void updateCurrentTime(int) override { m_owner->onFrame(); }
+
+    private:
+        LoopingAnimation* m_owner;
+    };
+
+    void startTicker() override;
+    void stopTicker() override;
+    void startTimer(std::int64_t intervalUs) override;
+    void stopTimer() override;
+    void onValue(double) override { Q_EMIT valueChanged(); }
+
+    void onFrame();
+    void apply();
+    void refresh();
+    bool motionOn() const;
+    bool tickerEnabled() const { return !m_muted && isVisible(); }
+    qint64 now() const { return m_clock ? m_clock() : m_elapsed.nsecsElapsed() / 1000; }
+
+    LoopingDriver::Config m_config;
+    LoopingDriver m_driver{*this};
+    bool m_muted = false;
+    bool m_complete = false;
+    bool m_applied = false;
+    bool m_wasRunning = false;
+    Ticker m_ticker{this};
+    QTimer m_timer;
+    qint64 m_startUs = 0;
+    QElapsedTimer m_elapsed;
+    Clock m_clock;
+    QPointer<Motion> m_motion;
+};
+
+} // namespace zv

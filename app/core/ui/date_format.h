@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace zv {
+
+// Turkish month (1..12) and weekday (Monday = 1 .. Sunday = 7) names. Our own
+// tables, so the texts do not depend on the platform's locale data.
+QString turkishMonthName(int month);
+QString turkishWeekdayName(int weekday);
+
+// "5 Mart 2026": the calendar fields as given, no time-zone conversion.
+QString formatDate(const QDate& date);
+QString formatDate(const QDateTime& time);
+// "5 Mart 2026 09:07"
+QString formatDateTime(const QDateTime& time);
+// "5 Mart 2026, Perşembe"
+QString formatDateWithWeekday(const QDateTime& time);
+QString formatDateWithWeekday(const QDate& date);
+
+// Upper case with the Turkish dotted capital: every "i" becomes "İ" first.
+QString turkishUpperCase(const QString& text);
+
+} // namespace zv

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Title, message, "Vazgeç" (false) and a filled confirm button (true).
+// `outcome` stays undefined when the dialog closes any other way.
+Dialog {
+    id: dialog
+
+    property string message
+    property string confirmLabel: "Evet"
+    property bool destructive: false
+    property var outcome: undefined
+    signal finished(var result)
+
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    padding: 24
+
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 0
+    }
+    contentItem: Label {
+        objectName: "confirmMessage"
+        text: dialog.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.bodyMedium
+        color: Style.colors.onSurfaceVariant
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "cancelButton"
+            text: "Vazgeç"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            onClicked: dialog.finish(false)
+        }
+        Button {
+            id: confirmButton
+            objectName: "confirmButton"
+            text: dialog.confirmLabel
+            highlighted: true
+            font.capitalization: Font.MixedCase
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 16
+            contentItem: Label {
+                text: confirmButton.text
+                textFormat: Text.PlainText
+                font: Style.labelLarge
+                color: dialog.destructive ? Style.colors.onError : Style.colors.onPrimary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                implicitHeight: 40
+                implicitWidth: 96
+                radius: 20
+                color: dialog.destructive ? Style.colors.error : Style.colors.primary
+            }
+            onClicked: dialog.finish(true)
+        }
+    }
+
+    function finish(value) {
+        outcome = value
+        close()
+    }
+    onClosed: finished(outcome)
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Zelvora.Ui
+import QtQuick.Controls
+
+// Bottom of the rail: a dot green when the native core works, with its
+// version or failure text in the tooltip.
+Item {
+    id: chip
+
+    property var status: ({ ok: false, text: "" })
+    property bool extended: false
+
+    readonly property bool ok: status && status.ok === true
+    readonly property color dotColor: ok ? "#4CAF50" : Style.colors.error
+    readonly property string label: Ui.coreStatusLabel(status || {})
+
+    implicitWidth: extended ? row.implicitWidth : 24
+    implicitHeight: 24
+
+    Row {
+        id: row
+        anchors.centerIn: chip.extended ? undefined : parent
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        Item {
+            width: 10
+            height: 10
+            anchors.verticalCenter: parent.verticalCenter
+            Rectangle {
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+                radius: 8
+                color: Style.alpha(chip.dotColor, 0.25)
+            }
+            Rectangle {
+                objectName: "coreDot"
+                anchors.fill: parent
+                radius: 5
+                color: chip.dotColor
+            }
+        }
+        Text {
+            objectName: "coreLabel"
+            visible: chip.extended
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.label
+            textFormat: Text.PlainText
+            font: Style.labelMedium
+            color: Style.colors.onSurfaceVariant
+        }
+    }
+    HoverHandler { id: hover }
+    ToolTip.visible: hover.hovered
+    ToolTip.delay: Ui.tooltipDelay
+    ToolTip.text: Ui.coreStatusTooltip(status || {})
+}

@@ -1,0 +1,53 @@
+pragma Singleton
+import QtQuick
+import Zelvora.Ui
+
+// Shared dialogs, each returning a Promise of its result.
+QtObject {
+    readonly property Component confirmComponent: Component { ConfirmDialog {} }
+
+    function overlayOf(item) {
+        // Popups open over the whole window: the topmost item above `item`.
+        var p = item
+        while (p && p.parent)
+            p = p.parent
+        return p
+    }
+
+    // Resolves with the dialog's raw result: true, false or undefined.
+    function open(item, title, message, confirmLabel, destructive) {
+        return new Promise(function (resolve) {
+            var d = confirmComponent.createObject(overlayOf(item), {
+                title: title, message: message,
+                confirmLabel: confirmLabel === undefined ? "Evet" : confirmLabel,
+                destructive: destructive === true
+            })
+            d.finished.connect(function (result) {
+                resolve(result)
+                d.destroy()
+            })
+            d.open()
+        })
+    }
+
+    // true or false; any close other than the two buttons gives false.
+    function showConfirmDialog(item, title, message, confirmLabel, destructive) {
+        return open(item, title, message, confirmLabel, destructive).then(function (r) { return r === true })
+    }
+
+    // Resolves with true ("Sil ve sıfırla"), false ("Vazgeç") or undefined.
+    function secureBoxResetDialog(item) {
+        var t = Ui.resetDialogTexts()
+        return open(item, t.title, t.body, t.confirm, true)
+    }
+
+    // Resets only when the dialog closed with exactly true; resolves once the
+    // reset has finished (the box notifies, so banners rebuild).
+    function confirmSecureBoxReset(item, box) {
+        return secureBoxResetDialog(item).then(function (r) {
+            if (r !== true || !box)
+                return false
+            return new Promise(function (resolve) { Ui.resetUnreadable(box, function () { resolve(true) }) })
+        })
+    }
+}

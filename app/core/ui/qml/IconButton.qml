@@ -1,0 +1,34 @@
+import QtQuick
+import Zelvora.Ui
+import QtQuick.Controls
+
+// A round icon button with an optional tooltip (shown after 400 ms).
+AbstractButton {
+    id: button
+
+    property string iconName: "info"
+    property color iconColor: Style.colors.onSurfaceVariant
+    property real iconSize: 24
+    property string tooltip
+
+    implicitWidth: 40
+    implicitHeight: 40
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: width / 2
+        color: button.pressed ? Style.alpha(Style.colors.onSurface, 0.12)
+             : button.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
+    }
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            name: button.iconName
+            color: button.iconColor
+            size: button.iconSize
+        }
+    }
+    ToolTip.visible: hovered && tooltip.length > 0
+    ToolTip.delay: Ui.tooltipDelay
+    ToolTip.text: tooltip
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import Zelvora.Ui
+import QtQuick.Controls
+
+// A bottom navigation bar; only the selected entry shows its label.
+Rectangle {
+    id: bar
+
+    property var entries: []
+    property int currentIndex: 0
+    signal selected(int index)
+
+    implicitHeight: 68
+    color: Style.colors.surfaceContainer
+
+    Row {
+        anchors.fill: parent
+        Repeater {
+            model: bar.entries
+            delegate: AbstractButton {
+                id: entry
+                objectName: "barEntry" + index
+                required property var modelData
+                required property int index
+                readonly property bool current: index === bar.currentIndex
+                width: bar.width / Math.max(1, bar.entries.length)
+                height: bar.height
+                onClicked: bar.selected(index)
+
+                Rectangle {
+                    id: pill
+                    width: 56
+                    height: 30
+                    radius: 15
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: entry.current ? 8 : 19
+                    color: entry.current ? Style.colors.secondaryContainer : "transparent"
+                    Behavior on y { NumberAnimation { duration: Motion.duration(200) } }
+                    Icon {
+                        anchors.centerIn: parent
+                        name: entry.modelData.icon
+                        filled: entry.current
+                        color: entry.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                        Badge {
+                            objectName: "barBadge" + entry.index
+                            count: entry.modelData.badge || 0
+                            x: parent.width - 8
+                            y: -4
+                        }
+                    }
+                }
+                Text {
+                    visible: entry.current
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: pill.bottom
+                    anchors.topMargin: 4
+                    text: entry.modelData.label
+                    textFormat: Text.PlainText
+                    font: Style.labelMedium
+                    color: Style.colors.onSurface
+                }
+            }
+        }
+    }
+}

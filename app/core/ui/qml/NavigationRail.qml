@@ -1,0 +1,96 @@
+import QtQuick
+import Zelvora.Ui
+import QtQuick.Controls
+
+// A vertical navigation rail. `entries` is a list of {label, icon, badge};
+// collapsed, labels sit under the icons; extended, beside them.
+Item {
+    id: rail
+
+    property var entries: []
+    property int currentIndex: 0
+    property bool extended: false
+    property Component header: null
+    property Component footer: null
+    signal selected(int index)
+
+    implicitWidth: extended ? 232 : 88
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, column.implicitHeight + 32)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            width: parent.width
+            y: 12
+            spacing: 4
+            Loader {
+                sourceComponent: rail.header
+                x: rail.extended ? 16 : (parent.width - width) / 2
+            }
+            Item { width: 1; height: 16 }
+            Repeater {
+                model: rail.entries
+                delegate: AbstractButton {
+                    id: entry
+                    objectName: "railEntry" + index
+                    required property var modelData
+                    required property int index
+                    readonly property bool current: index === rail.currentIndex
+                    width: rail.extended ? rail.width - 24 : 72
+                    x: rail.extended ? 12 : (rail.width - width) / 2
+                    height: rail.extended ? 56 : 64
+                    hoverEnabled: true
+                    onClicked: rail.selected(index)
+
+                    Rectangle {
+                        id: indicator
+                        width: rail.extended ? entry.width : 56
+                        height: rail.extended ? 48 : 32
+                        radius: height / 2
+                        x: rail.extended ? 0 : (entry.width - width) / 2
+                        y: rail.extended ? 4 : 4
+                        color: entry.current ? Style.colors.secondaryContainer
+                             : entry.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
+                        Behavior on color { ColorAnimation { duration: Motion.duration(200) } }
+                    }
+                    Icon {
+                        id: glyph
+                        x: rail.extended ? 16 : (entry.width - width) / 2
+                        y: indicator.y + (indicator.height - height) / 2
+                        name: entry.modelData.icon
+                        filled: entry.current
+                        color: entry.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                        Badge {
+                            objectName: "railBadge" + entry.index
+                            count: entry.modelData.badge || 0
+                            x: parent.width - 8
+                            y: -4
+                        }
+                    }
+                    Text {
+                        x: rail.extended ? glyph.x + glyph.width + 12 : (entry.width - width) / 2
+                        y: rail.extended ? indicator.y + (indicator.height - height) / 2 : indicator.y + indicator.height + 4
+                        text: entry.modelData.label
+                        textFormat: Text.PlainText
+                        font: rail.extended ? Style.labelLarge : Style.labelMedium
+                        color: entry.current ? Style.colors.onSurface : Style.colors.onSurfaceVariant
+                    }
+                }
+            }
+        }
+        Column {
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            width: parent.width
+            y: Math.max(column.implicitHeight + 24, parent.contentHeight - height - 16)
+            Loader {
+                sourceComponent: rail.footer
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
+    }
+}

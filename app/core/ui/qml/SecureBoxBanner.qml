@@ -1,0 +1,52 @@
+import QtQuick
+import Zelvora.Ui
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Scopes
+
+// How the local encryption stands, whenever it is not plainly fine. Takes no
+// space when there is nothing to say or no box in scope.
+Item {
+    id: banner
+
+    readonly property var box: AppScope.box
+    // Re-read whenever the box notifies.
+    readonly property var content: { AppScope.revision; return Ui.secureBoxBanner(AppScope.box) }
+
+    visible: content.visible
+    implicitHeight: content.visible ? card.implicitHeight : 0
+    implicitWidth: content.visible ? 320 : 0
+
+    Rectangle {
+        id: card
+        anchors.left: parent.left
+        anchors.right: parent.right
+        implicitHeight: row.implicitHeight + 24
+        radius: 16
+        color: Style.colors.errorContainer
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 12
+            Icon { name: "shield"; color: Style.colors.onErrorContainer }
+            Text {
+                objectName: "secureBoxBannerText"
+                Layout.fillWidth: true
+                text: banner.content.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Style.bodyMedium
+                color: Style.colors.onErrorContainer
+            }
+            Button {
+                objectName: "secureBoxResetButton"
+                visible: banner.content.showReset
+                text: "Sıfırla"
+                flat: true
+                font.capitalization: Font.MixedCase
+                onClicked: Dialogs.confirmSecureBoxReset(banner, banner.box)
+            }
+        }
+    }
+}

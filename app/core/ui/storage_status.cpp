@@ -1,0 +1,42 @@
+#include "core/ui/storage_status.h"
+
+namespace zv {
+
+SecureBoxBannerContent secureBoxBannerContent(SecureBoxStatus status, bool writeFailed) {
+    // Compared by declaration order, so a status added after `damaged` still
+    // gets the most serious text.
+    const int rank = int(status);
+    if (rank >= int(SecureBoxStatus::damaged))
+        return {true, QStringLiteral("Bu cihazdaki bazı şifreli kayıtlar açılamıyor."), true};
+    if (rank == int(SecureBoxStatus::locked))
+        return {true,
+                QStringLiteral("Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. "
+                               "Uygulamayı kapatıp yeniden aç."),
+                true};
+    if (rank == int(SecureBoxStatus::unavailable))
+        return {
+            true,
+            QStringLiteral("Güvenli anahtar kasası kullanılamıyor: verilerin bu cihazda şifresiz saklanıyor, "
+                           "girişin hatırlanmıyor."),
+            false};
+    if (writeFailed)
+        return {true, QStringLiteral("Son değişikliklerin kaydedilemedi."), false};
+    return {};
+}
+
+EncryptionCardContent encryptionCardContent(const CoreStatus& status) {
+    if (status.ok)
+        return {true, QStringLiteral("Verilerin bu cihazda şifreli"),
+                QStringLiteral("Oturumun, not ortalaman ve OİS bilgilerin şifrelenerek saklanıyor.")};
+    return {false, QStringLiteral("Şifreleme çekirdeği çalışmıyor"), status.text};
+}
+
+QString coreStatusLabel(const CoreStatus& status) {
+    return status.ok ? QStringLiteral("Çekirdek hazır") : QStringLiteral("Çekirdek hatası");
+}
+
+QString coreStatusTooltip(const CoreStatus& status) {
+    return coreStatusLabel(status) + QLatin1Char('\n') + status.text;
+}
+
+} // namespace zv

@@ -1,0 +1,79 @@
+#include "core/ui/ui_helpers.h"
+
+#include "core/ui/date_format.h"
+#include "core/ui/storage_status.h"
+#include "platform/async/spawn.h"
+#include "storage/secure_box.h"
+
+#include <QPointer>
+
+namespace zv {
+namespace {
+
+CoreStatus toCoreStatus(const QVariantMap& map) {
+    return CoreStatus{map.value(QStringLiteral("ok")).toBool(), map.value(QStringLiteral("text")).toString()};
+}
+
+QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done) {
+    struct Finally {
+        QJSValue done;
+        ~Finally() {
+            if (done.isCallable())
+                done.call();
+        }
+    } finally{std::move(done)};
+    if (box)
+        co_await box->resetUnreadable();
+}
+
+} // namespace
+
+QString UiHelpers::formatDate(const QDateTime& time) const {
+    return zv::formatDate(time);
+}
+QString UiHelpers::formatDateTime(const QDateTime& time) const {
+    return zv::formatDateTime(time);
+}
+QString UiHelpers::formatDateWithWeekday(const QDateTime& time) const {
+    return zv::formatDateWithWeekday(time);
+}
+QString UiHelpers::turkishUpperCase(const QString& text) const {
+    return zv::turkishUpperCase(text);
+}
+
+QVariantMap UiHelpers::secureBoxBanner(QObject* obj) const {
+    auto* box = qobject_cast<SecureBox*>(obj);
+    SecureBoxBannerContent content;
+    if (box)
+        content = secureBoxBannerContent(box->status(), box->writeFailed());
+    return {{QStringLiteral("visible"), content.visible},
+            {QStringLiteral("text"), content.text},
+            {QStringLiteral("showReset"), content.showReset}};
+}
+
+QVariantMap UiHelpers::encryptionCard(const QVariantMap& coreStatus) const {
+    const EncryptionCardContent c = encryptionCardContent(toCoreStatus(coreStatus));
+    return {
+        {QStringLiteral("ok"), c.ok}, {QStringLiteral("title"), c.title}, {QStringLiteral("body"), c.body}};
+}
+
+QString UiHelpers::coreStatusLabel(const QVariantMap& coreStatus) const {
+    return zv::coreStatusLabel(toCoreStatus(coreStatus));
+}
+
+QString UiHelpers::coreStatusTooltip(const QVariantMap& coreStatus) const {
+    return zv::coreStatusTooltip(toCoreStatus(coreStatus));
+}
+
+QVariantMap UiHelpers::resetDialogTexts() const {
+    return {{QStringLiteral("title"), reset_dialog::title},
+            {QStringLiteral("body"), reset_dialog::body},
+            {QStringLiteral("confirm"), reset_dialog::confirm}};
+}
+
+void UiHelpers::resetUnreadable(QObject* obj, const QJSValue& done) const {
+    spawn(resetAndReport(QPointer<SecureBox>(qobject_cast<SecureBox*>(obj)), done), {},
+          QStringLiteral("Şifreli kayıtlar sıfırlanamadı"));
+}
+
+} // namespace zv

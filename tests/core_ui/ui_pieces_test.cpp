@@ -1,0 +1,215 @@
+#include "core/ui/motion.h"
+#include "core/ui/scopes.h"
+#include "core/ui/snack_bar.h"
+#include "core_ui/qml_harness.h"
+#include "platform/prefs/memory_preferences_store.h"
+#include "storage/fakes.h"
+#include "storage/secure_box.h"
+#include "storage/zlv_core_binding.h"
+#include "support/run_task.h"
+
+#include <QQmlProperty>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
+
+namespace zv {
+namespace {
+
+TEST(MotionDuration, ZeroWhenSystemOrSettingTurnsMotionOff) {
+    struct Case {
+        bool reduced;
+        bool animations;
+        int expected;
+    };
+    const Case cases[] = {{false, true, 400}, {false, false, 0}, {true, true, 0}, {true, false, 0}};
+    for (const Case& c : cases) {
+        Motion motion(nullptr);
+        motion.setReducedMotion(c.reduced);
+        motion.setAnimationsEnabled(c.animations);
+        EXPECT_EQ(motionDuration(&motion, 400), c.expected) << c.reduced << c.animations;
+        EXPECT_EQ(motion.disabled(), c.expected == 0);
+    }
+    EXPECT_EQ(motionDuration(nullptr, 400), 400);
+}
+
+TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
+    SnackBar bar(nullptr);
+    bar.show(QStringLiteral("Birinci"));
+    EXPECT_TRUE(bar.shown());
+    QTest::qWait(2500);
+    bar.show(QStringLiteral("İkinci"));
+    EXPECT_EQ(bar.text(), QStringLiteral("İkinci"));
+    // The first message's four seconds end here; the second must stay.
+    QTest::qWait(2000);
+    EXPECT_TRUE(bar.shown());
+    QTest::qWait(2300);
+    EXPECT_FALSE(bar.shown());
+}
+
+TEST(SnackBarHostState, CustomDuration) {
+    SnackBar bar(nullptr);
+    bar.show(QStringLiteral("Kısa"), 100);
+    QTest::qWait(250);
+    EXPECT_FALSE(bar.shown());
+}
+
+class UiQml : public ::testing::Test {
+protected:
+    void SetUp() override { registerScopeTypes(); }
+    test::QmlHarness harness;
+};
+
+TEST_F(UiQml, ScopesAreThePublishedObjectsPerEngine) {
+    QObject session;
+    session.setObjectName(QStringLiteral("the-session"));
+    setScopeObject(&harness.engine(), scope_names::session, &session);
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Scopes
+Item { property string name: SessionScope.objectName; property bool noBox: AppScope.box === null })");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->property("name").toString(), QStringLiteral("the-session"));
+    EXPECT_TRUE(item->property("noBox").toBool());
+}
+
+TEST_F(UiQml, ConfirmDialogOutcomes) {
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item {
+    id: root
+    property var outcome: "pending"
+    function ask() {
+        outcome = "pending"
+        Dialogs.showConfirmDialog(root, "Silinsin mi?", "Kalıcı olarak silinir.", "Sil", true)
+            .then(function (r) { outcome = r })
+    }
+})");
+    ASSERT_TRUE(item);
+    struct Case {
+        const char* how;
+        QVariant expected;
+    };
+    for (const Case& c : {Case{"cancel", false}, Case{"confirm", true}, Case{"escape", false}}) {
+        SCOPED_TRACE(c.how);
+        QMetaObject::invokeMethod(item, "ask");
+        harness.settle(300);
+        auto* message = harness.find<QObject>(QStringLiteral("confirmMessage"));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->property("text").toString(), QStringLiteral("Kalıcı olarak silinir."));
+        if (std::string(c.how) == "cancel")
+            harness.click(harness.find(QStringLiteral("cancelButton")));
+        else if (std::string(c.how) == "confirm")
+            harness.click(harness.find(QStringLiteral("confirmButton")));
+        else
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        harness.settle(400);
+        EXPECT_EQ(item->property("outcome"), c.expected);
+    }
+}
+
+// A box without a key over a store that holds one encrypted record: locked.
+struct LockedBox {
+    MemoryPreferencesStore prefs;
+    test::FakeSecureStore secure;
+    ZlvCore core;
+    std::unique_ptr<SecureBox> box;
+    LockedBox() {
+        prefs.seed(QStringLiteral("gpa.terms.v1"),
+                   QStringLiteral("enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="));
+        box = std::make_unique<SecureBox>(prefs, secure, core);
+    }
+};
+
+TEST_F(UiQml, BannerTakesNoSpaceWithoutABox) {
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item { SecureBoxBanner { objectName: "banner" } })");
+    ASSERT_TRUE(item);
+    auto* banner = harness.find(QStringLiteral("banner"));
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(banner->implicitHeight(), 0);
+}
+
+TEST_F(UiQml, ResetDialogKeepsRecordsUnlessConfirmed) {
+    LockedBox locked;
+    ASSERT_EQ(locked.box->status(), SecureBoxStatus::locked);
+    setScopeObject(&harness.engine(), scope_names::app,
+                   new AppScopeHolder(locked.box.get(), &harness.engine()));
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item { SecureBoxBanner { objectName: "banner"; width: 600 } })");
+    ASSERT_TRUE(item);
+    auto* text = harness.find<QObject>(QStringLiteral("secureBoxBannerText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(
+        text->property("text").toString().startsWith(QStringLiteral("Şifreli verilerin şu an açılamıyor")));
+    auto* reset = harness.find(QStringLiteral("secureBoxResetButton"));
+    ASSERT_TRUE(reset);
+    ASSERT_TRUE(reset->isVisible());
+
+    // Dismissed with "Vazgeç", then with Escape: the record stays.
+    harness.click(reset);
+    harness.settle(300);
+    harness.click(harness.find(QStringLiteral("cancelButton")));
+    harness.settle(300);
+    harness.click(reset);
+    harness.settle(300);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    harness.settle(300);
+    EXPECT_TRUE(locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid());
+
+    // Confirmed: the unreadable record goes and the banner disappears.
+    harness.click(reset);
+    harness.settle(300);
+    harness.click(harness.find(QStringLiteral("confirmButton")));
+    for (int i = 0; i < 40 && locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid(); ++i)
+        harness.settle(50);
+    harness.settle(100);
+    EXPECT_FALSE(locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid());
+    EXPECT_EQ(locked.box->status(), SecureBoxStatus::ok);
+    EXPECT_FALSE(harness.find(QStringLiteral("banner"))->isVisible());
+}
+
+TEST_F(UiQml, BannerFollowsTheWriteFailedFlag) {
+    MemoryPreferencesStore prefs;
+    test::FakeSecureStore secure;
+    ZlvCore core;
+    SecureBox box(prefs, secure, core);
+    box.setKey(QByteArray(32, 'k'));
+    setScopeObject(&harness.engine(), scope_names::app, new AppScopeHolder(&box, &harness.engine()));
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item { SecureBoxBanner { objectName: "banner"; width: 600 } })");
+    ASSERT_TRUE(item);
+    auto* banner = harness.find(QStringLiteral("banner"));
+    EXPECT_FALSE(banner->isVisible());
+    box.setWriteFailed(true);
+    harness.settle();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(harness.find<QObject>(QStringLiteral("secureBoxBannerText"))->property("text").toString(),
+              QStringLiteral("Son değişikliklerin kaydedilemedi."));
+    EXPECT_FALSE(harness.find(QStringLiteral("secureBoxResetButton"))->isVisible());
+    box.setWriteFailed(false);
+    harness.settle();
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(UiQml, BadgeHiddenAtZeroAndUncappedAbove) {
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item { property alias count: badge.count; Badge { id: badge; objectName: "badge" } })");
+    ASSERT_TRUE(item);
+    auto* badge = harness.find(QStringLiteral("badge"));
+    EXPECT_FALSE(badge->isVisible());
+    item->setProperty("count", 130);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(harness.find<QObject>(QStringLiteral("badgeLabel"))->property("text").toString(),
+              QStringLiteral("130"));
+}
+
+} // namespace
+} // namespace zv
