@@ -459,6 +459,8 @@ TEST_F(MessagingControllerTest, TimersPollAndRefreshPresenceUntilSignOut) {
 
     session.signOut();
     EXPECT_FALSE(c->areTimersRunning());
+    // A poll already on the wire may still land; only new requests count.
+    settle(100ms);
     b.fake.clearRequests();
     settle(300ms);
     EXPECT_TRUE(b.fake.requests().isEmpty());
