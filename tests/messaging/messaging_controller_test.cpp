@@ -1,5 +1,5 @@
 #include "messaging/messaging_controller.h"
-#include "signed_in_backend.h"
+#include "support/backend/signed_in_backend.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
