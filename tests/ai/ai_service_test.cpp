@@ -3,9 +3,11 @@
 #include "platform/backend/backend_client.h"
 #include "platform_pdf/make_pdf.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -15,15 +17,6 @@ using namespace zv;
 using namespace zv::test;
 
 namespace {
-
-class NoSessionStorage : public BackendSessionStorage {
-public:
-    QCoro::Task<void> initialize() override { co_return; }
-    QCoro::Task<bool> hasAccessToken() override { co_return false; }
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::nullopt; }
-    QCoro::Task<void> persistSession(QString) override { co_return; }
-    QCoro::Task<void> removePersistedSession() override { co_return; }
-};
 
 class AiServiceTest : public ::testing::Test {
 protected:
@@ -45,7 +38,7 @@ protected:
     }
 
     FakeBackend fake;
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     std::unique_ptr<BackendClient> client;
     std::unique_ptr<AiService> service;
 };
@@ -140,7 +133,7 @@ TEST(AiServiceNetwork, AProcedureThatCannotBeReachedIsNotRetryableAFunctionIs) {
     config.url = QUrl("http://127.0.0.1:1");
     config.publishableKey = "sb_publishable_test";
     config.requestTimeout = std::chrono::milliseconds(2000);
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient client(config, &storage);
     runTask(client.initialize());
     AiService service(client);
@@ -162,7 +155,7 @@ TEST(AiServiceNetwork, AProcedureThatCannotBeReachedIsNotRetryableAFunctionIs) {
 }
 
 TEST(AiServicePdf, ReadsPagesAndRefusesUnopenableFiles) {
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     BackendConfig config;
     BackendClient client(config, &storage);
     AiService service(client);
@@ -182,15 +175,38 @@ TEST(AiServicePdf, ReadsPagesAndRefusesUnopenableFiles) {
     }
 }
 
-TEST_F(AiServiceTest, AnAnswerThatNeverComesIsARetryableTimeOut) {
+TEST_F(AiServiceTest, AnAnswerThatNeverComesIsAbortedAtTheCallsTimeOut) {
+    using namespace std::chrono_literals;
+    // Well below the client's own request time-out: the AI's limit is the one that ends it.
+    AiService quick(*client, AiService::Timeouts{250ms, 250ms});
     FakeReply hang;
     hang.hang = true;
     fake.enqueue("POST", "/functions/v1/ai", hang);
-    const AiError analyze = failureOf(service->analyzeChunk(kChunk, "", CourseKind::karma));
+    QElapsedTimer clock;
+    clock.start();
+    const AiError analyze = failureOf(quick.analyzeChunk(kChunk, "", CourseKind::karma));
+    EXPECT_LT(clock.elapsed(), fake.config().requestTimeout.count());
     EXPECT_EQ(analyze.message(), "Yapay zekâ yanıt vermedi.");
     EXPECT_TRUE(analyze.retryable());
     fake.enqueue("POST", "/functions/v1/ai-chat", hang);
-    const AiError chat = failureOf(service->chat({{true, "s"}}, ""));
+    const AiError chat = failureOf(quick.chat({{true, "s"}}, ""));
     EXPECT_EQ(chat.message(), "Yapay zekâ yanıt vermedi, tekrar dene.");
     EXPECT_TRUE(chat.retryable());
+}
+
+TEST(AiServiceTimeouts, ASlowAnswerOutlivesTheClientsOrdinaryTimeOut) {
+    using namespace std::chrono_literals;
+    FakeBackend fake;
+    MemorySessionStorage storage;
+    BackendConfig config = fake.config();
+    config.requestTimeout = 200ms;
+    BackendClient client(config, &storage);
+    runTask(client.initialize());
+    AiService service(client);
+    fake.enqueue("POST", "/functions/v1/ai-chat",
+                 FakeReply::json(QJsonObject{{"reply", "geç"}}).delayed(700ms));
+    EXPECT_EQ(runTask(service.chat({{true, "s"}}, "")).reply, "geç");
+    fake.enqueue("POST", "/functions/v1/ai",
+                 FakeReply::json(QJsonObject{{"pages", QJsonArray{}}}).delayed(700ms));
+    EXPECT_NO_THROW(runTask(service.analyzeChunk(kChunk, "", CourseKind::karma)));
 }
