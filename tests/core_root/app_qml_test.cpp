@@ -134,3 +134,15 @@ TEST(ApplicationQml, Pictures) {
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(TurkishLocale, DefaultLocaleAndQtsOwnControlTexts) {
+    installTurkishLocale();
+    EXPECT_EQ(QLocale().name(), QStringLiteral("tr_TR"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("İptal"));
+}
+
+} // namespace
+} // namespace zv

@@ -3,8 +3,11 @@
 #include <optional>
 
 #if defined(ZV_APPEARANCE_DBUS)
+#include "platform/base/debug_line.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -94,15 +97,18 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
-        bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        if (!bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
+                         this, SLOT(settingChanged(QDBusMessage))))
+            debugLine(QStringLiteral("Masaüstü görünüm ayarları izlenemiyor: ") + bus.lastError().message());
         read(kAppearance, kColorScheme);
         read(kInterface, kEnableAnimations);
     }
 
 private Q_SLOTS:
-    void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
-        apply(nameSpace, key, QVariant::fromValue(value));
+    void settingChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() == 3)
+            apply(arguments.at(0).toString(), arguments.at(1).toString(), arguments.at(2));
     }
 
 private:
