@@ -384,6 +384,18 @@ TEST_F(AdminContentTest, UploadFailuresReadAsTheirTexts) {
     }
     EXPECT_TRUE(b.fake.requests().isEmpty());
 
+    // An upload that stalls ends in the same text as a lost line.
+    FakeReply hang;
+    hang.hang = true;
+    b.fake.enqueue("POST", path, hang);
+    BackendConfig quick = b.fake.config();
+    quick.requestTimeout = std::chrono::milliseconds(200);
+    InMemorySessionStorage quickStorage;
+    BackendClient impatient(quick, &quickStorage);
+    runTask(impatient.initialize());
+    EXPECT_EQ(failureOf(AdminService(&impatient).uploadReleaseFile(file, "z.exe")),
+              "AppError: İnternet bağlantısı koptu, tekrar dene.");
+
     // Nothing listens.
     BackendConfig dead = b.fake.config();
     {
