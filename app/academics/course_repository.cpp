@@ -18,6 +18,8 @@ namespace zv {
 namespace {
 
 const QString kBucket = QStringLiteral("course-pdfs");
+// Seconds a stored PDF may be cached; its object never changes under one path.
+const QString kPdfCacheSeconds = QStringLiteral("3600");
 
 class FileError : public Error {
 public:
@@ -328,7 +330,9 @@ QCoro::Task<CourseFile> CourseRepository::uploadPdf(QString code, QString path, 
         const QString user = currentUserId();
         objectPath = user + QLatin1Char('/') + id + QStringLiteral(".pdf");
         const StorageBucket bucket = m_client->storage(kBucket);
-        co_await bucket.upload(objectPath, file.bytes, QStringLiteral("application/pdf"), false);
+        auto upload =
+            bucket.upload(objectPath, file.bytes, QStringLiteral("application/pdf"), false, kPdfCacheSeconds);
+        co_await std::move(upload);
         uploaded = true;
         const QJsonObject row = fileRow(id, user, code, displayName, file, objectPath);
         RestQuery query = m_client->from(QStringLiteral("course_files")).insert(row).select().single();

@@ -1,14 +1,15 @@
 #include "academics/course_store.h"
 
 #include "academics/course_files_io.h"
-#include "academics/detached.h"
 #include "academics/local_id.h"
 #include "ai/analysis_result.h"
 #include "core/errors/app_error.h"
+#include "platform/async/spawn.h"
 #include "platform/base/debug_line.h"
 #include "platform/json/iso_date_time.h"
 #include "platform/json/json_read.h"
 #include "platform/json/json_writer.h"
+#include "portal/ois_controller.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -532,12 +533,12 @@ void CourseStore::saveLocalFiles() {
         return;
     if (m_unreadableLocalFiles) {
         // The list about to be replaced could not be read: keep it once.
-        startDetached(m_prefs->setString(localFilesKey + QStringLiteral(".yedek"), *m_unreadableLocalFiles),
-                      QStringLiteral("Kayıt yazılamadı: ") + localFilesKey + QStringLiteral(".yedek"));
+        spawn(m_prefs->setString(localFilesKey + QStringLiteral(".yedek"), *m_unreadableLocalFiles), {},
+              QStringLiteral("Kayıt yazılamadı: ") + localFilesKey + QStringLiteral(".yedek"));
         m_unreadableLocalFiles.reset();
     }
-    startDetached(m_prefs->setString(localFilesKey, encodeLocalFiles(m_deviceFiles)),
-                  QStringLiteral("Kayıt yazılamadı: ") + localFilesKey);
+    spawn(m_prefs->setString(localFilesKey, encodeLocalFiles(m_deviceFiles)), {},
+          QStringLiteral("Kayıt yazılamadı: ") + localFilesKey);
 }
 
 void CourseStore::clearCloudData() {
@@ -586,27 +587,27 @@ QVariantList CourseStore::analysesItems(const QString& code) const {
 static const QString kFailed = QStringLiteral("Ders işlemi tamamlanamadı");
 
 void CourseStore::refreshItem() {
-    startDetached(refresh(), kFailed);
+    spawn(refresh(), {}, kFailed);
 }
 
 void CourseStore::addCourseItem(const QString& code, const QString& name) {
-    startDetached(addCourse(code, name), kFailed);
+    spawn(addCourse(code, name), {}, kFailed);
 }
 
 void CourseStore::removeCourseItem(const QString& code) {
-    startDetached(removeCourse(code), kFailed);
+    spawn(removeCourse(code), {}, kFailed);
 }
 
 void CourseStore::flushNotesItem(const QString& code) {
-    startDetached(flushNotes(code), kFailed);
+    spawn(flushNotes(code), {}, kFailed);
 }
 
 void CourseStore::changeAbsenceItem(const QString& code, int delta) {
-    startDetached(changeAbsence(code, delta), kFailed);
+    spawn(changeAbsence(code, delta), {}, kFailed);
 }
 
 void CourseStore::addPdfItem(const QString& code, const QString& path, const QString& name, bool cloud) {
-    startDetached(addPdf(code, path, name, cloud), kFailed);
+    spawn(addPdf(code, path, name, cloud), {}, kFailed);
 }
 
 namespace {
@@ -619,16 +620,16 @@ QCoro::Task<void> openAndAnnounce(QPointer<CourseStore> store, CourseFile file) 
 
 void CourseStore::openPdfItem(const QString& fileId) {
     if (const auto file = fileById(fileId))
-        startDetached(openAndAnnounce(QPointer<CourseStore>(this), *file), kFailed);
+        spawn(openAndAnnounce(QPointer<CourseStore>(this), *file), {}, kFailed);
 }
 
 void CourseStore::deletePdfItem(const QString& fileId) {
     if (const auto file = fileById(fileId))
-        startDetached(deletePdf(*file), kFailed);
+        spawn(deletePdf(*file), {}, kFailed);
 }
 
 void CourseStore::deleteAnalysisItem(const QString& id) {
-    startDetached(deleteAnalysis(id), kFailed);
+    spawn(deleteAnalysis(id), {}, kFailed);
 }
 
 QList<CourseEntry> courseEntries(const CourseStore& store,
@@ -647,6 +648,34 @@ QList<CourseEntry> courseEntries(const CourseStore& store,
         byCode.insert(row.code, CourseEntry{row.code, row.name.value_or(row.code), {}, {}, true});
     }
     return byCode.values();
+}
+
+QList<CourseEntry> courseEntries(const CourseStore& store, const std::optional<OisSchedule>& timetable) {
+    if (!timetable)
+        return courseEntries(store, std::nullopt);
+    QList<TimetableCourse> courses;
+    courses.reserve(timetable->courses.size());
+    for (const OisCourse& c : timetable->courses)
+        courses.append(TimetableCourse{c.code, c.name, c.teacher, c.credit});
+    return courseEntries(store, std::optional<QList<TimetableCourse>>(std::move(courses)));
+}
+
+QList<CourseEntry> courseEntries(const CourseStore& store, std::nullopt_t) {
+    return courseEntries(store, std::optional<QList<TimetableCourse>>());
+}
+
+QVariantList CourseStore::courseEntryItems(QObject* portal) const {
+    const auto* controller = qobject_cast<const OisController*>(portal);
+    const QList<CourseEntry> entries =
+        controller ? courseEntries(*this, controller->schedule()) : courseEntries(*this, std::nullopt);
+    QVariantList items;
+    for (const CourseEntry& e : entries)
+        items.append(QVariantMap{{QStringLiteral("code"), e.code},
+                                 {QStringLiteral("name"), e.name},
+                                 {QStringLiteral("teacher"), e.teacher},
+                                 {QStringLiteral("credit"), e.credit},
+                                 {QStringLiteral("manual"), e.manual}});
+    return items;
 }
 
 } // namespace zv

@@ -3,6 +3,7 @@
 #include "academics/course_repository.h"
 #include "academics/course_types.h"
 #include "platform/prefs/preferences_store.h"
+#include "portal/ois_types.h"
 
 #include <QHash>
 #include <QObject>
@@ -76,6 +77,9 @@ public:
     Q_INVOKABLE QVariantMap courseItem(const QString& code) const;
     Q_INVOKABLE QVariantList filesItems(const QString& code) const;
     Q_INVOKABLE QVariantList analysesItems(const QString& code) const;
+    // The merged course list for the pickers; a null `portal` (an
+    // OisController) leaves the timetable out.
+    Q_INVOKABLE QVariantList courseEntryItems(QObject* portal) const;
     Q_INVOKABLE void refreshItem();
     Q_INVOKABLE void addCourseItem(const QString& code, const QString& name);
     Q_INVOKABLE void removeCourseItem(const QString& code);
@@ -126,5 +130,8 @@ private:
 // UTF-16 order.
 QList<CourseEntry> courseEntries(const CourseStore& store,
                                  const std::optional<QList<TimetableCourse>>& timetable);
+// The same over the portal's timetable (OisController::schedule()).
+QList<CourseEntry> courseEntries(const CourseStore& store, const std::optional<OisSchedule>& timetable);
+QList<CourseEntry> courseEntries(const CourseStore& store, std::nullopt_t);
 
 } // namespace zv

@@ -1,7 +1,7 @@
 #include "academics/gpa_store.h"
 
-#include "academics/detached.h"
 #include "academics/local_id.h"
+#include "platform/async/spawn.h"
 #include "platform/base/debug_line.h"
 #include "platform/json/json_read.h"
 #include "storage/secure_box.h"
@@ -202,11 +202,11 @@ void GpaStore::save() {
         return;
     if (m_unreadableText) {
         // The record about to be replaced could not be read: keep it once.
-        startDetached(m_box->write(recordKey + QStringLiteral(".yedek"), *m_unreadableText),
-                      QStringLiteral("Kayıt yazılamadı: ") + recordKey + QStringLiteral(".yedek"));
+        spawn(m_box->write(recordKey + QStringLiteral(".yedek"), *m_unreadableText), {},
+              QStringLiteral("Kayıt yazılamadı: ") + recordKey + QStringLiteral(".yedek"));
         m_unreadableText.reset();
     }
-    startDetached(m_box->write(recordKey, recordText()), QStringLiteral("Kayıt yazılamadı: ") + recordKey);
+    spawn(m_box->write(recordKey, recordText()), {}, QStringLiteral("Kayıt yazılamadı: ") + recordKey);
 }
 
 GpaAverage GpaStore::overallAverage() const {

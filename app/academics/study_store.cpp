@@ -1,6 +1,6 @@
 #include "academics/study_store.h"
 
-#include "academics/detached.h"
+#include "platform/async/spawn.h"
 #include "platform/json/iso_date_time.h"
 #include "platform/json/json_read.h"
 #include "platform/json/json_writer.h"
@@ -161,12 +161,12 @@ void StudyStore::save() {
     if (!m_preferences)
         return;
     if (m_unreadableText) {
-        startDetached(m_preferences->setString(recordKey + QStringLiteral(".yedek"), *m_unreadableText),
-                      QStringLiteral("Kayıt yazılamadı: ") + recordKey + QStringLiteral(".yedek"));
+        spawn(m_preferences->setString(recordKey + QStringLiteral(".yedek"), *m_unreadableText), {},
+              QStringLiteral("Kayıt yazılamadı: ") + recordKey + QStringLiteral(".yedek"));
         m_unreadableText.reset();
     }
-    startDetached(m_preferences->setString(recordKey, recordText()),
-                  QStringLiteral("Kayıt yazılamadı: ") + recordKey);
+    spawn(m_preferences->setString(recordKey, recordText()), {},
+          QStringLiteral("Kayıt yazılamadı: ") + recordKey);
 }
 
 void StudyStore::addExam(const StudyExam& exam) {

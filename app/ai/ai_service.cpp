@@ -11,10 +11,11 @@ namespace zv {
 namespace {
 
 // The function's decoded answer, or the AiError its failure maps to.
-QCoro::Task<QJsonValue> callFunction(BackendClient* client, AiFunction function, QJsonObject body) {
+QCoro::Task<QJsonValue> callFunction(BackendClient* client, AiFunction function, QJsonObject body,
+                                     std::chrono::milliseconds timeout) {
     std::optional<AiError> failure;
     try {
-        auto call = client->invokeFunction(aiFunctionName(function), QJsonValue(body));
+        auto call = client->invokeFunction(aiFunctionName(function), QJsonValue(body), timeout);
         co_return co_await std::move(call);
     } catch (const FunctionError& e) {
         failure.emplace(functionStatusError(function, e.status(), e.body()));
@@ -53,7 +54,7 @@ QCoro::Task<AiChatReply> AiService::chat(QList<AiChatMessage> messages, QString 
     for (const AiChatMessage& m : messages)
         list.append(m.toJson());
     QJsonObject body{{QStringLiteral("messages"), list}, {QStringLiteral("course"), course}};
-    auto call = callFunction(m_client, AiFunction::chat, std::move(body));
+    auto call = callFunction(m_client, AiFunction::chat, std::move(body), m_timeouts.chat);
     const QJsonValue answer = co_await std::move(call);
     const QJsonValue reply = answer.toObject().value(QLatin1String("reply"));
     if (!answer.isObject() || !reply.isString())
@@ -66,7 +67,7 @@ QCoro::Task<AnalysisResult> AiService::analyzeChunk(PdfChunk chunk, QString cour
                      {QStringLiteral("kind"), courseKindName(kind)},
                      {QStringLiteral("course"), course},
                      {QStringLiteral("pages"), chunk.pageCount}};
-    auto call = callFunction(m_client, AiFunction::analyze, std::move(body));
+    auto call = callFunction(m_client, AiFunction::analyze, std::move(body), m_timeouts.analyze);
     const QJsonValue answer = co_await std::move(call);
     if (!answer.isObject())
         throw unreadableAnswerError();

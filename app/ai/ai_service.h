@@ -16,7 +16,15 @@ public:
     static constexpr std::chrono::seconds kChatTimeout{100};
     static constexpr std::chrono::seconds kAnalyzeTimeout{150};
 
+    // How long one call may wait for its answer; the model is slower than the
+    // client's ordinary requests. Tests shorten them.
+    struct Timeouts {
+        std::chrono::milliseconds chat = kChatTimeout;
+        std::chrono::milliseconds analyze = kAnalyzeTimeout;
+    };
+
     explicit AiService(BackendClient& client) : m_client(&client) {}
+    AiService(BackendClient& client, Timeouts timeouts) : m_client(&client), m_timeouts(timeouts) {}
 
     QCoro::Task<AiChatReply> chat(QList<AiChatMessage> messages, QString course) override;
     QCoro::Task<AnalysisResult> analyzeChunk(PdfChunk chunk, QString course, CourseKind kind) override;
@@ -26,6 +34,7 @@ public:
 
 private:
     BackendClient* m_client;
+    Timeouts m_timeouts;
 };
 
 } // namespace zv

@@ -494,9 +494,12 @@ void OisController::restore(const QJsonObject& map) {
             if (!ok)
                 continue;
             const QJsonObject t = asObject(it.value(), "triage entry");
-            triages.insert(id, OisTriage{oisImportanceFromName(jsonText(t.value(QStringLiteral("i")))),
-                                         oisTagFromName(jsonText(t.value(QStringLiteral("t")))),
-                                         readText(t, "r")});
+            // Unknown names read as the mildest rating rather than losing the entry.
+            triages.insert(
+                id, OisTriage{oisImportanceFromName(jsonText(t.value(QStringLiteral("i"))))
+                                  .value_or(OisImportance::low),
+                              oisTagFromName(jsonText(t.value(QStringLiteral("t")))).value_or(OisTag::info),
+                              readText(t, "r")});
         }
     }
     m_triages = triages;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/app_error.h"
+#include "platform/json/json_read.h" // FormatException: a stored record of the wrong shape
 #include "portal/exam_plan_client.h"
 #include "portal/ois_client.h"
 #include "portal/ois_types.h"
@@ -21,13 +22,6 @@
 namespace zv {
 
 class SecureBox;
-
-// A stored portal record that does not have the expected shape.
-class FormatException : public Error {
-public:
-    using Error::Error;
-    QString typeName() const override { return QStringLiteral("FormatException"); }
-};
 
 // Owner of everything the application knows from the portal; persisted as the
 // encrypted record ois.cache.v1. Notifies through changed() after every change.
@@ -110,6 +104,18 @@ public:
     QCoro::Task<std::optional<OisMessageDetail>> openMessage(qint64 id);
     QCoro::Task<std::optional<QByteArray>> downloadAttachment(QString url);
 
+    // The AI behind triage and summaries, and who is signed in to it: a result
+    // that arrives after the signed-in user changed is dropped.
+    void setAi(AiChat* ai, std::function<std::optional<QString>()> signedInUser = {});
+    // Rates the first 40 unrated messages of the list: the number rated, 0
+    // (no call) when none is unrated, none on failure (see `error`).
+    QCoro::Task<std::optional<int>> triage(QList<OisMessage> messages);
+    // The stored summary (no call), or a new one; none on failure.
+    QCoro::Task<std::optional<QString>> summarize(OisMessage message, OisMessageDetail detail);
+    std::optional<QString> signedInUser() const;
+    // Whether an AI result asked for at `generation` by `user` still belongs here.
+    bool ownsAiResult(quint64 generation, const std::optional<QString>& user) const;
+
     // Clock for syncedAt, plannedAt and the refresh policy (tests move it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     QDateTime now() const { return m_now(); }
@@ -150,6 +156,8 @@ private:
     QHash<qint64, QString> m_summaries;
     quint64 m_generation = 0;
     std::function<QDateTime()> m_now;
+    AiChat* m_ai = nullptr;
+    std::function<std::optional<QString>()> m_signedInUser;
 };
 
 template <typename T>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The triage records (OisTriage, OisImportance, OisTag) are the AI's; the
+// portal only keeps and stores them.
+#include "ai/ois_triage.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -86,21 +90,5 @@ struct PlannedExam {
     QString instructor, room, building;
     bool operator==(const PlannedExam&) const = default;
 };
-
-enum class OisImportance { high, medium, low };
-enum class OisTag { exam, change, homework, application, material, info };
-
-struct OisTriage {
-    OisImportance importance = OisImportance::low;
-    OisTag tag = OisTag::info;
-    QString reason;
-    bool operator==(const OisTriage&) const = default;
-};
-
-QString oisImportanceName(OisImportance v);
-QString oisTagName(OisTag v);
-// Unknown or missing names give low and info.
-OisImportance oisImportanceFromName(const QString& name);
-OisTag oisTagFromName(const QString& name);
 
 } // namespace zv

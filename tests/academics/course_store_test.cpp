@@ -3,6 +3,7 @@
 #include "core/errors/app_error.h"
 #include "platform/backend/backend_client.h"
 #include "platform/prefs/memory_preferences_store.h"
+#include "portal/ois_controller.h"
 #include "support/backend/fake_backend.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -179,6 +181,28 @@ TEST_F(CourseStoreTest, MergedListPutsThePortalFirstAndSortsByCodeUnits) {
     EXPECT_TRUE(entries[1].manual);
     // Without a timetable the manual rows stand alone.
     EXPECT_EQ(courseEntries(store, std::nullopt).size(), 5);
+
+    // The portal controller's timetable gives the same list; the pickers read it as items.
+    OisClient portal;
+    OisController controller(portal, nullptr);
+    controller.restore(QJsonDocument::fromJson(R"({"schedule": {"courses": [
+        {"code": "BIL101", "name": "Eski ad", "teacher": "Hoca A", "credit": "3"},
+        {"code": "", "name": "Kodsuz"},
+        {"code": "BIL101", "name": "Programlama", "teacher": "Hoca B", "credit": "4"},
+        {"code": "FIZ101", "name": "Fizik", "teacher": "Hoca C", "credit": "5"}]}})")
+                           .object());
+    ASSERT_TRUE(controller.schedule());
+    const auto fromPortal = courseEntries(store, controller.schedule());
+    QStringList portalCodes;
+    for (const auto& e : fromPortal)
+        portalCodes << e.code;
+    EXPECT_EQ(portalCodes, QStringList({"ABC10", "ABC2", "BIL101", "FIZ101", "Z1", "a1"}));
+    EXPECT_EQ(fromPortal[2].teacher, QStringLiteral("Hoca B"));
+    const QVariantList items = store.courseEntryItems(&controller);
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[3].toMap().value("name").toString(), QStringLiteral("Fizik"));
+    EXPECT_FALSE(items[3].toMap().value("manual").toBool());
+    EXPECT_EQ(store.courseEntryItems(nullptr).size(), 5);
 }
 
 TEST_F(CourseStoreTest, RefreshFailuresApplyNothing) {
@@ -416,6 +440,10 @@ TEST_F(CourseStoreTest, CloudPdfsUploadCacheAndCleanUp) {
     EXPECT_EQ(*file.storagePath, userId + "/" + file.id + ".pdf");
     const QJsonObject row = fake.lastRequestTo("POST", kFiles).json().toObject();
     EXPECT_EQ(row.value("sha256").toString().size(), 64);
+    const RecordedRequest stored = fake.lastRequestTo("POST", bucketPrefix);
+    EXPECT_EQ(stored.header("cache-control"), "max-age=3600");
+    EXPECT_EQ(stored.header("x-upsert"), "false");
+    EXPECT_EQ(stored.header("content-type"), "application/pdf");
 
     // Downloaded once, then served from the cache while the length matches.
     const QString objectPath = QStringLiteral("/storage/v1/object/course-pdfs/") + *file.storagePath;

@@ -6,6 +6,7 @@
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -182,15 +183,38 @@ TEST(AiServicePdf, ReadsPagesAndRefusesUnopenableFiles) {
     }
 }
 
-TEST_F(AiServiceTest, AnAnswerThatNeverComesIsARetryableTimeOut) {
+TEST_F(AiServiceTest, AnAnswerThatNeverComesIsAbortedAtTheCallsTimeOut) {
+    using namespace std::chrono_literals;
+    // Well below the client's own request time-out: the AI's limit is the one that ends it.
+    AiService quick(*client, AiService::Timeouts{250ms, 250ms});
     FakeReply hang;
     hang.hang = true;
     fake.enqueue("POST", "/functions/v1/ai", hang);
-    const AiError analyze = failureOf(service->analyzeChunk(kChunk, "", CourseKind::karma));
+    QElapsedTimer clock;
+    clock.start();
+    const AiError analyze = failureOf(quick.analyzeChunk(kChunk, "", CourseKind::karma));
+    EXPECT_LT(clock.elapsed(), fake.config().requestTimeout.count());
     EXPECT_EQ(analyze.message(), "Yapay zekâ yanıt vermedi.");
     EXPECT_TRUE(analyze.retryable());
     fake.enqueue("POST", "/functions/v1/ai-chat", hang);
-    const AiError chat = failureOf(service->chat({{true, "s"}}, ""));
+    const AiError chat = failureOf(quick.chat({{true, "s"}}, ""));
     EXPECT_EQ(chat.message(), "Yapay zekâ yanıt vermedi, tekrar dene.");
     EXPECT_TRUE(chat.retryable());
+}
+
+TEST(AiServiceTimeouts, ASlowAnswerOutlivesTheClientsOrdinaryTimeOut) {
+    using namespace std::chrono_literals;
+    FakeBackend fake;
+    NoSessionStorage storage;
+    BackendConfig config = fake.config();
+    config.requestTimeout = 200ms;
+    BackendClient client(config, &storage);
+    runTask(client.initialize());
+    AiService service(client);
+    fake.enqueue("POST", "/functions/v1/ai-chat",
+                 FakeReply::json(QJsonObject{{"reply", "geç"}}).delayed(700ms));
+    EXPECT_EQ(runTask(service.chat({{true, "s"}}, "")).reply, "geç");
+    fake.enqueue("POST", "/functions/v1/ai",
+                 FakeReply::json(QJsonObject{{"pages", QJsonArray{}}}).delayed(700ms));
+    EXPECT_NO_THROW(runTask(service.analyzeChunk(kChunk, "", CourseKind::karma)));
 }

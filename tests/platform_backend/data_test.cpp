@@ -3,6 +3,8 @@
 #include "support/backend/fake_backend.h"
 #include "support/run_task.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -241,10 +243,15 @@ TEST_F(DataTest, StorageEncodesPathsAndReportsStatus) {
     EXPECT_EQ(key, QStringLiteral("course-pdfs/u1/ders notu#1.pdf"));
     EXPECT_EQ(r.header("content-type"), "application/pdf");
     EXPECT_EQ(r.header("x-upsert"), "false");
+    EXPECT_EQ(r.header("cache-control"), "max-age=3600");
     EXPECT_EQ(r.body, "%PDF-1.4");
 
-    runTask(client.storage("course-pdfs").upload("u1/a.pdf", "x", "application/pdf", true));
-    EXPECT_EQ(fake.lastRequestTo("POST", "/storage/v1/object/*").header("x-upsert"), "true");
+    runTask(client.storage("course-pdfs").upload("u1/a.pdf", "x", "application/pdf", true, "60"));
+    r = fake.lastRequestTo("POST", "/storage/v1/object/*");
+    EXPECT_EQ(r.header("x-upsert"), "true");
+    EXPECT_EQ(r.header("cache-control"), "max-age=60");
+    runTask(client.storage("course-pdfs").upload("u1/b.pdf", "x", "application/pdf", false, QString()));
+    EXPECT_FALSE(fake.lastRequestTo("POST", "/storage/v1/object/*").hasHeader("cache-control"));
 
     fake.enqueue("GET", "/storage/v1/object/course-pdfs/u1/a.pdf",
                  FakeReply::text("bytes\0here", 200, "application/pdf"));
@@ -271,6 +278,27 @@ TEST_F(DataTest, StorageEncodesPathsAndReportsStatus) {
 
     EXPECT_EQ(client.storage("releases").publicUrl("1.0.10/Zelvora Setup.exe"),
               fake.url().toString() + "/storage/v1/object/public/releases/1.0.10/Zelvora%20Setup.exe");
+}
+
+TEST_F(DataTest, AFunctionCallsOwnTimeOutReplacesTheClientsOne) {
+    using namespace std::chrono_literals;
+    // Shorter than the client's: the call is given up (and its reply aborted) early.
+    FakeReply hang;
+    hang.hang = true;
+    fake.enqueue("POST", "/functions/v1/ai-chat", hang);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(runTask(client.invokeFunction("ai-chat", QJsonObject(), 200ms)), BackendTimeoutError);
+    EXPECT_LT(clock.elapsed(), fake.config().requestTimeout.count());
+
+    // Longer than the client's: a slow answer still arrives.
+    BackendConfig impatient = fake.config();
+    impatient.requestTimeout = 200ms;
+    BackendClient quick(impatient, &storage);
+    fake.enqueue("POST", "/functions/v1/ai", FakeReply::json(QJsonObject{{"ok", true}}).delayed(600ms));
+    EXPECT_EQ(runTask(quick.invokeFunction("ai", QJsonObject(), 3s)), QJsonValue(QJsonObject{{"ok", true}}));
+    fake.enqueue("POST", "/functions/v1/ai", FakeReply::json(QJsonObject{{"ok", true}}).delayed(600ms));
+    EXPECT_THROW(runTask(quick.invokeFunction("ai")), BackendTimeoutError);
 }
 
 TEST_F(DataTest, NoAnswerIsANetworkError) {

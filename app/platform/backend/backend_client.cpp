@@ -101,7 +101,8 @@ QByteArray BackendClient::authorizationFor(Service service) const {
 
 QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray verb, QString pathAndQuery,
                                                  QList<QPair<QByteArray, QByteArray>> headers,
-                                                 QByteArray body) {
+                                                 QByteArray body,
+                                                 std::optional<std::chrono::milliseconds> timeout) {
     QPointer<BackendClient> self(this);
     if (service != Service::Auth) {
         co_await ensureFreshSession();
@@ -138,7 +139,8 @@ QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray ver
             req.setRawHeader("Authorization", authorization);
     }
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    co_return co_await backend_detail::send(m_nam, req, verb, body, m_config.requestTimeout);
+    co_return co_await backend_detail::send(m_nam, req, verb, body,
+                                            timeout.value_or(m_config.requestTimeout));
 }
 
 QCoro::Task<HttpResponse> BackendClient::authRequest(QByteArray verb, QString pathAndQuery, QJsonObject body,
@@ -448,11 +450,12 @@ QJsonValue decodeBody(const HttpResponse& r) {
     return QJsonValue(QString::fromUtf8(r.body));
 }
 
-QCoro::Task<QJsonValue> runFunction(BackendClient* client, QString name, QByteArray payload) {
+QCoro::Task<QJsonValue> runFunction(BackendClient* client, QString name, QByteArray payload,
+                                    std::optional<std::chrono::milliseconds> timeout) {
     QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
     const HttpResponse r = co_await client->request(
         BackendClient::Service::Functions, "POST",
-        QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)), headers, payload);
+        QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)), headers, payload, timeout);
     const QJsonValue decoded = decodeBody(r);
     if (r.header("x-relay-error").toLower() == "true")
         throw FunctionRelayError(QStringLiteral("Relay Error invoking the Edge Function"), r.status, decoded);
@@ -463,13 +466,14 @@ QCoro::Task<QJsonValue> runFunction(BackendClient* client, QString name, QByteAr
 }
 } // namespace
 
-QCoro::Task<QJsonValue> BackendClient::invokeFunction(QString name, QJsonValue body) {
+QCoro::Task<QJsonValue> BackendClient::invokeFunction(QString name, QJsonValue body,
+                                                      std::optional<std::chrono::milliseconds> timeout) {
     QByteArray payload;
     if (body.isObject())
         payload = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
     else // arrays and scalars: write them inside a list and take the list apart
         payload = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-    return runFunction(this, std::move(name), std::move(payload));
+    return runFunction(this, std::move(name), std::move(payload), timeout);
 }
 
 StorageBucket BackendClient::storage(const QString& bucket) {

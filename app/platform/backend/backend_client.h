@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -73,8 +74,10 @@ public:
     // A procedure with named arguments; answers its decoded JSON result.
     QCoro::Task<QJsonValue> rpc(QString name, QJsonObject args = {});
     // An edge function with a JSON body; answers the decoded answer (JSON
-    // when it is JSON, else its text). Non-success → FunctionError.
-    QCoro::Task<QJsonValue> invokeFunction(QString name, QJsonValue body = QJsonObject());
+    // when it is JSON, else its text). Non-success → FunctionError. A
+    // time-out given here replaces the client's request time-out for this call.
+    QCoro::Task<QJsonValue> invokeFunction(QString name, QJsonValue body = QJsonObject(),
+                                           std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     StorageBucket storage(const QString& bucket);
     // A realtime channel owned by the client; subscribe() it after adding bindings.
     RealtimeChannel* channel(const QString& name);
@@ -82,9 +85,10 @@ public:
 
     // Internal plumbing shared by the request builders.
     enum class Service { Rest, Auth, Storage, Functions };
-    QCoro::Task<backend_detail::HttpResponse> request(Service service, QByteArray verb, QString pathAndQuery,
-                                                      QList<QPair<QByteArray, QByteArray>> headers,
-                                                      QByteArray body);
+    QCoro::Task<backend_detail::HttpResponse>
+    request(Service service, QByteArray verb, QString pathAndQuery,
+            QList<QPair<QByteArray, QByteArray>> headers, QByteArray body,
+            std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QString realtimeAccessToken() const;
 
 Q_SIGNALS:

@@ -64,14 +64,14 @@ QString StorageBucket::encodePath(const QString& path) {
     return parts.join(QLatin1Char('/'));
 }
 
-QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QString contentType,
-                                           bool upsert) const {
+QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QString contentType, bool upsert,
+                                           QString cacheControl) const {
     StorageCall call;
     call.verb = "POST";
     call.path = QStringLiteral("/object/%1/%2").arg(encodePath(m_bucket), encodePath(path));
-    call.headers = {{"Content-Type", contentType.toUtf8()},
-                    {"x-upsert", upsert ? "true" : "false"},
-                    {"cache-control", "max-age=3600"}};
+    call.headers = {{"Content-Type", contentType.toUtf8()}, {"x-upsert", upsert ? "true" : "false"}};
+    if (!cacheControl.isEmpty())
+        call.headers.append({"cache-control", "max-age=" + cacheControl.toUtf8()});
     call.body = std::move(bytes);
     return runUpload(m_client, std::move(call));
 }

@@ -17,9 +17,11 @@ public:
     StorageBucket(BackendClient* client, QString bucket) : m_client(client), m_bucket(std::move(bucket)) {}
 
     // Stores bytes under the path; answers the object key the server reports.
+    // `cacheControl` is the object's cache lifetime in seconds, sent as
+    // "max-age=<value>"; empty sends no cache-control header.
     QCoro::Task<QString> upload(QString path, QByteArray bytes,
                                 QString contentType = QStringLiteral("application/octet-stream"),
-                                bool upsert = false) const;
+                                bool upsert = false, QString cacheControl = QStringLiteral("3600")) const;
     QCoro::Task<QByteArray> download(QString path) const;
     // Removes the objects; answers the server's list of removed objects.
     QCoro::Task<QJsonValue> remove(QStringList paths) const;
