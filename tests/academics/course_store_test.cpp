@@ -5,6 +5,7 @@
 #include "platform/prefs/memory_preferences_store.h"
 #include "portal/ois_controller.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
@@ -22,24 +23,6 @@ using namespace zv;
 using namespace zv::test;
 
 namespace {
-
-class SessionInMemory : public BackendSessionStorage {
-public:
-    QCoro::Task<void> initialize() override { co_return; }
-    QCoro::Task<bool> hasAccessToken() override { co_return m_value.has_value(); }
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return m_value; }
-    QCoro::Task<void> persistSession(QString text) override {
-        m_value = text;
-        co_return;
-    }
-    QCoro::Task<void> removePersistedSession() override {
-        m_value.reset();
-        co_return;
-    }
-
-private:
-    std::optional<QString> m_value;
-};
 
 const QString kRows = QStringLiteral("/rest/v1/course_data");
 const QString kFiles = QStringLiteral("/rest/v1/course_files");
@@ -81,7 +64,7 @@ protected:
     }
 
     FakeBackend fake;
-    SessionInMemory session;
+    MemorySessionStorage session;
     BackendClient client{fake.config(), &session};
     MemoryPreferencesStore prefs;
     TempDir pdfDir;

@@ -1,6 +1,6 @@
 #include "account/session_controller.h"
 #include "platform/backend/backend_client.h"
-#include "platform_backend/memory_session_storage.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/backend/fake_backend.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"

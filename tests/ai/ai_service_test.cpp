@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform_pdf/make_pdf.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
@@ -16,15 +17,6 @@ using namespace zv;
 using namespace zv::test;
 
 namespace {
-
-class NoSessionStorage : public BackendSessionStorage {
-public:
-    QCoro::Task<void> initialize() override { co_return; }
-    QCoro::Task<bool> hasAccessToken() override { co_return false; }
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return std::nullopt; }
-    QCoro::Task<void> persistSession(QString) override { co_return; }
-    QCoro::Task<void> removePersistedSession() override { co_return; }
-};
 
 class AiServiceTest : public ::testing::Test {
 protected:
@@ -46,7 +38,7 @@ protected:
     }
 
     FakeBackend fake;
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     std::unique_ptr<BackendClient> client;
     std::unique_ptr<AiService> service;
 };
@@ -141,7 +133,7 @@ TEST(AiServiceNetwork, AProcedureThatCannotBeReachedIsNotRetryableAFunctionIs) {
     config.url = QUrl("http://127.0.0.1:1");
     config.publishableKey = "sb_publishable_test";
     config.requestTimeout = std::chrono::milliseconds(2000);
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient client(config, &storage);
     runTask(client.initialize());
     AiService service(client);
@@ -163,7 +155,7 @@ TEST(AiServiceNetwork, AProcedureThatCannotBeReachedIsNotRetryableAFunctionIs) {
 }
 
 TEST(AiServicePdf, ReadsPagesAndRefusesUnopenableFiles) {
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     BackendConfig config;
     BackendClient client(config, &storage);
     AiService service(client);
@@ -205,7 +197,7 @@ TEST_F(AiServiceTest, AnAnswerThatNeverComesIsAbortedAtTheCallsTimeOut) {
 TEST(AiServiceTimeouts, ASlowAnswerOutlivesTheClientsOrdinaryTimeOut) {
     using namespace std::chrono_literals;
     FakeBackend fake;
-    NoSessionStorage storage;
+    MemorySessionStorage storage;
     BackendConfig config = fake.config();
     config.requestTimeout = 200ms;
     BackendClient client(config, &storage);

@@ -1,7 +1,7 @@
 #include "core/errors/app_error.h"
 #include "core/update/update_controller.h"
 #include "core/update/update_service.h"
-#include "messaging/signed_in_backend.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/temp_dir.h"
 #include "support/tls/raw_tls_server.h"
 #include "support/tls/tls.h"
@@ -68,7 +68,7 @@ TEST(UpdateService, LatestReleaseAnswers) {
     b.fake.enqueue("POST", kLatest, hang);
     BackendConfig quick = b.fake.config();
     quick.requestTimeout = 200ms;
-    InMemorySessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient impatient(quick, &storage);
     runTask(impatient.initialize());
     const QString failure = failureOf(UpdateService(&impatient).latestRelease());

@@ -1,5 +1,5 @@
 #include "messaging/messaging_controller.h"
-#include "signed_in_backend.h"
+#include "support/backend/signed_in_backend.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -459,6 +459,8 @@ TEST_F(MessagingControllerTest, TimersPollAndRefreshPresenceUntilSignOut) {
 
     session.signOut();
     EXPECT_FALSE(c->areTimersRunning());
+    // A poll already on the wire may still land; only new requests count.
+    settle(100ms);
     b.fake.clearRequests();
     settle(300ms);
     EXPECT_TRUE(b.fake.requests().isEmpty());

@@ -1,6 +1,6 @@
 #include "messaging/messaging_service.h"
 #include "platform/backend/realtime.h"
-#include "signed_in_backend.h"
+#include "support/backend/signed_in_backend.h"
 
 #include <QJsonDocument>
 
@@ -272,7 +272,7 @@ TEST_F(MessagingServiceTest, RunnerKeepsServerTextsAndPrefixesTheRest) {
     b.fake.enqueue("POST", "/rest/v1/rpc/go_offline", hang);
     BackendConfig quick = b.fake.config();
     quick.requestTimeout = std::chrono::milliseconds(200);
-    InMemorySessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient impatient(quick, &storage);
     runTask(impatient.initialize());
     const QString timedOut = failureOf(MessagingService(&impatient).goOffline());

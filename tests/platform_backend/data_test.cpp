@@ -1,4 +1,4 @@
-#include "memory_session_storage.h"
+#include "support/backend/memory_session_storage.h"
 #include "platform/backend/backend_client.h"
 #include "support/backend/fake_backend.h"
 #include "support/run_task.h"

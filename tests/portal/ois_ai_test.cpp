@@ -6,6 +6,7 @@
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>
@@ -36,24 +37,6 @@ public:
         entries.insert(key, value);
         co_return;
     }
-};
-
-class SessionInMemory : public BackendSessionStorage {
-public:
-    QCoro::Task<void> initialize() override { co_return; }
-    QCoro::Task<bool> hasAccessToken() override { co_return m_value.has_value(); }
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return m_value; }
-    QCoro::Task<void> persistSession(QString text) override {
-        m_value = text;
-        co_return;
-    }
-    QCoro::Task<void> removePersistedSession() override {
-        m_value.reset();
-        co_return;
-    }
-
-private:
-    std::optional<QString> m_value;
 };
 
 QList<OisMessage> inbox(int count) {
@@ -95,7 +78,7 @@ FakeReply replyWith(const QString& text) {
 // with a real SecureBox.
 struct Harness {
     FakeBackend fake;
-    SessionInMemory session;
+    MemorySessionStorage session;
     BackendClient client{fake.config(), &session};
     AiService ai{client};
     ZlvCore core;

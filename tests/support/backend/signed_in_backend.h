@@ -3,6 +3,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/session_storage.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -15,29 +16,10 @@
 #include <optional>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace zv::test {
 
-class InMemorySessionStorage : public BackendSessionStorage {
-public:
-    QCoro::Task<void> initialize() override { co_return; }
-    QCoro::Task<bool> hasAccessToken() override { co_return m_value.has_value(); }
-    QCoro::Task<std::optional<QString>> accessToken() override { co_return m_value; }
-    QCoro::Task<void> persistSession(QString text) override {
-        m_value = text;
-        co_return;
-    }
-    QCoro::Task<void> removePersistedSession() override {
-        m_value.reset();
-        co_return;
-    }
-
-private:
-    std::optional<QString> m_value;
-};
+// Older name still used by some suites.
+using InMemorySessionStorage = MemorySessionStorage;
 
 // A backend client signed in against the loopback fake.
 struct SignedInBackend {
@@ -57,7 +39,7 @@ struct SignedInBackend {
     }
 
     FakeBackend fake;
-    InMemorySessionStorage storage;
+    MemorySessionStorage storage;
     std::unique_ptr<BackendClient> client;
     QString userId;
 };

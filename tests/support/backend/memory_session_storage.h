@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <optional>
+#include <stdexcept>
+
 #include <ostream>
 
 // Readable QStrings in assertion messages.
@@ -31,7 +34,8 @@ public:
     }
     QCoro::Task<std::optional<QString>> accessToken() override {
         calls << QStringLiteral("accessToken");
-        co_return value;
+        const std::optional<QString> copy = value; // co_return of a member would move it out
+        co_return copy;
     }
     QCoro::Task<void> persistSession(QString text) override {
         calls << QStringLiteral("persistSession");
