@@ -1,5 +1,5 @@
 #include "admin/admin_service.h"
-#include "messaging/signed_in_backend.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
