@@ -390,7 +390,7 @@ TEST_F(AdminContentTest, UploadFailuresReadAsTheirTexts) {
     b.fake.enqueue("POST", path, hang);
     BackendConfig quick = b.fake.config();
     quick.requestTimeout = std::chrono::milliseconds(200);
-    InMemorySessionStorage quickStorage;
+    MemorySessionStorage quickStorage;
     BackendClient impatient(quick, &quickStorage);
     runTask(impatient.initialize());
     EXPECT_EQ(failureOf(AdminService(&impatient).uploadReleaseFile(file, "z.exe")),
@@ -402,7 +402,7 @@ TEST_F(AdminContentTest, UploadFailuresReadAsTheirTexts) {
         FakeBackend closed;
         dead.url = closed.url();
     }
-    InMemorySessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient offline(dead, &storage);
     runTask(offline.initialize());
     EXPECT_EQ(failureOf(AdminService(&offline).uploadReleaseFile(file, "z.exe")),
