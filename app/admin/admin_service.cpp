@@ -3,12 +3,23 @@
 #include "account/format_error.h"
 #include "platform/backend/backend_client.h"
 
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
+#include <QtConcurrent>
 
 #include <stdexcept>
 
 namespace zv {
+
+namespace {
+QString adminRequiredText() {
+    return QStringLiteral("Bu işlem için admin olmalısın.");
+}
+} // namespace
 
 namespace admin_detail {
 void rethrowGuarded(std::exception_ptr error) {
@@ -18,7 +29,7 @@ void rethrowGuarded(std::exception_ptr error) {
         throw;
     } catch (const PostgrestError& e) {
         if (e.message() == QLatin1String("yetkisiz"))
-            throw AppError(QStringLiteral("Bu işlem için admin olmalısın."));
+            throw AppError(adminRequiredText());
         throw AppError(e.message());
     } catch (const FormatError&) {
         throw; // a reply of the wrong shape is a programming fault
@@ -137,6 +148,201 @@ QCoro::Task<QList<BugReport>> readBugReports(RestQuery query) {
     co_return out;
 }
 
+std::optional<qint64> optionalId(const QJsonObject& row, const char* key) {
+    const QJsonValue v = row.value(QLatin1String(key));
+    return v.isDouble() ? std::optional<qint64>(static_cast<qint64>(v.toDouble())) : std::nullopt;
+}
+
+QJsonArray rowsOf(const QJsonValue& reply, const char* what) {
+    if (!reply.isArray())
+        throw FormatError(QStringLiteral("%1 listesi okunamadı").arg(QLatin1String(what)));
+    return reply.toArray();
+}
+
+QCoro::Task<QList<AdminAnnouncement>> readAnnouncements(RestQuery query) {
+    QList<AdminAnnouncement> out;
+    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Duyuru")) {
+        const QJsonObject row = v.toObject();
+        AdminAnnouncement a;
+        a.id = rowId(row, "Duyuru");
+        a.title = text(row, "title", "Duyuru");
+        a.body = text(row, "body", "Duyuru");
+        a.active = row.value(QLatin1String("active")).toBool(false);
+        a.createdAt = rowTime(row, "Duyuru");
+        out << a;
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<MessageReport>> readMessageReports(RestQuery query) {
+    QList<MessageReport> out;
+    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Şikayet")) {
+        const QJsonObject row = v.toObject();
+        MessageReport r;
+        r.id = rowId(row, "Şikayet");
+        r.messageId = optionalId(row, "message_id");
+        r.reporter = text(row, "reporter", "Şikayet");
+        r.sender = optionalText(row, "sender");
+        r.room = optionalText(row, "room");
+        r.snapshot = text(row, "snapshot", "Şikayet");
+        r.reason = text(row, "reason", "Şikayet");
+        r.status = text(row, "status", "Şikayet");
+        r.createdAt = rowTime(row, "Şikayet");
+        out << r;
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<AuditEntry>> readAuditLog(RestQuery query) {
+    QList<AuditEntry> out;
+    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Kayıt")) {
+        const QJsonObject row = v.toObject();
+        AuditEntry e;
+        e.actorName = optionalText(row, "actor_name");
+        e.action = text(row, "action", "Kayıt");
+        e.target = optionalText(row, "target");
+        e.detail = optionalText(row, "detail");
+        e.createdAt = rowTime(row, "Kayıt");
+        out << e;
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<AppRelease>> readReleases(RestQuery query) {
+    QList<AppRelease> out;
+    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Sürüm")) {
+        const QJsonObject row = v.toObject();
+        AppRelease r;
+        r.id = rowId(row, "Sürüm");
+        r.version = text(row, "version", "Sürüm");
+        r.notes = optionalText(row, "notes");
+        r.mandatory = row.value(QLatin1String("mandatory")).toBool(false);
+        r.active = row.value(QLatin1String("active")).toBool(false);
+        r.channel = optionalText(row, "channel").value_or(QStringLiteral("legacy"));
+        r.createdAt = rowTime(row, "Sürüm");
+        out << r;
+    }
+    co_return out;
+}
+
+// An update or delete that matched no row still answers success; the query
+// asks for the changed rows so that case is reported instead of passing.
+QCoro::Task<void> requireChangedRows(RestQuery query) {
+    const QJsonValue rows = co_await query.execute();
+    if (!rows.isArray() || rows.toArray().isEmpty())
+        throw AppError(adminRequiredText());
+}
+
+QCoro::Task<void> explainMissingPublish(QCoro::Task<void> call) {
+    bool missing = false;
+    try {
+        co_await std::move(call);
+    } catch (const AppError& e) {
+        if (!e.message().contains(QLatin1String("admin_publish_release_for")))
+            throw;
+        missing = true;
+    }
+    if (missing)
+        throw AppError(QStringLiteral(
+            "Önce docs/supabase-guncelleme-kanali.sql dosyasını Supabase'de çalıştırmalısın."));
+}
+
+const QString kReleaseBucket = QStringLiteral("releases");
+
+struct ReleaseFile {
+    QByteArray bytes; // only when asked to keep them
+    QString sha256;
+    QString error; // empty when the file was read to its end
+};
+
+// Runs on a worker thread; hashes chunk by chunk.
+ReleaseFile readReleaseFile(QString path, bool keepBytes) {
+    constexpr qint64 kChunk = 256 * 1024;
+    ReleaseFile out;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("%1 (%2)").arg(
+            QFileInfo(path).fileName(),
+            file.error() == QFileDevice::NoError ? QStringLiteral("bir klasör") : file.errorString());
+        return out;
+    }
+    if (keepBytes)
+        out.bytes.reserve(file.size());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), kChunk);
+        if (n < 0) {
+            out.error = QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName(), file.errorString());
+            out.bytes.clear();
+            return out;
+        }
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(chunk.constData(), n));
+        if (keepBytes)
+            out.bytes.append(chunk.constData(), n);
+    }
+    out.sha256 = QString::fromLatin1(hash.result().toHex());
+    return out;
+}
+
+QCoro::Task<ReleaseFile> readReleaseFileOnWorker(QString path, bool keepBytes) {
+    QFuture<ReleaseFile> future = QtConcurrent::run(&readReleaseFile, path, keepBytes);
+    ReleaseFile file = co_await future;
+    if (!file.error.isEmpty())
+        throw ReleaseFileError(file.error);
+    co_return file;
+}
+
+// How a refused upload reads; none when the object already exists and is reused.
+std::optional<QString> uploadFailureText(const StorageError& e) {
+    const QString status = QString::number(e.status());
+    const QString message = e.message().toLower();
+    const auto has = [&message](const char* word) { return message.contains(QLatin1String(word)); };
+    if (status == QLatin1String("409") || has("exists") || has("duplicate"))
+        return std::nullopt;
+    if (status == QLatin1String("403") || has("row-level security") || has("policy"))
+        return QStringLiteral(
+            "Yükleme izni yok: önce docs/supabase-yayin-yukleme.sql dosyasını Supabase'de çalıştır.");
+    if (status == QLatin1String("413") || has("too large") || has("maximum allowed size"))
+        return QStringLiteral("Dosya çok büyük (Supabase sınırı aşıldı).");
+    return QStringLiteral("Yükleme başarısız: ") + e.message();
+}
+
+QCoro::Task<ReleaseUpload> runReleaseUpload(BackendClient* client, QString filePath, QString name) {
+    const QString objectName = AdminService::releaseObjectName(name);
+    if (objectName.isEmpty())
+        throw AppError(QStringLiteral("Dosya adı geçersiz."));
+    const ReleaseFile file = co_await readReleaseFileOnWorker(filePath, true);
+    const StorageBucket bucket = client->storage(kReleaseBucket);
+    ReleaseUpload result;
+    result.sha256 = file.sha256;
+    result.publicUrl = bucket.publicUrl(objectName);
+    const QString contentType = AdminService::releaseContentType(objectName);
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QString> upload = bucket.upload(objectName, file.bytes, contentType, false);
+        co_await std::move(upload);
+    } catch (const StorageError& e) {
+        failure = uploadFailureText(e);
+        result.alreadyThere = !failure.has_value();
+    } catch (const BackendNetworkError&) {
+        failure = QStringLiteral("İnternet bağlantısı koptu, tekrar dene.");
+    } catch (const BackendTimeoutError&) {
+        // A stalled upload is a lost connection to the admin, not a crash.
+        failure = QStringLiteral("İnternet bağlantısı koptu, tekrar dene.");
+    }
+    if (failure)
+        throw AppError(*failure);
+    co_return result;
+}
+
+QCoro::Task<QString> hashOnly(QString filePath) {
+    const ReleaseFile file = co_await readReleaseFileOnWorker(filePath, false);
+    co_return file.sha256;
+}
+
 QCoro::Task<void> callResetFunction(QCoro::Task<QJsonValue> call) {
     std::optional<QString> failure;
     try {
@@ -158,6 +364,26 @@ QCoro::Task<void> callResetFunction(QCoro::Task<QJsonValue> call) {
 }
 
 } // namespace
+
+QString AdminService::releaseObjectName(const QString& name) {
+    // Only the base name: no slash or backslash may reach into another folder.
+    QString base = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    base.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    base = base.trimmed();
+    if (base == QLatin1String(".") || base == QLatin1String(".."))
+        return QString();
+    return base;
+}
+
+QString AdminService::releaseContentType(const QString& objectName) {
+    return objectName.endsWith(QLatin1String(".apk"), Qt::CaseInsensitive)
+               ? QStringLiteral("application/vnd.android.package-archive")
+               : QStringLiteral("application/octet-stream");
+}
+
+QCoro::Task<QString> AdminService::fileSha256(QString filePath) {
+    return hashOnly(std::move(filePath));
+}
 
 QList<RestFilter> AdminService::userSearchFilters(const QString& query) {
     QString s = query;
@@ -215,6 +441,84 @@ QCoro::Task<QList<BugReport>> AdminService::bugReports() const {
     RestQuery q = m_client->from(QStringLiteral("bug_reports"));
     q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kBugReportLimit);
     return guardAdminCall(readBugReports(std::move(q)));
+}
+
+QCoro::Task<QList<AdminAnnouncement>> AdminService::announcements() const {
+    RestQuery q = m_client->from(QStringLiteral("announcements"));
+    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kAnnouncementLimit);
+    return guardAdminCall(readAnnouncements(std::move(q)));
+}
+
+QCoro::Task<QList<MessageReport>> AdminService::messageReports() const {
+    RestQuery q = m_client->from(QStringLiteral("message_reports"));
+    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kMessageReportLimit);
+    return guardAdminCall(readMessageReports(std::move(q)));
+}
+
+QCoro::Task<QList<AuditEntry>> AdminService::auditLog() const {
+    RestQuery q = m_client->from(QStringLiteral("audit_log"));
+    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kAuditLogLimit);
+    return guardAdminCall(readAuditLog(std::move(q)));
+}
+
+QCoro::Task<QList<AppRelease>> AdminService::releases() const {
+    RestQuery q = m_client->from(QStringLiteral("app_releases"));
+    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kReleaseLimit);
+    return guardAdminCall(readReleases(std::move(q)));
+}
+
+QCoro::Task<void> AdminService::publishAnnouncement(QString title, QString body) const {
+    RestQuery q = m_client->from(QStringLiteral("announcements"));
+    q.insert(QJsonObject{
+        {QStringLiteral("title"), title}, {QStringLiteral("body"), body}, {QStringLiteral("active"), true}});
+    return guardAdminCall(ignoreReply(q.execute()));
+}
+
+QCoro::Task<void> AdminService::setAnnouncementActive(qint64 id, bool active) const {
+    RestQuery q = m_client->from(QStringLiteral("announcements"));
+    q.update(QJsonObject{{QStringLiteral("active"), active}})
+        .eq(QStringLiteral("id"), static_cast<double>(id))
+        .select(QStringLiteral("id"));
+    return guardAdminCall(requireChangedRows(std::move(q)));
+}
+
+QCoro::Task<void> AdminService::deleteAnnouncement(qint64 id) const {
+    RestQuery q = m_client->from(QStringLiteral("announcements"));
+    q.remove().eq(QStringLiteral("id"), static_cast<double>(id)).select(QStringLiteral("id"));
+    return guardAdminCall(requireChangedRows(std::move(q)));
+}
+
+QCoro::Task<void> AdminService::resolveReport(qint64 reportId, QString status) const {
+    return adminRpc(
+        QStringLiteral("admin_resolve_report"),
+        QJsonObject{{QStringLiteral("rid"), static_cast<double>(reportId)}, {QStringLiteral("st"), status}});
+}
+
+QCoro::Task<void> AdminService::deleteMessage(qint64 messageId) const {
+    return adminRpc(QStringLiteral("admin_delete_message"),
+                    QJsonObject{{QStringLiteral("mid"), static_cast<double>(messageId)}});
+}
+
+QCoro::Task<void> AdminService::publishRelease(QString channel, QString version, QString url, QString sha256,
+                                               std::optional<QString> notes, bool mandatory) const {
+    return explainMissingPublish(
+        adminRpc(QStringLiteral("admin_publish_release_for"),
+                 QJsonObject{{QStringLiteral("p_channel"), channel},
+                             {QStringLiteral("v"), version},
+                             {QStringLiteral("u"), url},
+                             {QStringLiteral("sha"), sha256},
+                             {QStringLiteral("n"), notes ? QJsonValue(*notes) : QJsonValue(QJsonValue::Null)},
+                             {QStringLiteral("m"), mandatory}}));
+}
+
+QCoro::Task<void> AdminService::setReleaseActive(qint64 releaseId, bool active) const {
+    return adminRpc(QStringLiteral("admin_set_release_active"),
+                    QJsonObject{{QStringLiteral("rid"), static_cast<double>(releaseId)},
+                                {QStringLiteral("flag"), active}});
+}
+
+QCoro::Task<ReleaseUpload> AdminService::uploadReleaseFile(QString filePath, QString name) const {
+    return runReleaseUpload(m_client, std::move(filePath), std::move(name));
 }
 
 QCoro::Task<void> AdminService::setPortalForEveryone(bool enabled) const {

@@ -46,6 +46,62 @@ struct BugReport {
     bool operator==(const BugReport&) const = default;
 };
 
+struct AdminAnnouncement {
+    qint64 id = 0;
+    QString title;
+    QString body;
+    bool active = false; // a null column reads as off
+    QDateTime createdAt; // local time
+    bool operator==(const AdminAnnouncement&) const = default;
+};
+
+struct MessageReport {
+    qint64 id = 0;
+    std::optional<qint64> messageId; // none once the message is gone
+    QString reporter;
+    std::optional<QString> sender;
+    std::optional<QString> room; // none for a direct message
+    QString snapshot;
+    QString reason;
+    QString status; // "open", "resolved" or "dismissed"
+    QDateTime createdAt;
+    bool operator==(const MessageReport&) const = default;
+};
+
+struct AuditEntry {
+    std::optional<QString> actorName;
+    QString action;
+    std::optional<QString> target;
+    std::optional<QString> detail;
+    QDateTime createdAt;
+    bool operator==(const AuditEntry&) const = default;
+};
+
+struct AppRelease {
+    qint64 id = 0;
+    QString version;
+    std::optional<QString> notes;
+    bool mandatory = false;
+    bool active = false;
+    QString channel; // "legacy" for rows from before channels
+    QDateTime createdAt;
+    bool operator==(const AppRelease&) const = default;
+};
+
+struct ReleaseUpload {
+    bool alreadyThere = false; // an object of that name existed and was kept
+    QString publicUrl;
+    QString sha256; // lower-case hex of the local file
+    bool operator==(const ReleaseUpload&) const = default;
+};
+
+// The chosen release file could not be read.
+class ReleaseFileError : public Error {
+public:
+    using Error::Error;
+    QString typeName() const override { return QStringLiteral("FileSystemException"); }
+};
+
 namespace admin_detail {
 [[noreturn]] void rethrowGuarded(std::exception_ptr error);
 }
@@ -57,6 +113,10 @@ public:
     static constexpr int kUserSearchLimit = 200;
     static constexpr int kPasswordRequestLimit = 100;
     static constexpr int kBugReportLimit = 200;
+    static constexpr int kAnnouncementLimit = 100;
+    static constexpr int kMessageReportLimit = 200;
+    static constexpr int kAuditLogLimit = 300;
+    static constexpr int kReleaseLimit = 100;
 
     explicit AdminService(BackendClient* client) : m_client(client) {}
 
@@ -73,6 +133,10 @@ public:
     QCoro::Task<QHash<QString, QString>> usernames(QStringList userIds) const;
     QCoro::Task<QList<PasswordResetRequest>> openPasswordRequests() const;
     QCoro::Task<QList<BugReport>> bugReports() const;
+    QCoro::Task<QList<AdminAnnouncement>> announcements() const;
+    QCoro::Task<QList<MessageReport>> messageReports() const;
+    QCoro::Task<QList<AuditEntry>> auditLog() const;
+    QCoro::Task<QList<AppRelease>> releases() const;
 
     QCoro::Task<void> setPortalForEveryone(bool enabled) const;
     QCoro::Task<void> setSuspended(QString userId, bool suspended) const;
@@ -83,6 +147,31 @@ public:
     QCoro::Task<void> updateBugReport(qint64 reportId, QString status, std::optional<QString> note) const;
     // Through the edge function, with its own failure texts.
     QCoro::Task<void> resetPassword(QString userId, QString newPassword) const;
+
+    // Stored active; the server fills id and created_at.
+    QCoro::Task<void> publishAnnouncement(QString title, QString body) const;
+    // Both fail when no row changed, so a filtered-away write never reads as done.
+    QCoro::Task<void> setAnnouncementActive(qint64 id, bool active) const;
+    QCoro::Task<void> deleteAnnouncement(qint64 id) const;
+
+    // status: "resolved" or "dismissed".
+    QCoro::Task<void> resolveReport(qint64 reportId, QString status) const;
+    QCoro::Task<void> deleteMessage(qint64 messageId) const;
+
+    QCoro::Task<void> publishRelease(QString channel, QString version, QString url, QString sha256,
+                                     std::optional<QString> notes, bool mandatory) const;
+    QCoro::Task<void> setReleaseActive(qint64 releaseId, bool active) const;
+    // Uploads the file to the public bucket under its base name (never
+    // overwriting) and answers its public address and SHA-256. Maps its own
+    // failures; an unreadable file throws ReleaseFileError.
+    QCoro::Task<ReleaseUpload> uploadReleaseFile(QString filePath, QString name) const;
+
+    // The object name a picked file is stored under: its last path segment,
+    // without control characters. Empty when nothing usable remains.
+    static QString releaseObjectName(const QString& name);
+    static QString releaseContentType(const QString& objectName);
+    // Lower-case hex SHA-256 of a file, read in chunks on a worker thread.
+    static QCoro::Task<QString> fileSha256(QString filePath);
 
     // The three patterns of the user search, LIKE wildcards escaped and commas as blanks.
     static QList<RestFilter> userSearchFilters(const QString& query);

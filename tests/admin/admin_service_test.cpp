@@ -39,7 +39,7 @@ TEST_F(AdminServiceTest, GuardMapsRefusalsAndFailures) {
     b.fake.enqueue("GET", "/rest/v1/password_reset_requests", hang);
     BackendConfig quick = b.fake.config();
     quick.requestTimeout = 200ms;
-    InMemorySessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient impatient(quick, &storage);
     runTask(impatient.initialize());
     const QString timedOut = failureOf(AdminService(&impatient).openPasswordRequests());
@@ -220,7 +220,7 @@ TEST_F(AdminServiceTest, ResetPasswordStatusTable) {
         FakeBackend closed;
         dead.url = closed.url();
     }
-    InMemorySessionStorage storage;
+    MemorySessionStorage storage;
     BackendClient offline(dead, &storage);
     runTask(offline.initialize());
     EXPECT_EQ(failureOf(AdminService(&offline).resetPassword("u1", "x")),

@@ -18,9 +18,6 @@
 
 namespace zv::test {
 
-// Older name still used by some suites.
-using InMemorySessionStorage = MemorySessionStorage;
-
 // A backend client signed in against the loopback fake.
 struct SignedInBackend {
     SignedInBackend() {
