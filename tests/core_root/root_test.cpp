@@ -220,6 +220,19 @@ TEST(AppRoot, MissingStoresAreMadeWithoutPersistence) {
     EXPECT_EQ(objects->preferences->keys(), before);
 }
 
+TEST(AppRoot, PortalControllerAsksTheAiForTheSignedInUser) {
+    test::StartupFixture startup;
+    std::unique_ptr<AppObjects> objects = runTask(prepareApplication(startup.platform()));
+    AppServices services = objects->services();
+    std::optional<QString> user;
+    services.currentUserId = [&user] { return user; };
+    SystemAppearance appearance;
+    AppRoot root(services, &appearance);
+    EXPECT_EQ(root.ois()->signedInUser(), std::nullopt);
+    user = QStringLiteral("u-1");
+    EXPECT_EQ(root.ois()->signedInUser(), QStringLiteral("u-1"));
+}
+
 TEST(AppRoot, UpdaterExitFlushesPreferencesFirst) {
     RootFixture f;
     UpdateDownloader* downloader = f.root->updateController()->downloader();

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -160,6 +162,18 @@ TEST_F(AuthTest, SignOutDropsTheLocalSessionBeforeTellingTheServer) {
     EXPECT_EQ(fake.lastRequestTo("POST", "/auth/v1/logout").queryValue("scope"), QStringLiteral("local"));
     fake.releaseHeld("POST", "/auth/v1/logout");
     runTask(std::move(task));
+}
+
+TEST_F(AuthTest, ARevokeTimeOutEndsASignOutThatTheServerNeverAnswers) {
+    signIn();
+    fake.hold("POST", "/auth/v1/logout");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW(runTask(client->signOut(std::chrono::milliseconds(150)), std::chrono::seconds(2)));
+    // Well below the client's own request time-out.
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_FALSE(client->currentSession());
+    fake.releaseHeld("POST", "/auth/v1/logout");
 }
 
 TEST_F(AuthTest, SignOutIgnoresServerRefusalsAndNetworkFailures) {

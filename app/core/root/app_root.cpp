@@ -6,6 +6,7 @@
 #include "academics/study_store.h"
 #include "account/backend_access.h"
 #include "account/session_controller.h"
+#include "ai/ai_service.h"
 #include "core/root/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
@@ -127,6 +128,9 @@ OisController* AppRoot::ois() {
             m_ownOis = std::make_unique<OisController>(*m_ownOisClient, nullptr);
             m_ois = m_ownOis.get();
         }
+        // Triage and summaries go through the AI service, for whoever is signed in.
+        if (m_services.aiService != nullptr)
+            m_ois->setAi(m_services.aiService, m_services.currentUserId);
     }
     return m_ois;
 }

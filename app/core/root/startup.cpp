@@ -86,12 +86,15 @@ private Q_SLOTS:
     }
 };
 
+// A dead network must not keep the revoke hanging for the client's full time-out.
+constexpr std::chrono::milliseconds kRevokeTimeout{5000};
+
 // The server side of the sign-out; its failures only leave a debug line.
 QCoro::Task<void> revokeInBackground(QPointer<BackendClient> client) {
     if (!client)
         co_return;
     try {
-        co_await client->signOut();
+        co_await client->signOut(kRevokeTimeout);
     } catch (const std::exception& e) {
         debugLine(QStringLiteral("Oturum sunucuda kapatılamadı: ") + errorTypeName(e));
     }

@@ -144,7 +144,8 @@ QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray ver
 }
 
 QCoro::Task<HttpResponse> BackendClient::authRequest(QByteArray verb, QString pathAndQuery, QJsonObject body,
-                                                     std::optional<QString> bearer) {
+                                                     std::optional<QString> bearer,
+                                                     std::optional<std::chrono::milliseconds> timeout) {
     QList<QPair<QByteArray, QByteArray>> headers;
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json;charset=UTF-8")));
     headers.append(qMakePair(QByteArray("Authorization"),
@@ -153,7 +154,7 @@ QCoro::Task<HttpResponse> BackendClient::authRequest(QByteArray verb, QString pa
         body.isEmpty() && verb == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     HttpResponse r;
     try {
-        r = co_await request(Service::Auth, verb, pathAndQuery, headers, payload);
+        r = co_await request(Service::Auth, verb, pathAndQuery, headers, payload, timeout);
     } catch (const BackendNetworkError& e) {
         throw AuthRetryableError(e.message(), 0);
     }
@@ -287,7 +288,7 @@ QCoro::Task<std::optional<BackendSession>> BackendClient::signUp(QString email, 
     co_return session;
 }
 
-QCoro::Task<void> BackendClient::signOut() {
+QCoro::Task<void> BackendClient::signOut(std::optional<std::chrono::milliseconds> revokeTimeout) {
     QPointer<BackendClient> self(this);
     const std::optional<QString> token =
         m_session ? std::optional<QString>(m_session->accessToken) : std::nullopt;
@@ -295,7 +296,8 @@ QCoro::Task<void> BackendClient::signOut() {
     if (!token || !self)
         co_return;
     try {
-        co_await authRequest("POST", QStringLiteral("/logout?scope=local"), QJsonObject(), token);
+        co_await authRequest("POST", QStringLiteral("/logout?scope=local"), QJsonObject(), token,
+                             revokeTimeout);
     } catch (const AuthApiError& e) {
         if (e.status() != 401 && e.status() != 403 && e.status() != 404)
             throw;

@@ -60,7 +60,8 @@ public:
                                                       QJsonObject userMetadata);
     // Local sign-out: the session is dropped and SignedOut reported first,
     // then the server is told; its refusals and network failures are ignored.
-    QCoro::Task<void> signOut();
+    // `revokeTimeout` bounds the server call (default: the client's own time-out).
+    QCoro::Task<void> signOut(std::optional<std::chrono::milliseconds> revokeTimeout = std::nullopt);
     // Changes the signed-in user: "password", "email" and/or "data" (metadata
     // keys merged into the stored ones by the server). Reports UserUpdated.
     QCoro::Task<BackendUser> updateUser(QJsonObject attributes);
@@ -97,8 +98,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> ensureFreshSession();
     QCoro::Task<BackendSession> runRefresh(QString refreshToken);
-    QCoro::Task<backend_detail::HttpResponse> authRequest(QByteArray verb, QString pathAndQuery,
-                                                          QJsonObject body, std::optional<QString> bearer);
+    QCoro::Task<backend_detail::HttpResponse>
+    authRequest(QByteArray verb, QString pathAndQuery, QJsonObject body, std::optional<QString> bearer,
+                std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QCoro::Task<void> setSession(BackendSession session, AuthEvent event);
     QCoro::Task<void> clearSession();
     void scheduleAutoRefresh();
