@@ -104,4 +104,13 @@ TEST(DesktopFakes, AnswerInOrderAndRecordCalls) {
     EXPECT_EQ(seen, QList<QUrl>{QUrl(QStringLiteral("zelvora://x"))});
 }
 
+TEST(DesktopFakes, UrlLauncherGivesItsFailureOnEveryOpen) {
+    zv::fake::FakeUrlLauncher launcher;
+    launcher.openError = QStringLiteral("Dosya bulunamadı.");
+    for (const QString& path : {QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")})
+        EXPECT_EQ(zv::test::runTask(launcher.openFile(path, QString())), QStringLiteral("Dosya bulunamadı."))
+            << path.toStdString();
+    EXPECT_EQ(launcher.openError, QStringLiteral("Dosya bulunamadı."));
+}
+
 } // namespace

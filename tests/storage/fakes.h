@@ -31,8 +31,10 @@ public:
             --failingReads;
             throw SecureStoreError(failure, QStringLiteral("kasa kilitli"));
         }
-        if (readBackOverride && writes > 0)
-            co_return *readBackOverride;
+        if (readBackOverride && writes > 0) {
+            const QString answer = *readBackOverride; // co_return of a member would move it out
+            co_return answer;
+        }
         auto it = entries.constFind(key);
         if (it == entries.constEnd())
             co_return std::nullopt;

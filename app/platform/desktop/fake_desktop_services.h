@@ -47,7 +47,8 @@ public:
     }
     QCoro::Task<std::optional<QString>> openFile(QString path, QString) override {
         opened.append(path);
-        co_return openError;
+        const std::optional<QString> reason = openError; // co_return of a member would move it out
+        co_return reason;
     }
 };
 
