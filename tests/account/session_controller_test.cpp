@@ -128,6 +128,8 @@ TEST_F(SessionControllerTest, TheNewerOfTwoRefreshesWins) {
     loadingEnded = 0;
     fake.hold("GET", "/rest/v1/profiles");
     auto first = controller->refresh();
+    // The second starts once the first is at the server, so the server answers them in this order.
+    ASSERT_TRUE(waitUntil([&] { return fake.heldCount("GET", "/rest/v1/profiles") == 1; }));
     auto second = controller->refresh();
     ASSERT_TRUE(waitUntil([&] { return fake.heldCount("GET", "/rest/v1/profiles") == 2; }));
     EXPECT_TRUE(controller->loading());

@@ -5,27 +5,13 @@
 #include "platform/securestore/secure_store.h"
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
+#include "support/memory_secure_store.h"
 #include "support/temp_dir.h"
 
 #include <QHash>
 #include <QVariantHash>
 
 namespace zv::test {
-
-// The OS credential store stands outside the app; tests keep it in memory.
-class MemorySecureStore : public SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (!values.contains(key))
-            co_return std::nullopt;
-        co_return values.value(key);
-    }
-    QCoro::Task<void> write(QString key, QString value) override {
-        values.insert(key, value);
-        co_return;
-    }
-    QHash<QString, QString> values;
-};
 
 class PreferencesOpenError : public std::runtime_error {
 public:

@@ -7,6 +7,7 @@
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
 #include "support/backend/memory_session_storage.h"
+#include "support/memory_secure_store.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>
@@ -24,20 +25,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kChat = QStringLiteral("/functions/v1/ai-chat");
-
-class MemorySecureStore : public SecureStore {
-public:
-    QHash<QString, QString> entries;
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (!entries.contains(key))
-            co_return std::nullopt;
-        co_return entries.value(key);
-    }
-    QCoro::Task<void> write(QString key, QString value) override {
-        entries.insert(key, value);
-        co_return;
-    }
-};
 
 QList<OisMessage> inbox(int count) {
     QList<OisMessage> out;

@@ -1,4 +1,5 @@
 #include "portal/ois_controller.h"
+#include "support/memory_secure_store.h"
 
 #include "platform/prefs/memory_preferences_store.h"
 #include "platform/securestore/secure_store.h"
@@ -17,23 +18,10 @@
 
 using namespace zv;
 using namespace std::chrono_literals;
+using zv::test::MemorySecureStore;
 using zv::test::runTask;
 
 namespace {
-
-class MemorySecureStore : public SecureStore {
-public:
-    QHash<QString, QString> entries;
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (!entries.contains(key))
-            co_return std::nullopt;
-        co_return entries.value(key);
-    }
-    QCoro::Task<void> write(QString key, QString value) override {
-        entries.insert(key, value);
-        co_return;
-    }
-};
 
 QCoro::Task<OisTrustContext> testTrust() {
     co_return OisTrustContext{{zv::test::testTls().ca}};
