@@ -1,9 +1,9 @@
 // The application module's entry: the engine loads app.so and calls it once.
 #include "zelvora/app_module.h"
 
-#include "core/root/app_root.h"
-#include "core/root/startup.h"
-#include "core/root/startup_error.h"
+#include "core/frame/app_root.h"
+#include "core/frame/startup.h"
+#include "core/frame/startup_error.h"
 #include "core/theme/theme.h"
 #include "platform/base/error.h"
 #include "platform/desktop/service_registry.h"

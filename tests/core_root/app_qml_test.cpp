@@ -1,6 +1,6 @@
 #include "startup_fixture.h"
 
-#include "core/root/system_appearance.h"
+#include "core/frame/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"

@@ -1,4 +1,4 @@
-#include "core/root/app_root.h"
+#include "core/frame/app_root.h"
 
 #include "academics/course_repository.h"
 #include "academics/course_store.h"
@@ -7,7 +7,7 @@
 #include "account/backend_access.h"
 #include "account/session_controller.h"
 #include "ai/ai_service.h"
-#include "core/root/system_appearance.h"
+#include "core/frame/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"

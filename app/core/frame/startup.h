@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/root/app_root.h"
+#include "core/frame/app_root.h"
 #include "platform/backend/backend_config.h"
 
 #include <QCoroTask>

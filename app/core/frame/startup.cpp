@@ -1,4 +1,4 @@
-#include "core/root/startup.h"
+#include "core/frame/startup.h"
 
 #include "academics/course_repository.h"
 #include "academics/course_store.h"

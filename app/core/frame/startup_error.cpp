@@ -1,4 +1,4 @@
-#include "core/root/startup_error.h"
+#include "core/frame/startup_error.h"
 
 #include "platform/base/debug_line.h"
 

@@ -1,4 +1,4 @@
-#include "core/root/system_appearance.h"
+#include "core/frame/system_appearance.h"
 
 #include <optional>
 
