@@ -199,16 +199,19 @@ CourseAnalysis CourseRepository::courseAnalysisFromRow(const QJsonObject& row) {
     return analysis;
 }
 
-QCoro::Task<QList<CourseData>> CourseRepository::fetchCourseData() const {
+template <typename T>
+QCoro::Task<QList<T>> CourseRepository::ownRows(QString table, bool byCreation,
+                                                T (*parse)(const QJsonObject&)) const {
     std::exception_ptr failure;
     try {
         const QString user = currentUserId();
-        RestQuery query =
-            m_client->from(QStringLiteral("course_data")).select().eq(QStringLiteral("user_id"), user);
+        RestQuery query = m_client->from(table).select().eq(QStringLiteral("user_id"), user);
+        if (byCreation)
+            query.order(QStringLiteral("created_at"), RestOrder{false, RestOrder::Nulls::Last});
         const QJsonValue answer = co_await query.execute();
-        QList<CourseData> rows;
+        QList<T> rows;
         for (const QJsonObject& row : rowsOf(answer))
-            rows.append(courseDataFromRow(row));
+            rows.append(parse(row));
         co_return rows;
     } catch (...) {
         failure = std::current_exception();
@@ -216,42 +219,16 @@ QCoro::Task<QList<CourseData>> CourseRepository::fetchCourseData() const {
     std::rethrow_exception(mapCourseBackendError(failure));
 }
 
+QCoro::Task<QList<CourseData>> CourseRepository::fetchCourseData() const {
+    return ownRows(QStringLiteral("course_data"), false, &courseDataFromRow);
+}
+
 QCoro::Task<QList<CourseFile>> CourseRepository::fetchFiles() const {
-    std::exception_ptr failure;
-    try {
-        const QString user = currentUserId();
-        RestQuery query = m_client->from(QStringLiteral("course_files"))
-                              .select()
-                              .eq(QStringLiteral("user_id"), user)
-                              .order(QStringLiteral("created_at"), RestOrder{false, RestOrder::Nulls::Last});
-        const QJsonValue answer = co_await query.execute();
-        QList<CourseFile> files;
-        for (const QJsonObject& row : rowsOf(answer))
-            files.append(courseFileFromRow(row));
-        co_return files;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    std::rethrow_exception(mapCourseBackendError(failure));
+    return ownRows(QStringLiteral("course_files"), true, &courseFileFromRow);
 }
 
 QCoro::Task<QList<CourseAnalysis>> CourseRepository::fetchAnalyses() const {
-    std::exception_ptr failure;
-    try {
-        const QString user = currentUserId();
-        RestQuery query = m_client->from(QStringLiteral("course_analyses"))
-                              .select()
-                              .eq(QStringLiteral("user_id"), user)
-                              .order(QStringLiteral("created_at"), RestOrder{false, RestOrder::Nulls::Last});
-        const QJsonValue answer = co_await query.execute();
-        QList<CourseAnalysis> analyses;
-        for (const QJsonObject& row : rowsOf(answer))
-            analyses.append(courseAnalysisFromRow(row));
-        co_return analyses;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    std::rethrow_exception(mapCourseBackendError(failure));
+    return ownRows(QStringLiteral("course_analyses"), true, &courseAnalysisFromRow);
 }
 
 QCoro::Task<void> CourseRepository::upsertCourseData(CourseData data) const {

@@ -49,6 +49,10 @@ public:
     static CourseAnalysis courseAnalysisFromRow(const QJsonObject& row);
 
 private:
+    // The signed-in user's rows of a table (by creation time when asked), parsed; failures mapped.
+    template <typename T>
+    QCoro::Task<QList<T>> ownRows(QString table, bool byCreation, T (*parse)(const QJsonObject&)) const;
+
     BackendClient* m_client;
 };
 
