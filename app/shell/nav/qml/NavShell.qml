@@ -19,7 +19,7 @@ Item {
     // What the scopes say; missing scopes read as signed out and empty.
     readonly property bool signedIn: SessionScope.signedIn === true
     readonly property bool oisVisible: Shell.oisFeaturesVisible(SessionScope.oisForEveryone === true,
-                                                                (SessionScope.displayName || "").length > 0 || SessionScope.isAdmin === true,
+                                                                SessionScope.profileLoaded === true,
                                                                 SessionScope.isAdmin === true)
     readonly property int unread: ChatScope.totalUnread || 0
     readonly property bool everywhere: SettingsScope.backdropEverywhere === undefined ? true : SettingsScope.backdropEverywhere
