@@ -59,3 +59,25 @@ TEST(ApplicationWalk, SignedInUserSeesTheirNameAndPictures) {
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ApplicationWalk, PagesPushedThroughTheNavigatorCoverTheShellUntilPopped) {
+    test::ScreenKit kit;
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    QQuickItem* stack = kit.findAnywhere(QStringLiteral("pageStack"));
+    ASSERT_NE(stack, nullptr);
+    EXPECT_FALSE(stack->isVisible());
+    QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
+    ASSERT_NE(nav, nullptr);
+    const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("Sayfa")}};
+    QMetaObject::invokeMethod(nav, "push", Q_ARG(QVariant, QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")),
+                              Q_ARG(QVariant, properties));
+    EXPECT_TRUE(kit.waitFor([&] { return stack->isVisible() && nav->property("depth").toInt() == 1; }));
+    QMetaObject::invokeMethod(nav, "pop");
+    EXPECT_TRUE(kit.waitFor([&] { return !stack->isVisible() && nav->property("depth").toInt() == 0; }));
+}
+
+} // namespace
+} // namespace zv

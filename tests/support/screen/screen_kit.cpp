@@ -268,6 +268,20 @@ void ScreenKit::settle(int ms) {
     QTest::qWait(ms);
 }
 
+QObject* ScreenKit::singleton(const QString& module, const QString& name) {
+    QQmlComponent component(&m_engine);
+    component.setData(QStringLiteral("import QtQml\nimport %1\nQtObject { property QtObject target: %2 }")
+                          .arg(module, name)
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> holder(component.create(m_engine.rootContext()));
+    if (!holder) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    return holder->property("target").value<QObject*>();
+}
+
 QString ScreenKit::picture(const QString& screen) {
     QDir().mkpath(picturesDir());
     settle(100);

@@ -99,6 +99,9 @@ public:
     // Lets pending events, bindings and a frame run.
     void settle(int ms = 50);
 
+    // A QML singleton of this engine ("Zelvora.Ui", "Navigator"), also one written in QML.
+    QObject* singleton(const QString& module, const QString& name);
+
     // Saves the window as build/pictures/<screen>-<w>x<h>-<theme>.png; returns the path.
     QString picture(const QString& screen);
     // The four pictures of a screen: 1280x720 and 600x800, light and dark

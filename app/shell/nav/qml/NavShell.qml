@@ -204,5 +204,21 @@ Item {
         }
     }
 
+    // Pages pushed over the whole shell through Navigator.
+    StackView {
+        id: pages
+        objectName: "pageStack"
+        anchors.fill: parent
+        z: 20
+        visible: depth > 0
+        Connections {
+            target: Navigator
+            function onPushRequested(page, properties) { pages.push(page, properties) }
+            // StackView keeps its last page on pop(): the last one goes with clear().
+            function onPopRequested() { if (pages.depth > 1) pages.pop(); else pages.clear() }
+        }
+        onDepthChanged: Navigator.depth = depth
+    }
+
     SnackBarHost {}
 }
