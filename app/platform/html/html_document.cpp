@@ -302,8 +302,8 @@ Document Document::parse(const QByteArray& utf8) {
     doc.m_output = std::make_shared<Output>();
     doc.m_output->source = utf8;
     const GumboOptions options = parseOptions();
-    doc.m_output->output =
-        gumbo_parse_with_options(&options, doc.m_output->source.constData(), size_t(doc.m_output->source.size()));
+    doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
+                                                    size_t(doc.m_output->source.size()));
     return doc;
 }
 

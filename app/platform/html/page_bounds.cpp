@@ -28,17 +28,17 @@ unsigned flagsOf(std::string_view name) {
             for (std::string_view n : names)
                 t[n] |= flags;
         };
-        add({"address", "applet",   "area",     "article", "aside",   "base",     "basefont", "bgsound",
-             "blockquote", "body",  "br",       "button",  "caption", "center",   "col",      "colgroup",
-             "dd",      "details",  "dir",      "div",     "dl",      "dt",       "embed",    "fieldset",
-             "figcaption", "figure", "footer",  "form",    "frame",   "frameset", "h1",       "h2",
-             "h3",      "h4",       "h5",       "h6",      "head",    "header",   "hgroup",   "hr",
-             "html",    "iframe",   "img",      "input",   "keygen",  "li",       "link",     "listing",
-             "main",    "marquee",  "menu",     "meta",    "nav",     "noembed",  "noframes", "noscript",
-             "object",  "ol",       "p",        "param",   "plaintext", "pre",    "script",   "section",
-             "select",  "source",   "style",    "summary", "table",   "tbody",    "td",       "template",
-             "textarea", "tfoot",   "th",       "thead",   "title",   "tr",       "track",    "ul",
-             "wbr",     "xmp"},
+        add({"address",    "applet",  "area",   "article", "aside",     "base",     "basefont", "bgsound",
+             "blockquote", "body",    "br",     "button",  "caption",   "center",   "col",      "colgroup",
+             "dd",         "details", "dir",    "div",     "dl",        "dt",       "embed",    "fieldset",
+             "figcaption", "figure",  "footer", "form",    "frame",     "frameset", "h1",       "h2",
+             "h3",         "h4",      "h5",     "h6",      "head",      "header",   "hgroup",   "hr",
+             "html",       "iframe",  "img",    "input",   "keygen",    "li",       "link",     "listing",
+             "main",       "marquee", "menu",   "meta",    "nav",       "noembed",  "noframes", "noscript",
+             "object",     "ol",      "p",      "param",   "plaintext", "pre",      "script",   "section",
+             "select",     "source",  "style",  "summary", "table",     "tbody",    "td",       "template",
+             "textarea",   "tfoot",   "th",     "thead",   "title",     "tr",       "track",    "ul",
+             "wbr",        "xmp"},
             Special);
         add({"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"}, Boundary);
         add({"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"},
@@ -47,16 +47,17 @@ unsigned flagsOf(std::string_view name) {
              "source", "track", "wbr", "basefont", "bgsound", "frame"},
             Void);
         add({"applet", "marquee", "object", "template", "td", "th", "caption"}, Marker);
-        add({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-             "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol",
-             "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form",
-             "hr", "xmp", "plaintext", "table", "li", "dd", "dt"},
+        add({"address", "article", "aside",    "blockquote", "center", "details", "dialog",  "dir",
+             "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header",  "hgroup",
+             "main",    "menu",    "nav",      "ol",         "p",      "section", "summary", "ul",
+             "h1",      "h2",      "h3",       "h4",         "h5",     "h6",      "pre",     "listing",
+             "form",    "hr",      "xmp",      "plaintext",  "table",  "li",      "dd",      "dt"},
             ClosesP | NoReconstruct);
         add({"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "plaintext"},
             RawText);
         add({"html", "head", "body", "frameset"}, Single | NoReconstruct);
-        add({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr", "base", "link", "meta",
-             "script", "style", "title", "template"},
+        add({"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr", "base", "link",
+             "meta", "script", "style", "title", "template"},
             NoReconstruct);
         return t;
     }();
@@ -103,7 +104,7 @@ public:
             if (name == "optgroup")
                 closeTopIf("optgroup");
         } else if (name == "td" || name == "th" || name == "tr" || name == "tbody" || name == "thead" ||
-                 name == "tfoot") {
+                   name == "tfoot") {
             closeTablePart(name);
         } else if (name == "a") {
             closeFormatting("a");
