@@ -401,6 +401,7 @@ TEST_F(DataTest, ATimedOutFunctionCallIsLeftToFinishUnseenAndCutOffAtTheLimit) {
     fake.hold("POST", "/functions/v1/ai");
     EXPECT_THROW(runTask(patient.invokeFunction("ai", QJsonObject(), 150ms)), BackendTimeoutError);
     EXPECT_EQ(liveReplies(), 1);
+    ASSERT_TRUE(waitUntil([&] { return fake.heldCount("POST", "/functions/v1/ai") == 1; }));
     EXPECT_EQ(fake.releaseHeld("POST", "/functions/v1/ai"), 1);
     EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }, 2000));
 
