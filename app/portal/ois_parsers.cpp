@@ -297,9 +297,10 @@ QList<OisExamResult> parseExamResults(const QString& html) {
         }
         if (results.isEmpty() || tds.isEmpty())
             continue;
+        static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
         bool layout = false;
         for (const Element& td : tds)
-            layout = layout || td.has(QStringLiteral("table"));
+            layout = layout || !td.selectFirst(table).isNull();
         if (layout)
             continue;
         QStringList cells;
