@@ -84,8 +84,8 @@ QString collapseWhitespace(const QString& text) {
 QString normalizedText(const html::Element& element) {
     // The text nodes are decoded straight into one buffer, a blank between two.
     QVarLengthArray<char16_t, 512> text;
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: each node is decoded alone, a leading byte-order mark dropped as QString::fromUtf8 does.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     forEachTextBelow(element.raw(), [&](const char* utf8) {
         const QByteArrayView bytes(utf8);
         qsizetype at = text.size();
