@@ -26,7 +26,9 @@ inline QString timetablePage(qsizetype targetBytes) {
         html += cell;
     html += QStringLiteral("</tr></table><table>");
     int i = 0;
-    while (html.toUtf8().size() < targetBytes - 200) {
+    // The size is counted as the page grows: converting it whole each time is quadratic.
+    for (qsizetype bytes = html.toUtf8().size(), done = html.size(); bytes < targetBytes - 200;
+         bytes += QStringView(html).mid(done).toUtf8().size(), done = html.size()) {
         for (int k = 0; k < 20; ++k, ++i)
             html += QStringLiteral(
                         "<tr><td class=belge_satir>BIL%1</td><td class=belge_satir>Ders %1</td>"
@@ -41,7 +43,9 @@ inline QString timetablePage(qsizetype targetBytes) {
 inline QString examResultsPage(qsizetype targetBytes) {
     QString html = QStringLiteral("<html><body><h2>Sınav Sonuçları</h2>\n<table>\n");
     int i = 0;
-    while (html.toUtf8().size() < targetBytes - 200) {
+    // The size is counted as the page grows: converting it whole each time is quadratic.
+    for (qsizetype bytes = html.toUtf8().size(), done = html.size(); bytes < targetBytes - 200;
+         bytes += QStringView(html).mid(done).toUtf8().size(), done = html.size()) {
         for (int k = 0; k < 10; ++k, ++i) {
             html += QStringLiteral("<tr><th>BIL %1 - Programlama %1</th><th>Açıklama</th></tr>\n"
                                    "<tr><td>Vize</td><td>%40</td><td>85</td><td>Ortalama 61</td></tr>\n"

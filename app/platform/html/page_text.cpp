@@ -14,7 +14,8 @@ const GumboVector* elementChildren(const GumboNode* n) {
 }
 
 // Character data of every text node below `root`, depth first, without
-// recursion (a page can nest deeply) and without converting it.
+// recursion (a page can nest deeply) and without converting it, until
+// `visit` answers false.
 template <typename Visit> void forEachTextBelow(const GumboNode* root, Visit&& visit) {
     if (!root)
         return;
@@ -28,7 +29,8 @@ template <typename Visit> void forEachTextBelow(const GumboNode* root, Visit&& v
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_WHITESPACE:
             case GUMBO_NODE_CDATA:
-                visit(child->v.text.text);
+                if (!visit(QByteArrayView(child->v.text.text)))
+                    return;
                 ++next;
                 break;
             case GUMBO_NODE_ELEMENT:
@@ -86,16 +88,20 @@ QString normalizedText(const html::Element& element) {
     QVarLengthArray<char16_t, 512> text;
     // Stateless: each node is decoded alone, a leading byte-order mark dropped as QString::fromUtf8 does.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    forEachTextBelow(element.raw(), [&](const char* utf8) {
-        const QByteArrayView bytes(utf8);
+    forEachTextBelow(element.raw(), [&](QByteArrayView bytes) {
         qsizetype at = text.size();
         text.resize(at + 1 + decoder.requiredSpace(bytes.size()));
         if (at > 0)
             text[at++] = u' ';
         QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(text.data() + at), bytes);
         text.resize(reinterpret_cast<char16_t*>(end) - text.data());
+        return true;
     });
     return collapsed(text.data(), text.size());
+}
+
+void forEachTextNode(const html::Element& element, const std::function<bool(QByteArrayView)>& visit) {
+    forEachTextBelow(element.raw(), visit);
 }
 
 QString turkishLower(const QString& text) {
