@@ -1,9 +1,10 @@
 // The application module's entry: the engine loads app.so and calls it once.
 #include "zelvora/app_module.h"
 
-#include "core/frame/app_root.h"
-#include "core/frame/startup.h"
-#include "core/frame/startup_error.h"
+#include "shell/root/app_root.h"
+#include "shell/root/qml_modules.h"
+#include "shell/root/startup.h"
+#include "shell/root/startup_error.h"
 #include "core/theme/theme.h"
 #include "platform/base/error.h"
 #include "platform/desktop/service_registry.h"
@@ -16,17 +17,11 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <QCoroTask>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_MotionPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_RootPlugin)
 
 namespace zv {
 namespace {

@@ -13,3 +13,57 @@ function(zv_add_test name)
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()
+
+# zv_add_screens(<feature> URI Zelvora.<Feature> LIBS lib ...)
+# The screens of one feature folder as the static library zv_<feature>_screens
+# and the QML module of that URI: every qml/*.qml (and .js) file, and the C++
+# view-models in ui/*.h/*.cpp. Executables link zv_<feature>_screensplugin;
+# app/shell/root/qml_modules.h imports every module.
+function(zv_add_screens feature)
+  cmake_parse_arguments(S "" "URI" "LIBS;SINGLETONS" ${ARGN})
+  set(target zv_${feature}_screens)
+  add_library(${target} STATIC)
+  file(GLOB qml RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS qml/*.qml qml/*.js)
+  foreach(f ${qml})
+    get_filename_component(n "${f}" NAME)
+    set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${n})
+  endforeach()
+  foreach(f ${S_SINGLETONS})
+    set_source_files_properties(qml/${f} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endforeach()
+  file(GLOB cpp RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS ui/*.h ui/*.cpp)
+  string(REPLACE "." "/" path "${S_URI}")
+  qt_add_qml_module(${target}
+    URI ${S_URI}
+    VERSION 1.0
+    OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${path}"
+    SOURCES ${cpp}
+    QML_FILES ${qml}
+  )
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/app")
+  target_link_libraries(${target} PUBLIC ${S_LIBS}
+    zv_core_ui zv_core_motion zv_core_theme zv_core_settings QCoro6::Core
+    Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2)
+endfunction()
+
+# zv_add_screen_test(name SOURCES ... LIBS ...): a GoogleTest executable over
+# the screen kit, run in an Xvfb server of its own on the xcb platform (the
+# offscreen platform leaves out layers of the controls); offscreen where
+# there is no Xvfb.
+function(zv_add_screen_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE zv_test_screen_kit ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  find_program(ZV_XVFB Xvfb)
+  if(ZV_XVFB)
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/tests/support/screen/run_under_xvfb.sh" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT ${T_TIMEOUT})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${T_ENV}" TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()

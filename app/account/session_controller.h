@@ -25,6 +25,15 @@ class SessionController : public QObject {
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY changed)
+    Q_PROPERTY(QString userId READ userIdText NOTIFY changed)
+    Q_PROPERTY(bool profileLoaded READ profileLoaded NOTIFY changed)
+    Q_PROPERTY(QString username READ username NOTIFY changed)
+    Q_PROPERTY(QString firstName READ firstName NOTIFY changed)
+    Q_PROPERTY(QString lastName READ lastName NOTIFY changed)
+    Q_PROPERTY(QString department READ department NOTIFY changed)
+    // Stored badge ids, and the display order (with "admin" for admins).
+    Q_PROPERTY(QStringList badges READ badges NOTIFY changed)
+    Q_PROPERTY(QStringList orderedBadges READ orderedBadgeIds NOTIFY changed)
 
 public:
     explicit SessionController(AccountService& service, QObject* parent = nullptr);
@@ -41,6 +50,16 @@ public:
     QString displayName() const { return m_profile ? m_profile->displayName() : QString(); }
     QString initials() const { return m_profile ? m_profile->initials() : QString(); }
     bool isAdmin() const { return m_profile && m_profile->isAdmin; }
+    QString userIdText() const { return m_service.currentUserId().value_or(QString()); }
+    bool profileLoaded() const { return m_profile.has_value(); }
+    QString username() const { return m_profile ? m_profile->username : QString(); }
+    QString firstName() const { return m_profile ? m_profile->firstName.value_or(QString()) : QString(); }
+    QString lastName() const { return m_profile ? m_profile->lastName.value_or(QString()) : QString(); }
+    QString department() const { return m_profile ? m_profile->department.value_or(QString()) : QString(); }
+    QStringList badges() const { return m_profile ? m_profile->badges : QStringList(); }
+    QStringList orderedBadgeIds() const {
+        return m_profile ? orderedBadges(m_profile->badges, m_profile->isAdmin) : QStringList();
+    }
 
     QCoro::Task<void> refresh();
     QCoro::Task<void> refreshOisForEveryone();

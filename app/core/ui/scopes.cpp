@@ -103,4 +103,8 @@ QObject* scopeObject(QQmlEngine* engine, const QString& name) {
     return tableOf(engine)->objects.value(name);
 }
 
+QObject* scopeObjectFor(const QObject* qmlObject, const QString& name) {
+    return qmlObject ? scopeObject(qmlEngine(qmlObject), name) : nullptr;
+}
+
 } // namespace zv

@@ -61,4 +61,11 @@ void registerScopeTypes();
 void setScopeObject(QQmlEngine* engine, const QString& name, QObject* obj);
 QObject* scopeObject(QQmlEngine* engine, const QString& name);
 
+// The scope object of that name for the engine a QML-created object lives in
+// (a view-model reaching its services), or null outside an engine.
+QObject* scopeObjectFor(const QObject* qmlObject, const QString& name);
+template <typename T> T* scopeFor(const QObject* qmlObject, const QString& name) {
+    return qobject_cast<T*>(scopeObjectFor(qmlObject, name));
+}
+
 } // namespace zv

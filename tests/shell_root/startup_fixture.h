@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/frame/startup.h"
+#include "shell/root/startup.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "storage/zlv_core_binding.h"

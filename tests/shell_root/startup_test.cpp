@@ -4,7 +4,7 @@
 #include "account/backend_access.h"
 #include "account/secure_session_storage.h"
 #include "account/session_controller.h"
-#include "core/frame/startup_error.h"
+#include "shell/root/startup_error.h"
 #include "core/settings/settings_controller.h"
 #include "platform/backend/backend_client.h"
 #include "portal/ois_controller.h"

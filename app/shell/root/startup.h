@@ -1,13 +1,16 @@
 #pragma once
 
-#include "core/frame/app_root.h"
+#include "shell/root/app_root.h"
 #include "platform/backend/backend_config.h"
+#include "portal/exam_plan_client.h"
+#include "portal/ois_client.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlComponent;
 class QQmlEngine;
@@ -28,6 +31,10 @@ struct StartupPlatform {
     ZlvCore* core = nullptr;
     BackendConfig backend;
     QString loginEmailDomain;
+    // The portal (tests point it at a loopback fake).
+    OisClientConfig portal;
+    // The exam-timetable service; none: the build's address.
+    std::optional<ExamPlanClientConfig> examPlan;
 };
 
 // Everything start-up creates; lives until the process ends.
@@ -62,7 +69,8 @@ QCoro::Task<void> loadRootCertificates(QString assetsDir);
 
 // A controller over the client and the box, restored from ois.cache.v1; an
 // unreadable record logs one line and leaves it (partly) empty.
-std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box);
+std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box,
+                                                 std::optional<ExamPlanClientConfig> examPlan = {});
 
 // The start-up sequence up to the root: trust, the box, the six loaders run
 // together, the remember-me rule, the session controller and the services.

@@ -1,4 +1,4 @@
-#include "core/frame/system_appearance.h"
+#include "shell/root/system_appearance.h"
 
 #include <optional>
 

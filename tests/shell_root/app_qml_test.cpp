@@ -1,6 +1,6 @@
 #include "startup_fixture.h"
 
-#include "core/frame/system_appearance.h"
+#include "shell/root/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
@@ -16,11 +16,7 @@
 
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_MotionPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_RootPlugin)
+#include "shell/root/qml_modules.h"
 
 namespace zv {
 namespace {

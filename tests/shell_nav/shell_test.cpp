@@ -1,4 +1,4 @@
-#include "core/shell/shell_logic.h"
+#include "shell/nav/shell_logic.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
 #include "core/ui/scopes.h"
@@ -83,8 +83,9 @@ class FakeSession : public QObject {
     Q_PROPERTY(bool oisForEveryone MEMBER oisForEveryone NOTIFY changed)
     Q_PROPERTY(bool isAdmin MEMBER isAdmin NOTIFY changed)
     Q_PROPERTY(QString displayName MEMBER displayName NOTIFY changed)
+    Q_PROPERTY(bool profileLoaded MEMBER profileLoaded NOTIFY changed)
 public:
-    bool signedIn = false, oisForEveryone = false, isAdmin = false;
+    bool signedIn = false, oisForEveryone = false, isAdmin = false, profileLoaded = false;
     QString displayName;
     void set(bool flag, bool admin) {
         oisForEveryone = flag;
@@ -204,6 +205,7 @@ TEST_F(ShellQml, PortalSectionsWaitForTheFlagOrAnAdmin) {
     harness.settle();
     EXPECT_FALSE(shell->property("oisVisible").toBool());
     session.displayName = QStringLiteral("Ayşe Yılmaz");
+    session.profileLoaded = true;
     session.set(false, true);
     harness.settle();
     EXPECT_TRUE(shell->property("oisVisible").toBool());

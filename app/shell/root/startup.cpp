@@ -1,4 +1,4 @@
-#include "core/frame/startup.h"
+#include "shell/root/startup.h"
 
 #include "academics/course_repository.h"
 #include "academics/course_store.h"
@@ -104,8 +104,9 @@ QCoro::Task<std::unique_ptr<GpaStore>> startGpaLoader(SecureBox* box) {
     co_return loadGpaStore(box);
 }
 
-QCoro::Task<std::unique_ptr<OisController>> startOisLoader(OisClient* client, SecureBox* box) {
-    co_return loadOisController(*client, box);
+QCoro::Task<std::unique_ptr<OisController>> startOisLoader(OisClient* client, SecureBox* box,
+                                                           std::optional<ExamPlanClientConfig> examPlan) {
+    co_return loadOisController(*client, box, std::move(examPlan));
 }
 
 QCoro::Task<std::unique_ptr<CourseStore>> startCourseLoader(PreferencesStore* preferences,
@@ -174,8 +175,10 @@ QCoro::Task<void> loadRootCertificates(QString assetsDir) {
     QSslConfiguration::setDefaultConfiguration(config);
 }
 
-std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box) {
-    auto controller = std::make_unique<OisController>(client, box);
+std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box,
+                                                 std::optional<ExamPlanClientConfig> examPlan) {
+    auto controller = std::make_unique<OisController>(
+        client, box, examPlan ? std::make_unique<ExamPlanClient>(*examPlan) : nullptr);
     controller->loadFromBox();
     return controller;
 }
@@ -206,13 +209,13 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
     objects->sessionStorage = std::make_unique<SecureSessionStorage>(*box, platform.backend.url);
     objects->backend = std::make_unique<BackendClient>(platform.backend, objects->sessionStorage.get());
     setBackendClient(objects->backend.get());
-    objects->oisClient = std::make_unique<OisClient>();
+    objects->oisClient = std::make_unique<OisClient>(platform.portal);
 
     // The six loaders run together; the slowest decides when the first screen
     // appears. Each is awaited even when an earlier one failed.
     auto gpa = startGpaLoader(box);
     auto settings = loadSettings(*preferences);
-    auto ois = startOisLoader(objects->oisClient.get(), box);
+    auto ois = startOisLoader(objects->oisClient.get(), box, platform.examPlan);
     auto courses = startCourseLoader(preferences, objects->backend.get());
     auto study = startStudyLoader(preferences);
     auto backend = startBackendSetUp(objects->backend.get());

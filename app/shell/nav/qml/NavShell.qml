@@ -19,7 +19,7 @@ Item {
     // What the scopes say; missing scopes read as signed out and empty.
     readonly property bool signedIn: SessionScope.signedIn === true
     readonly property bool oisVisible: Shell.oisFeaturesVisible(SessionScope.oisForEveryone === true,
-                                                                (SessionScope.displayName || "").length > 0 || SessionScope.isAdmin === true,
+                                                                SessionScope.profileLoaded === true,
                                                                 SessionScope.isAdmin === true)
     readonly property int unread: ChatScope.totalUnread || 0
     readonly property bool everywhere: SettingsScope.backdropEverywhere === undefined ? true : SettingsScope.backdropEverywhere
@@ -202,6 +202,22 @@ Item {
             active: shell.settingsPageOpen
             sourceComponent: SectionBody { section: 6; oisVisible: shell.oisVisible; host: shell }
         }
+    }
+
+    // Pages pushed over the whole shell through Navigator.
+    StackView {
+        id: pages
+        objectName: "pageStack"
+        anchors.fill: parent
+        z: 20
+        visible: depth > 0
+        Connections {
+            target: Navigator
+            function onPushRequested(page, properties) { pages.push(page, properties) }
+            // StackView keeps its last page on pop(): the last one goes with clear().
+            function onPopRequested() { if (pages.depth > 1) pages.pop(); else pages.clear() }
+        }
+        onDepthChanged: Navigator.depth = depth
     }
 
     SnackBarHost {}

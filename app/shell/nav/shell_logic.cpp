@@ -1,4 +1,4 @@
-#include "core/shell/shell_logic.h"
+#include "shell/nav/shell_logic.h"
 
 #include <QFile>
 

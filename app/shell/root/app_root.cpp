@@ -1,4 +1,4 @@
-#include "core/frame/app_root.h"
+#include "shell/root/app_root.h"
 
 #include "academics/course_repository.h"
 #include "academics/course_store.h"
@@ -6,8 +6,10 @@
 #include "academics/study_store.h"
 #include "account/backend_access.h"
 #include "account/session_controller.h"
+#include "admin/admin_scope.h"
+#include "ai/ai_scope.h"
 #include "ai/ai_service.h"
-#include "core/frame/system_appearance.h"
+#include "shell/root/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
@@ -173,9 +175,9 @@ void AppRoot::build(QQmlEngine* engine) {
     engine->setProperty(kRootProperty, QVariant::fromValue<QObject*>(this));
 
     // The AI and admin services are constant: their scopes never notify.
-    m_aiScope = std::make_unique<QObject>();
+    m_aiScope = std::make_unique<AiScopeHolder>(m_services.aiService);
     m_aiScope->setObjectName(scope_names::ai);
-    m_adminScope = std::make_unique<QObject>();
+    m_adminScope = std::make_unique<AdminScopeHolder>(m_services.adminService, m_services.updateService);
     m_adminScope->setObjectName(scope_names::admin);
     m_appScope = std::make_unique<AppScopeHolder>(m_services.box);
     setScopeObject(engine, scope_names::app, m_appScope.get());

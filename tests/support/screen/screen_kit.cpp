@@ -1,0 +1,314 @@
+#include "support/screen/screen_kit.h"
+
+#include "account/session_controller.h"
+#include "core/settings/settings_controller.h"
+#include "core/theme/theme.h"
+#include "core/ui/motion.h"
+#include "support/portal/test_tls.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zv::test {
+
+const QString ScreenKit::lightTheme = QStringLiteral("indigo");
+const QString ScreenKit::darkTheme = QStringLiteral("indigo_dark");
+
+namespace {
+
+QCoro::Task<OisTrustContext> kitPortalTrust() {
+    co_return OisTrustContext{{testTls().ca}};
+}
+
+QCoro::Task<std::unique_ptr<PreferencesStore>> handOver(MemoryPreferencesStore* store) {
+    co_return std::unique_ptr<PreferencesStore>(store);
+}
+
+} // namespace
+
+QString ScreenKit::picturesDir() {
+    return QStringLiteral(ZV_PICTURES_DIR);
+}
+
+ScreenKit::ScreenKit() : ScreenKit(Options{}) {}
+
+ScreenKit::ScreenKit(Options options) {
+    start(std::move(options));
+}
+
+ScreenKit::~ScreenKit() {
+    delete m_item.data();
+    if (m_root)
+        m_root->dispose();
+    m_window.close();
+}
+
+void ScreenKit::start(Options options) {
+    static const bool styled = [] {
+        Theme::useMaterialStyle();
+        installTurkishLocale();
+        return true;
+    }();
+    (void)styled;
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+
+    // Quiet defaults: nothing announced, the portal flag off, no release.
+    m_backend.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/announcements"),
+                    [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
+    m_backend.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/app_flags"),
+                    [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
+    m_backend.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/latest_release_for"),
+                    [](const RecordedRequest&) { return FakeReply::json(QJsonValue()); });
+    auto profiles = m_profiles;
+    m_backend.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"), [profiles](const RecordedRequest& r) {
+        const QString id = r.queryValue(QStringLiteral("id")).mid(3); // eq.<id>
+        if (!profiles->contains(id))
+            return FakeReply::json(QJsonArray());
+        return FakeReply::json(QJsonArray{profiles->value(id)});
+    });
+
+    auto* prefs = new MemoryPreferencesStore;
+    for (auto it = options.preferences.cbegin(); it != options.preferences.cend(); ++it)
+        prefs->seed(it.key(), it.value());
+    m_preferences = prefs;
+
+    StartupPlatform platform;
+    const QString assets = m_dir.path() + QStringLiteral("/assets");
+    m_dir.write(QStringLiteral("assets/certs/cacert.pem"), readFixture(QStringLiteral("support/tls/ca.pem")));
+    platform.assetsDir = assets;
+    platform.openPreferences = [prefs] { return handOver(prefs); };
+    platform.secureStore = &m_secureStore;
+    platform.core = &m_core;
+    platform.backend = m_backend.config();
+    platform.loginEmailDomain = QStringLiteral("zelvora.app");
+    if (options.portal) {
+        m_portal = std::make_unique<FakePortal>();
+        platform.portal = OisClientConfig{m_portal->base(), &kitPortalTrust, {}, {}};
+    }
+    m_objects = runTask(prepareApplication(platform));
+    m_root = std::make_unique<AppRoot>(m_objects->services(), &m_appearance);
+    m_root->build(&m_engine);
+
+    m_window.resize(options.size);
+    setTheme(options.theme);
+    m_window.show();
+    settle();
+}
+
+MemoryPreferencesStore& ScreenKit::preferences() {
+    return *m_preferences;
+}
+
+void ScreenKit::serveProfile(const QString& userId, const QString& username, const QJsonObject& profile) {
+    QJsonObject row{{QStringLiteral("id"), userId},
+                    {QStringLiteral("username"), username},
+                    {QStringLiteral("first_name"), QStringLiteral("Ali")},
+                    {QStringLiteral("last_name"), QStringLiteral("Veli")},
+                    {QStringLiteral("department"), QStringLiteral("Bilgisayar Mühendisliği")},
+                    {QStringLiteral("is_admin"), false},
+                    {QStringLiteral("badges"), QJsonArray()}};
+    for (auto it = profile.begin(); it != profile.end(); ++it)
+        row.insert(it.key(), it.value());
+    m_profiles->insert(userId, row);
+}
+
+QString ScreenKit::signIn(const QString& username, const QJsonObject& profile, const QString& password) {
+    const QString email = username + QStringLiteral("@zelvora.app");
+    const QString id = m_backend.addUser(email, password);
+    serveProfile(id, username, profile);
+    SessionController* session = m_objects->session.get();
+    runTask(session->signIn(username, password));
+    EXPECT_TRUE(waitFor([session] { return session->isSignedIn() && session->profileLoaded() && !session->loading(); }))
+        << "the profile of " << username.toStdString() << " did not load";
+    return id;
+}
+
+QQuickItem* ScreenKit::load(const QString& pathOrUrl, const QVariantMap& properties) {
+    delete m_item.data();
+    const QUrl url = pathOrUrl.contains(QLatin1Char(':')) ? QUrl(pathOrUrl) : QUrl(QStringLiteral("qrc:/") + pathOrUrl);
+    QQmlComponent component(&m_engine, url);
+    if (component.isError()) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    QObject* object = component.createWithInitialProperties(properties, m_engine.rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr) {
+        ADD_FAILURE() << "not an item: " << url.toString().toStdString() << " "
+                      << component.errorString().toStdString();
+        delete object;
+        return nullptr;
+    }
+    item->setParentItem(m_window.contentItem());
+    item->setSize(m_window.size());
+    QObject::connect(&m_window, &QWindow::widthChanged, item, [this, item] { item->setWidth(m_window.width()); });
+    QObject::connect(&m_window, &QWindow::heightChanged, item,
+                     [this, item] { item->setHeight(m_window.height()); });
+    m_item = item;
+    settle();
+    return item;
+}
+
+QQuickItem* ScreenKit::loadApplication() {
+    delete m_item.data();
+    std::unique_ptr<QQmlComponent> component(createApplicationComponent(&m_engine));
+    QObject* object = component->beginCreate(m_engine.rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr) {
+        ADD_FAILURE() << component->errorString().toStdString();
+        delete object;
+        return nullptr;
+    }
+    item->setParentItem(m_window.contentItem());
+    item->setSize(m_window.size());
+    component->completeCreate();
+    QObject::connect(&m_window, &QWindow::widthChanged, item, [this, item] { item->setWidth(m_window.width()); });
+    QObject::connect(&m_window, &QWindow::heightChanged, item,
+                     [this, item] { item->setHeight(m_window.height()); });
+    m_item = item;
+    settle();
+    return item;
+}
+
+void ScreenKit::resize(QSize size) {
+    m_window.resize(size);
+    if (m_item)
+        m_item->setSize(size);
+    waitFor([&] { return m_window.size() == size; }, 1000);
+    settle();
+}
+
+void ScreenKit::setTheme(const QString& themeId) {
+    m_theme = themeId;
+    m_objects->settings->setTheme(themeId);
+    Theme::of(&m_engine)->finishTransition();
+    settle();
+}
+
+void ScreenKit::setMotion(bool on) {
+    m_objects->settings->setAnimations(on);
+    Motion::of(&m_engine)->setAnimationsEnabled(on);
+    settle();
+}
+
+QQuickItem* ScreenKit::findAnywhere(const QString& objectName) const {
+    if (QQuickItem* found = find(objectName))
+        return found;
+    // Repeater and Loader children are only in the item tree; popups hang
+    // off the window's overlay.
+    QList<QQuickItem*> queue{m_window.contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        if (auto* found = item->findChild<QQuickItem*>(objectName, Qt::FindDirectChildrenOnly))
+            return found;
+        queue += item->childItems();
+    }
+    return nullptr;
+}
+
+bool ScreenKit::click(QQuickItem* item) {
+    if (item == nullptr)
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle(20);
+    return true;
+}
+
+bool ScreenKit::click(const QString& objectName) {
+    QQuickItem* item = findAnywhere(objectName);
+    EXPECT_NE(item, nullptr) << "no item named " << objectName.toStdString();
+    return click(item);
+}
+
+void ScreenKit::hover(QQuickItem* item) {
+    if (item == nullptr)
+        return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseMove(&m_window, centre.toPoint());
+    settle(20);
+}
+
+void ScreenKit::type(const QString& text) {
+    // Each character as a key event carrying its text, so Turkish letters type too.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, &m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    settle(10);
+}
+
+void ScreenKit::key(int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(&m_window, Qt::Key(key), modifiers);
+    settle(10);
+}
+
+bool ScreenKit::waitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void ScreenKit::settle(int ms) {
+    QTest::qWait(ms);
+}
+
+QObject* ScreenKit::singleton(const QString& module, const QString& name) {
+    QQmlComponent component(&m_engine);
+    component.setData(QStringLiteral("import QtQml\nimport %1\nQtObject { property QtObject target: %2 }")
+                          .arg(module, name)
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> holder(component.create(m_engine.rootContext()));
+    if (!holder) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    return holder->property("target").value<QObject*>();
+}
+
+QString ScreenKit::picture(const QString& screen) {
+    QDir().mkpath(picturesDir());
+    settle(100);
+    const QImage image = m_window.grabWindow();
+    EXPECT_FALSE(image.isNull());
+    const QString path = QStringLiteral("%1/%2-%3x%4-%5.png")
+                             .arg(picturesDir(), screen)
+                             .arg(m_window.width())
+                             .arg(m_window.height())
+                             .arg(m_theme);
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+void ScreenKit::pictures(const QString& screen, const std::function<void()>& prepare) {
+    const bool motion = m_objects->settings->animations();
+    setMotion(false);
+    for (const QSize size : {QSize(1280, 720), QSize(600, 800)}) {
+        for (const QString& theme : {lightTheme, darkTheme}) {
+            resize(size);
+            setTheme(theme);
+            if (prepare)
+                prepare();
+            picture(screen);
+        }
+    }
+    setMotion(motion);
+}
+
+} // namespace zv::test

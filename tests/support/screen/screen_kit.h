@@ -1,0 +1,135 @@
+#pragma once
+
+#include "shell/root/app_root.h"
+#include "shell/root/startup.h"
+#include "shell/root/system_appearance.h"
+#include "platform/prefs/memory_preferences_store.h"
+#include "storage/zlv_core_binding.h"
+#include "support/backend/fake_backend.h"
+#include "support/memory_secure_store.h"
+#include "support/portal/fake_portal.h"
+#include "support/temp_dir.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace zv::test {
+
+// One screen, or the whole application, over the real start-up objects and
+// scopes: in-memory preferences, a real SecureBox over an in-memory secure
+// store, the loopback fake backend and the fake portal over TLS. A real
+// Qt Quick window of a chosen size and palette; clicks and keys go through
+// QTest, pictures land in build/pictures.
+//
+//   ScreenKit kit;
+//   kit.signIn();                                  // optional
+//   QQuickItem* page = kit.load("Zelvora/Shell/HomePage.qml");
+//   kit.click("homeMessagesCard");
+//   kit.pictures("home");                           // 2 sizes x light/dark
+class ScreenKit {
+public:
+    struct Options {
+        QSize size{1280, 720};
+        QString theme = QStringLiteral("indigo");
+        // Preference values present before start-up (plain text).
+        QVariantMap preferences;
+        // Start the portal fake and point the portal client at it.
+        bool portal = false;
+    };
+
+    ScreenKit();
+    explicit ScreenKit(Options options);
+    ~ScreenKit();
+    ScreenKit(const ScreenKit&) = delete;
+    ScreenKit& operator=(const ScreenKit&) = delete;
+
+    FakeBackend& backend() { return m_backend; }
+    // Null unless Options::portal.
+    FakePortal* portal() { return m_portal.get(); }
+    AppObjects& objects() { return *m_objects; }
+    AppRoot& root() { return *m_root; }
+    QQmlEngine& engine() { return m_engine; }
+    QQuickWindow& window() { return m_window; }
+    SystemAppearance& appearance() { return m_appearance; }
+    MemoryPreferencesStore& preferences();
+    QQuickItem* item() const { return m_item; }
+
+    // Creates a user on the fake backend (with a profiles row) and signs in
+    // through the real account service; waits for the profile. Returns the id.
+    QString signIn(const QString& username = QStringLiteral("ali"), const QJsonObject& profile = {},
+                   const QString& password = QStringLiteral("gizli123"));
+    // Answers the profiles row of a user (merged over the defaults) from now on.
+    void serveProfile(const QString& userId, const QString& username, const QJsonObject& profile = {});
+
+    // Loads a QML file of the application's resources ("Zelvora/Shell/HomePage.qml")
+    // or any URL, filling the window; initial properties are set before completion.
+    // Replaces what was loaded before. Null (and a test failure) when it does not load.
+    QQuickItem* load(const QString& pathOrUrl, const QVariantMap& properties = {});
+    // The whole application component (Main.qml of the root), as the engine shows it.
+    QQuickItem* loadApplication();
+
+    void resize(QSize size);
+    // Palette by theme id ("indigo", "midnight", "system", ...), settled at once.
+    void setTheme(const QString& themeId);
+    // Turns every animation off (pictures) or on.
+    void setMotion(bool on);
+
+    template <typename T = QQuickItem> T* find(const QString& objectName) const {
+        return m_item ? m_item->findChild<T*>(objectName) : nullptr;
+    }
+    // Also finds items of popups and dialogs, which hang off the window's overlay.
+    QQuickItem* findAnywhere(const QString& objectName) const;
+
+    // A left click in the middle of the item (must be visible); false when not found.
+    bool click(QQuickItem* item);
+    bool click(const QString& objectName);
+    void hover(QQuickItem* item);
+    void type(const QString& text);
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Runs the event loop until the condition holds; false after ms.
+    bool waitFor(const std::function<bool()>& condition, int ms = 5000);
+    // Lets pending events, bindings and a frame run.
+    void settle(int ms = 50);
+
+    // A QML singleton of this engine ("Zelvora.Ui", "Navigator"), also one written in QML.
+    QObject* singleton(const QString& module, const QString& name);
+
+    // Saves the window as build/pictures/<screen>-<w>x<h>-<theme>.png; returns the path.
+    QString picture(const QString& screen);
+    // The four pictures of a screen: 1280x720 and 600x800, light and dark
+    // palette. prepare runs after each resize and palette change.
+    void pictures(const QString& screen, const std::function<void()>& prepare = {});
+
+    static const QString lightTheme;
+    static const QString darkTheme;
+    static QString picturesDir();
+
+private:
+    void start(Options options);
+
+    TempDir m_dir;
+    FakeBackend m_backend;
+    std::unique_ptr<FakePortal> m_portal;
+    MemorySecureStore m_secureStore;
+    ZlvCore m_core{ZlvCore::defaultLibraryPath()};
+    MemoryPreferencesStore* m_preferences = nullptr;
+    std::unique_ptr<AppObjects> m_objects;
+    SystemAppearance m_appearance;
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<AppRoot> m_root;
+    QPointer<QQuickItem> m_item;
+    QString m_theme;
+    // Profiles rows the fake backend answers, by user id.
+    std::shared_ptr<QHash<QString, QJsonObject>> m_profiles = std::make_shared<QHash<QString, QJsonObject>>();
+};
+
+} // namespace zv::test
