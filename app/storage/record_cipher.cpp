@@ -23,7 +23,7 @@ RecordCipher::~RecordCipher() {
 namespace {
 
 [[noreturn]] void notUnicode() {
-    // A lone surrogate would otherwise be stored changed and come back changed.
+    // A lone surrogate has no UTF-8 form: a stand-in would bring the value back changed.
     throw RecordFormatException(QStringLiteral("Metin geçerli bir Unicode dizisi değil."));
 }
 
