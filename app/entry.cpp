@@ -1,15 +1,16 @@
 // The application module's entry: the engine loads app.so and calls it once.
 #include "zelvora/app_module.h"
 
-#include "shell/root/app_root.h"
-#include "shell/root/qml_modules.h"
-#include "shell/root/startup.h"
-#include "shell/root/startup_error.h"
 #include "core/theme/theme.h"
+#include "platform/base/application_exit.h"
 #include "platform/base/error.h"
 #include "platform/desktop/service_registry.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
+#include "shell/root/app_root.h"
+#include "shell/root/qml_modules.h"
+#include "shell/root/startup.h"
+#include "shell/root/startup_error.h"
 #include "storage/zlv_core_binding.h"
 #include "zelvora/build_config.h"
 
@@ -21,7 +22,6 @@
 #include <QCoroTask>
 
 #include <memory>
-
 
 namespace zv {
 namespace {
@@ -112,6 +112,9 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
 extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvModuleContext* context) {
     if (context == nullptr || context->struct_size < sizeof(ZvModuleContext))
         return 1;
+    // The host's loop, not necessarily Qt's, is the one to end.
+    if (context->request_exit != nullptr)
+        zv::setApplicationExit([context](int code) { context->request_exit(context->host, code); });
     zv::startApplication(context);
     return 0;
 }
