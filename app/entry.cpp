@@ -15,8 +15,10 @@
 #include "zelvora/build_config.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QUrl>
 
 #include <QCoroTask>
@@ -59,18 +61,25 @@ struct Running {
     std::unique_ptr<AppRoot> root;
 };
 
-QCoro::Task<void> flushPreferences(PreferencesStore* store, bool* done) {
+QCoro::Task<void> flushPreferences(PreferencesStore* store, std::shared_ptr<bool> done) {
     co_await store->flush();
     *done = true;
 }
 
+// Qt's loop has ended: wait here, a bounded while, for the writer thread. The
+// flag is shared with the coroutine, which may finish after we gave up.
 void flushAtQuit(PreferencesStore* store) {
     if (store == nullptr)
         return;
-    bool done = false;
-    auto task = flushPreferences(store, &done);
-    for (int i = 0; i < 300 && !done; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto done = std::make_shared<bool>(false);
+    auto* task = new QCoro::Task<void>(flushPreferences(store, done));
+    QTimer wake; // processEvents(WaitForMoreEvents) returns at least this often
+    wake.start(10);
+    const QDeadlineTimer deadline(3000);
+    while (!*done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (*done)
+        delete task; // else it stays for the rest of the process, finished or not
 }
 
 // Plain function: lambdas made inside a coroutine body are not safe here.

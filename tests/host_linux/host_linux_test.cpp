@@ -149,6 +149,40 @@ TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
     EXPECT_EQ(process.exitCode(), 0);
 }
 
+// A close after the window has stood idle ends the process at once with 0. A
+// few runs: the way out raced with the preferences writer only now and then.
+TEST(LinuxHost, ClosedAfterStandingIdleExitsZeroPromptly) {
+    Display_ display;
+    ASSERT_NE(display.get(), nullptr) << "no X display";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        zv::test::TempDir dir;
+        QProcessEnvironment env = childEnvironment(dir);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.file(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(ZV_ZELVORA), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        std::optional<WindowInfo> window;
+        QElapsedTimer clock;
+        clock.start();
+        while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
+            window = display.findMapped("Zelvora");
+            if (!window)
+                process.waitForFinished(50);
+        }
+        ASSERT_TRUE(window.has_value());
+        // Idle: nothing is asked of the program.
+        EXPECT_FALSE(process.waitForFinished(6000));
+        display.requestClose(window->id);
+        ASSERT_TRUE(process.waitForFinished(5000)) << "still running after the close";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+}
+
 TEST(LinuxHost, FailedStartExitsOneWithoutEverShowingAWindow) {
     Display_ display;
     ASSERT_NE(display.get(), nullptr) << "no X display";
