@@ -117,6 +117,19 @@ QString copyProgram(const zv::test::TempDir& dir) {
     return copy;
 }
 
+// The program's window once it is mapped, within 30 s.
+std::optional<WindowInfo> waitForWindow(const Display_& display, QProcess& process) {
+    std::optional<WindowInfo> window;
+    QElapsedTimer clock;
+    clock.start();
+    while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
+        window = display.findMapped("Zelvora");
+        if (!window)
+            process.waitForFinished(50);
+    }
+    return window;
+}
+
 TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
     Display_ display;
     ASSERT_NE(display.get(), nullptr) << "no X display";
@@ -129,14 +142,7 @@ TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
     process.start(QStringLiteral(ZV_ZELVORA), {QStringLiteral("ağ"), QStringLiteral("--x")});
     ASSERT_TRUE(process.waitForStarted(5000));
 
-    std::optional<WindowInfo> window;
-    QElapsedTimer clock;
-    clock.start();
-    while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
-        window = display.findMapped("Zelvora");
-        if (!window)
-            process.waitForFinished(50);
-    }
+    const std::optional<WindowInfo> window = waitForWindow(display, process);
     ASSERT_TRUE(window.has_value()) << "no mapped window titled Zelvora";
     EXPECT_EQ(window->x, 10);
     EXPECT_EQ(window->y, 10);
@@ -165,14 +171,7 @@ TEST(LinuxHost, ClosedAfterStandingIdleExitsZeroPromptly) {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral(ZV_ZELVORA), {});
         ASSERT_TRUE(process.waitForStarted(5000));
-        std::optional<WindowInfo> window;
-        QElapsedTimer clock;
-        clock.start();
-        while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
-            window = display.findMapped("Zelvora");
-            if (!window)
-                process.waitForFinished(50);
-        }
+        const std::optional<WindowInfo> window = waitForWindow(display, process);
         ASSERT_TRUE(window.has_value());
         // Idle: nothing is asked of the program.
         EXPECT_FALSE(process.waitForFinished(6000));
