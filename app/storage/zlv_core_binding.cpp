@@ -172,8 +172,13 @@ QByteArray ZlvCore::seal(const QByteArray& key, const QByteArray& associatedData
 }
 
 QByteArray ZlvCore::open(const QByteArray& key, const QByteArray& associatedData, const QByteArray& blob) {
+    if (key.size() != keyBytes)
+        throw ZlvCoreException(QStringLiteral("Anahtar uzunluğu yanlış."), -3);
     if (blob.size() < overheadBytes)
         throw ZlvCoreException(QStringLiteral("Şifreli veri çok kısa."), -3);
+    // Refused lengths never get an output buffer (nor its wipe).
+    checkNativeLength(blob.size(), 0);
+    checkNativeLength(associatedData.size(), 0);
     QByteArray out(blob.size() - overheadBytes, Qt::Uninitialized);
     try {
         openInto(key, associatedData, blob, out.data());
