@@ -77,6 +77,11 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// The run's probe result, as the shell hands it to its pages.
+QQuickItem* loadPage(ScreenKit& kit, const char* path) {
+    return kit.load(path, {{"coreStatus", kit.root().coreStatusMap()}});
+}
+
 // Section pages draw on the shell's panel; the pictures put the page colour behind them.
 void pictures(ScreenKit& kit, const QString& name) {
     kit.pictures(name, [&kit] {
@@ -115,7 +120,7 @@ private:
 
 TEST(HomePage, SignedOutShowsThePromptAndNoAnnouncementHeading) {
     ScreenKit kit;
-    QQuickItem* page = kit.load("Zelvora/Shell/HomePage.qml");
+    QQuickItem* page = loadPage(kit, "Zelvora/Shell/HomePage.qml");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signInPrompt"); }));
     EXPECT_FALSE(shown(kit, "announcement0"));
@@ -143,7 +148,7 @@ TEST(HomePage, SignedInWithDataShowsFiveAnnouncementsAsPlainText) {
     ois.notify();
 
     kit.setMotion(false);
-    ASSERT_NE(kit.load("Zelvora/Shell/HomePage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "announcement4"); }));
     EXPECT_FALSE(kit.findAnywhere("announcement5"));
     EXPECT_FALSE(shown(kit, "signInPrompt"));
@@ -159,7 +164,7 @@ TEST(HomePage, SignedInWithDataShowsFiveAnnouncementsAsPlainText) {
 TEST(HomePage, SignedInWithoutAnnouncementsShowsNeitherHeadingNorPrompt) {
     ScreenKit kit;
     kit.signIn();
-    ASSERT_NE(kit.load("Zelvora/Shell/HomePage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
     kit.settle(200);
     EXPECT_FALSE(shown(kit, "signInPrompt"));
     EXPECT_FALSE(shown(kit, "announcement0"));
@@ -201,7 +206,7 @@ TEST(HomePage, LeavingHomeStopsTheReloadsAndComingBackStartsThemAgain) {
     ScreenKit kit;
     kit.signIn();
     kit.backend().clearRequests();
-    ASSERT_NE(kit.load("Zelvora/Shell/HomePage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
     EXPECT_TRUE(kit.backend().waitForRequests("GET", kAnnouncements, 1));
     auto* model = kit.findAnywhere("homePage")->findChild<HomeModel*>("homeModel");
     ASSERT_NE(model, nullptr);
@@ -210,14 +215,14 @@ TEST(HomePage, LeavingHomeStopsTheReloadsAndComingBackStartsThemAgain) {
     ASSERT_NE(kit.load("Zelvora/Shell/ToolsPage.qml"), nullptr);
     EXPECT_TRUE(gone.isNull());
     kit.backend().clearRequests();
-    ASSERT_NE(kit.load("Zelvora/Shell/HomePage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
     EXPECT_TRUE(kit.backend().waitForRequests("GET", kAnnouncements, 1));
 }
 
 TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
     for (const char* pagePath : {"Zelvora/Shell/HomePage.qml", "Zelvora/Shell/SettingsPage.qml"}) {
         ScreenKit kit;
-        ASSERT_NE(kit.load(pagePath), nullptr);
+        ASSERT_NE(loadPage(kit, pagePath), nullptr);
         kit.settle();
         EXPECT_FALSE(shown(kit, "secureBoxBannerText")) << pagePath;
         SecureBox& box = *kit.objects().box;
@@ -293,7 +298,7 @@ TEST(SettingsPage, AdminEntryFollowsTheProfile) {
         kit.setMotion(false);
         if (c.signIn)
             kit.signIn("ali", {{"is_admin", c.admin}});
-        ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml"), nullptr);
+        ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
         kit.settle(100);
         EXPECT_EQ(shown(kit, "adminEntry"), c.entry) << c.what;
         if (c.entry)
@@ -301,9 +306,21 @@ TEST(SettingsPage, AdminEntryFollowsTheProfile) {
     }
 }
 
+TEST(SettingsPage, AboutCardShowsTheCoreStateAndTheVersion) {
+    ScreenKit kit;
+    const QVariantMap failed{{"ok", false}, {"text", "Çekirdek yüklenemedi: zlv_core.dll bulunamadı"}};
+    ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml", {{"coreStatus", failed}}), nullptr);
+    EXPECT_EQ(kit.findAnywhere("coreIcon")->property("name").toString(), "error");
+    EXPECT_EQ(kit.findAnywhere("coreText")->property("text").toString(), failed.value("text").toString());
+    EXPECT_TRUE(
+        kit.findAnywhere("aboutText")->property("text").toString().startsWith("Sürüm 1.0.10\nBu uygulama"));
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
+    EXPECT_EQ(kit.findAnywhere("coreIcon")->property("name").toString(), "lock");
+}
+
 TEST(SettingsPage, TextSizeAndTheDependentSwitch) {
     ScreenKit kit;
-    ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     SettingsController& settings = *kit.objects().settings;
     int changes = 0;
     QObject::connect(&settings, &SettingsController::changed, [&] { ++changes; });
@@ -339,7 +356,7 @@ TEST(SettingsPage, TextSizeAndTheDependentSwitch) {
     // The picture shows animations on in the settings, with the entrances settled.
     settings.setTextSize(TextSize::Normal);
     Motion::of(&kit.engine())->setAnimationsEnabled(false);
-    ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     pictures(kit, "settings");
 }
 
@@ -392,7 +409,7 @@ TEST(UpdateBanner, EveryPhaseInTheSettingsPage) {
     kit.backend().enqueue("POST", kLatest,
                           releaseReply(port, body, false, "Yeni: takvim ve hata düzeltmeleri."));
     kit.setMotion(false);
-    ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     fx.controller.startCheck();
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "updateLater"); }));
     EXPECT_EQ(kit.findAnywhere("updateStatus")->property("text").toString(),
@@ -436,7 +453,7 @@ TEST(UpdateBanner, InstallingAndMandatoryOnTheHomePage) {
         co_await never;
     };
     kit.setMotion(false);
-    ASSERT_NE(kit.load("Zelvora/Shell/HomePage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
     fx.controller.startCheck();
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "updateMain"); }));
     EXPECT_FALSE(shown(kit, "updateLater"));
@@ -461,7 +478,7 @@ TEST(SupportCard, ManualCheckOutcomes) {
     ScreenKit kit;
     UpdateFixture fx(kit);
     auto* snack = SnackBar::of(&kit.engine());
-    ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     kit.settle(800);
 
     // Up to date.
@@ -499,7 +516,7 @@ TEST(SupportCard, PageClosedDuringTheCheckDoesNothing) {
     ScreenKit kit;
     UpdateFixture fx(kit);
     auto* snack = SnackBar::of(&kit.engine());
-    ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml"), nullptr);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     kit.settle(800);
     const QByteArray body(1000, 'z');
     RawTlsServer server(
