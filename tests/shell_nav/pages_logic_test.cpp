@@ -143,7 +143,7 @@ TEST(SummaryCards, NextExamIsTheFirstThatHasNotEnded) {
 
     // Without a planned exam the academic calendar's next exam date counts.
     in.plannedExams = {};
-    in.calendarEvents = {CalendarEvent{at(0, 0, QDate(2027, 4, 7)), "Vize haftası", true}};
+    in.calendarEvents = {CalendarEvent{QDate(2027, 4, 7), "Vize haftası", true}};
     EXPECT_EQ(summaryCards(in)[1].value, "2 gün sonra");
     EXPECT_EQ(summaryCards(in)[1].subtitle, "Vize haftası · 7 Nisan 2027");
 
@@ -194,7 +194,7 @@ TEST(Tools, GatedPortalToolsAndToolsWithoutTheirScreenAnnounceThemselves) {
     ASSERT_EQ(toolEntries().size(), 8);
 
     // Portal hidden: the calendar announces itself, the inbox right after replaces it.
-    built = {"Zelvora/Academics/AcademicCalendarScreen.qml", "Zelvora/Portal/OisInboxScreen.qml",
+    built = {"Zelvora/Academics/AcademicCalendarPage.qml", "Zelvora/Portal/OisInboxScreen.qml",
              "Zelvora/Ai/PdfAnalysisScreen.qml"};
     EXPECT_EQ(tools.open(3, false).value("page").toString(), "");
     EXPECT_EQ(snack.text(), "Akademik takvim yakında geliyor.");
@@ -206,8 +206,8 @@ TEST(Tools, GatedPortalToolsAndToolsWithoutTheirScreenAnnounceThemselves) {
     // Portal shown: both open their titled pages at once.
     snack.hide();
     QVariantMap calendar = tools.open(3, true);
-    EXPECT_EQ(calendar.value("page").toString(), "Zelvora/Shell/ToolPage.qml");
-    EXPECT_EQ(calendar.value("properties").toMap().value("title").toString(), "Akademik Takvim");
+    EXPECT_EQ(calendar.value("page").toString(), "Zelvora/Academics/AcademicCalendarPage.qml");
+    EXPECT_EQ(tools.open(4, true).value("page").toString(), "Zelvora/Shell/ToolPage.qml");
     EXPECT_EQ(tools.open(4, true).value("properties").toMap().value("title").toString(), "OİS Mesajları");
     EXPECT_FALSE(snack.shown());
 

@@ -269,6 +269,17 @@ TEST(ToolsPage, PortalToolsAnnounceThemselvesWhileHidden) {
     pictures(kit, "tools");
 }
 
+TEST(ToolsPage, PortalToolsOpenAtOnceForAnAdmin) {
+    ScreenKit kit;
+    kit.signIn("yonetici", {{"is_admin", true}});
+    ASSERT_NE(kit.load("Zelvora/Shell/ToolsPage.qml"), nullptr);
+    QObject* nav = kit.singleton("Zelvora.Ui", "Navigator");
+    kit.settle(800);
+    ASSERT_TRUE(kit.click("tool3"));
+    EXPECT_EQ(nav->property("lastPage").toString(), "qrc:/Zelvora/Academics/AcademicCalendarPage.qml");
+    EXPECT_FALSE(SnackBar::of(&kit.engine())->shown());
+}
+
 TEST(ToolsPage, ColumnsFollowTheContentWidth) {
     ScreenKit kit;
     QQuickItem* page = kit.load("Zelvora/Shell/ToolsPage.qml");

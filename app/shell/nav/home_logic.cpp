@@ -2,41 +2,11 @@
 
 #include "core/ui/date_format.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <array>
 
 namespace zv {
 
 namespace {
-
-// Weekday names as the portal writes them in the timetable, Monday first.
-const std::array<QString, 7> kPortalDays = {QStringLiteral("PAZARTESİ"), QStringLiteral("SALI"),
-                                            QStringLiteral("ÇARŞAMBA"),  QStringLiteral("PERŞEMBE"),
-                                            QStringLiteral("CUMA"),      QStringLiteral("CUMARTESİ"),
-                                            QStringLiteral("PAZAR")};
-
-struct SlotTimes {
-    int day = 0; // 0 = Monday
-    int start = 0;
-    int end = 0;
-};
-
-std::optional<SlotTimes> slotTimes(const OisSlot& slot) {
-    const auto day = std::find(kPortalDays.begin(), kPortalDays.end(), slot.day);
-    if (day == kPortalDays.end())
-        return std::nullopt;
-    static const QRegularExpression range(QStringLiteral("(\\d{1,2}):(\\d{2})\\s*-\\s*(\\d{1,2}):(\\d{2})"));
-    const QRegularExpressionMatch m = range.match(slot.time);
-    if (!m.hasMatch())
-        return std::nullopt;
-    SlotTimes t;
-    t.day = int(day - kPortalDays.begin());
-    t.start = m.captured(1).toInt() * 60 + m.captured(2).toInt();
-    t.end = m.captured(3).toInt() * 60 + m.captured(4).toInt();
-    return t;
-}
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -72,49 +42,6 @@ double sectionPageMargin(double width) {
 
 int summaryColumns(double width) {
     return width >= 900 ? 4 : width >= 480 ? 2 : 1;
-}
-
-QList<OisSlot> slotsOfDay(const QList<OisSlot>& slots, const QDate& date) {
-    const QString day = kPortalDays[size_t(date.dayOfWeek() - 1)];
-    QList<OisSlot> result;
-    for (const OisSlot& s : slots)
-        if (s.day == day)
-            result.append(s);
-    std::stable_sort(result.begin(), result.end(), [](const OisSlot& a, const OisSlot& b) {
-        const auto ta = slotTimes(a);
-        const auto tb = slotTimes(b);
-        return (ta ? ta->start : 0) < (tb ? tb->start : 0);
-    });
-    return result;
-}
-
-std::optional<NextClass> nextClass(const QList<OisSlot>& slots, const QDateTime& now) {
-    const QDateTime monday(now.date().addDays(1 - now.date().dayOfWeek()), QTime(0, 0), now.timeSpec());
-    std::optional<NextClass> best;
-    for (const OisSlot& s : slots) {
-        const auto t = slotTimes(s);
-        if (!t)
-            continue;
-        const QDateTime day = monday.addDays(t->day);
-        QDateTime start = day.addSecs(qint64(t->start) * 60);
-        QDateTime end = day.addSecs(qint64(t->end) * 60);
-        if (now >= end) {
-            start = start.addDays(7);
-            end = end.addDays(7);
-        }
-        if (!best || start < best->start)
-            best = NextClass{start, end, s};
-    }
-    return best;
-}
-
-QString relativeDayText(const QDateTime& date, const QDateTime& now) {
-    const qint64 days = now.date().daysTo(date.date());
-    if (days == 0)
-        return QStringLiteral("bugün");
-    if (days == 1)
-        return QStringLiteral("yarın");
-    return QString::number(days) + QStringLiteral(" gün sonra");
 }
 
 QList<SummaryCardData> summaryCards(const SummaryInputs& in) {
@@ -166,11 +93,17 @@ QList<SummaryCardData> summaryCards(const SummaryInputs& in) {
                     break;
                 }
             }
-            std::optional<CalendarEvent> next;
+            // The next date: the exam, else the calendar's next exam date.
+            struct NextDate {
+                QDateTime date;
+                QString title;
+            };
+            std::optional<NextDate> next;
             if (exam)
-                next = CalendarEvent{exam->start, exam->name, true};
+                next = NextDate{exam->start, exam->name};
             else if (!in.calendarEvents.isEmpty())
-                next = in.calendarEvents.first();
+                next = NextDate{QDateTime(in.calendarEvents.first().date, QTime(0, 0)),
+                                in.calendarEvents.first().title};
             if (next)
                 c.value = relativeDayText(next->date, in.now);
             QStringList lines;
@@ -182,7 +115,7 @@ QList<SummaryCardData> summaryCards(const SummaryInputs& in) {
                     line += QStringLiteral(" · ") + exam->room;
                 lines.append(line);
             } else if (next) {
-                lines.append(next->title + QStringLiteral(" · ") + formatDate(next->date));
+                lines.append(next->title + QStringLiteral(" · ") + formatDate(next->date.date()));
             } else {
                 lines.append(QStringLiteral("Takvim için Sınavlar'a dokun"));
             }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "academics/gpa_store.h"
+#include "academics/ui/academic_calendar.h"
+#include "academics/ui/timetable.h"
 #include "messaging/messaging_controller.h"
 #include "portal/ois_types.h"
 #include "shell/nav/shell_logic.h"
@@ -24,27 +26,6 @@ QString greetingDateLine(const QDateTime& now);
 double sectionPageMargin(double width);
 // Summary cards: 4 columns from 900, 2 from 480, else 1.
 int summaryColumns(double width);
-
-// The slots of a date's weekday, by start time; a slot without readable times sorts first.
-QList<OisSlot> slotsOfDay(const QList<OisSlot>& slots, const QDate& date);
-
-struct NextClass {
-    QDateTime start;
-    QDateTime end;
-    OisSlot slot;
-};
-// The current or next class of the week, or none when no slot can be read.
-std::optional<NextClass> nextClass(const QList<OisSlot>& slots, const QDateTime& now);
-
-// "bugün", "yarın" or "<n> gün sonra", by calendar days.
-QString relativeDayText(const QDateTime& date, const QDateTime& now);
-
-// One exam-related date of the academic calendar.
-struct CalendarEvent {
-    QDateTime date;
-    QString title;
-    bool isExam = false;
-};
 
 // What the summary cards are computed from.
 struct SummaryInputs {

@@ -73,7 +73,7 @@ void HomeModel::recompute() {
         in.schedule = m_ois->schedule();
         in.plannedExams = m_ois->plannedExams();
         in.exams = m_ois->exams();
-        // The academic calendar's exam dates join here once its rows are read into events.
+        in.calendarEvents = upcomingCalendarEvents(m_ois->calendar(), now);
     }
     if (m_gpa)
         in.gpa = m_gpa->overallAverage();
