@@ -9,6 +9,7 @@ set(ZV_PORTAL_HOST "ois.example.edu.tr" CACHE STRING "Host of the university por
 set(ZV_EXAM_SERVICE_BASE_URL "https://plan365.example.edu.tr/api" CACHE STRING "Base URL of the exam-timetable service")
 set(ZV_CALENDAR_PAGE_URL "https://www.example.edu.tr/tr-TR/akademik-takvim-2026--2027/167276" CACHE STRING "Academic calendar page")
 set(ZV_UNIVERSITY_NAME "Örnek Üniversitesi" CACHE STRING "Display name of the university")
+set(ZV_UNIVERSITY_SHORT_NAME "Örnek" CACHE STRING "Short display name of the university (before \"Üniversitesi\")")
 
 set(ZV_GENERATED_INCLUDE_DIR "${CMAKE_BINARY_DIR}/generated/include")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/build_config.h.in"

@@ -1,5 +1,7 @@
 #include "shell/nav/shell_logic.h"
 
+#include "shell/nav/screen_paths.h"
+
 #include <QFile>
 
 namespace zv {
@@ -110,7 +112,7 @@ QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
         path = QStringLiteral("Zelvora/Shell/SettingsPage.qml");
         break;
     }
-    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/") + path))
+    if (!screenExists(path))
         return {};
     return QUrl(QStringLiteral("qrc:/") + path);
 }
