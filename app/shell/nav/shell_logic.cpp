@@ -85,6 +85,10 @@ double ShellLogic::panelOpacity(int shown, bool everywhere) const {
     return zv::panelOpacity(Section(shown), everywhere);
 }
 
+bool ShellLogic::hasScreen(const QString& path) const {
+    return !path.isEmpty() && QFile::exists(QStringLiteral(":/") + path);
+}
+
 QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
     QString path;
     switch (Section(section)) {
@@ -110,7 +114,7 @@ QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
         path = QStringLiteral("Zelvora/Shell/SettingsPage.qml");
         break;
     }
-    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/") + path))
+    if (!hasScreen(path))
         return {};
     return QUrl(QStringLiteral("qrc:/") + path);
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import Zelvora.Ui
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 
 // Bottom of the rail: a dot green when the native core works, with its
 // version or failure text in the tooltip.
@@ -27,17 +28,21 @@ Item {
             height: 10
             anchors.verticalCenter: parent.verticalCenter
             Rectangle {
-                anchors.centerIn: parent
-                width: 16
-                height: 16
-                radius: 8
-                color: Style.alpha(chip.dotColor, 0.25)
-            }
-            Rectangle {
+                id: dot
                 objectName: "coreDot"
                 anchors.fill: parent
                 radius: 5
                 color: chip.dotColor
+                visible: false
+            }
+            // The dot with a glow of its colour.
+            DropShadow {
+                objectName: "coreGlow"
+                anchors.fill: dot
+                source: dot
+                radius: 6
+                samples: 13
+                color: Style.alpha(chip.dotColor, 0.5)
             }
         }
         Text {
@@ -51,7 +56,9 @@ Item {
         }
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: Ui.tooltipDelay
-    ToolTip.text: Ui.coreStatusTooltip(status || {})
+    Tip {
+        objectName: "tip"
+        visible: hover.hovered
+        text: Ui.coreStatusTooltip(chip.status || {})
+    }
 }

@@ -48,12 +48,13 @@ Item {
 
                     Rectangle {
                         id: indicator
+                        objectName: "railPill" + entry.index
                         width: rail.extended ? entry.width : 56
                         height: rail.extended ? 48 : 32
                         radius: height / 2
                         x: rail.extended ? 0 : (entry.width - width) / 2
                         y: rail.extended ? 4 : 4
-                        color: entry.current ? Style.colors.secondaryContainer
+                        color: entry.current ? Style.rail.indicatorColor
                              : entry.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
                         Behavior on color { ColorAnimation { duration: Motion.duration(200) } }
                     }
@@ -63,7 +64,7 @@ Item {
                         y: indicator.y + (indicator.height - height) / 2
                         name: entry.modelData.icon
                         filled: entry.current
-                        color: entry.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                        color: entry.current ? Style.rail.selectedIconColor : Style.rail.labelColor
                         Badge {
                             objectName: "railBadge" + entry.index
                             count: entry.modelData.badge || 0
@@ -72,12 +73,13 @@ Item {
                         }
                     }
                     Text {
+                        objectName: "railLabel" + entry.index
                         x: rail.extended ? glyph.x + glyph.width + 12 : (entry.width - width) / 2
                         y: rail.extended ? indicator.y + (indicator.height - height) / 2 : indicator.y + indicator.height + 4
                         text: entry.modelData.label
                         textFormat: Text.PlainText
-                        font: rail.extended ? Style.labelLarge : Style.labelMedium
-                        color: entry.current ? Style.colors.onSurface : Style.colors.onSurfaceVariant
+                        font: entry.current ? Style.rail.selectedLabelFont : Style.rail.labelFont
+                        color: entry.current ? Style.rail.selectedLabelColor : Style.rail.labelColor
                     }
                 }
             }
