@@ -15,8 +15,7 @@ namespace {
 using test::ScreenKit;
 
 QQuickItem* entry(ScreenKit& kit, bool wide, int index) {
-    return kit.findAnywhere((wide ? QStringLiteral("railEntry") : QStringLiteral("barEntry")) +
-                            QString::number(index));
+    return kit.findAnywhere((wide ? QStringLiteral("railEntry") : QStringLiteral("barEntry")) + QString::number(index));
 }
 
 TEST(ApplicationWalk, EverySectionByItsNavigationEntryWideAndNarrow) {
@@ -28,8 +27,7 @@ TEST(ApplicationWalk, EverySectionByItsNavigationEntryWideAndNarrow) {
     ASSERT_TRUE(shell->property("wide").toBool());
     for (int section = 0; section < 7; ++section) {
         ASSERT_TRUE(kit.click(entry(kit, true, section))) << section;
-        EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000))
-            << section;
+        EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000)) << section;
     }
 
     kit.resize(QSize(600, 800));
@@ -56,8 +54,7 @@ TEST(ApplicationWalk, SignedInUserSeesTheirNameAndPictures) {
 
     kit.pictures(QStringLiteral("app-signed-in"));
     for (const char* name : {"app-signed-in-1280x720-indigo.png", "app-signed-in-600x800-indigo_dark.png"})
-        EXPECT_TRUE(QFileInfo::exists(ScreenKit::picturesDir() + QLatin1Char('/') + QLatin1String(name)))
-            << name;
+        EXPECT_TRUE(QFileInfo::exists(ScreenKit::picturesDir() + QLatin1Char('/') + QLatin1String(name))) << name;
 }
 
 } // namespace
@@ -75,8 +72,7 @@ TEST(ApplicationWalk, PagesPushedThroughTheNavigatorCoverTheShellUntilPopped) {
     QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
     ASSERT_NE(nav, nullptr);
     const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("Sayfa")}};
-    QMetaObject::invokeMethod(nav, "push",
-                              Q_ARG(QVariant, QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")),
+    QMetaObject::invokeMethod(nav, "push", Q_ARG(QVariant, QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")),
                               Q_ARG(QVariant, properties));
     EXPECT_TRUE(kit.waitFor([&] { return stack->isVisible() && nav->property("depth").toInt() == 1; }));
     QMetaObject::invokeMethod(nav, "pop");
