@@ -12,6 +12,25 @@
 namespace zv {
 namespace {
 
+// Hover reacts over the whole card with or without an action; only a card
+// with one can be pressed and tapped.
+TEST(SharedPieces, HoverCardHoversWithoutAnActionAndTapsWithOne) {
+    test::ScreenKit kit;
+    ASSERT_NE(kit.load(QUrl::fromLocalFile(QStringLiteral(ZV_GALLERY_DIR "/SharedPieces.qml")).toString()),
+              nullptr);
+    QQuickItem* plain = kit.find(QStringLiteral("plainCard"));
+    QQuickItem* active = kit.find(QStringLiteral("hoveredCard"));
+    ASSERT_TRUE(plain && active);
+    kit.hover(plain);
+    EXPECT_TRUE(plain->property("hovered").toBool());
+    EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; }, 1000)) << plain->scale();
+    EXPECT_TRUE(kit.click(plain));
+    EXPECT_FALSE(plain->property("pressed").toBool());
+    EXPECT_TRUE(kit.click(active));
+    EXPECT_EQ(active->property("taps").toInt(), 1);
+    EXPECT_FALSE(plain->property("hovered").toBool());
+}
+
 TEST(SharedPieces, Pictures) {
     test::ScreenKit kit;
     const QString gallery =

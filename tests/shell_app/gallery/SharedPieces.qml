@@ -40,7 +40,8 @@ Rectangle {
                 objectName: "hoveredCard"
                 width: 220
                 height: 96
-                action: function () {}
+                property int taps: 0
+                action: function () { taps++ }
                 Row {
                     spacing: 12
                     IconTile { icon: "school"; size: 40 }
@@ -48,6 +49,7 @@ Rectangle {
                 }
             }
             HoverCard {
+                objectName: "plainCard"
                 width: 220
                 height: 96
                 selected: true

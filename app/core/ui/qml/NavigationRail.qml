@@ -14,7 +14,15 @@ Item {
     property Component footer: null
     signal selected(int index)
 
-    implicitWidth: extended ? 232 : 88
+    // Collapsed, the rail is as wide as its widest label needs.
+    implicitWidth: extended ? 232 : Math.max(88, widestLabel + 24)
+    readonly property real widestLabel: {
+        var w = 0
+        for (var i = 0; i < entries.length; ++i)
+            w = Math.max(w, labelMetrics.advanceWidth(entries[i].label))
+        return Math.ceil(w)
+    }
+    FontMetrics { id: labelMetrics; font: Style.rail.selectedLabelFont }
 
     Flickable {
         anchors.fill: parent
@@ -40,7 +48,7 @@ Item {
                     required property var modelData
                     required property int index
                     readonly property bool current: index === rail.currentIndex
-                    width: rail.extended ? rail.width - 24 : 72
+                    width: rail.extended ? rail.width - 24 : rail.width - 16
                     x: rail.extended ? 12 : (rail.width - width) / 2
                     height: rail.extended ? 56 : 64
                     hoverEnabled: true

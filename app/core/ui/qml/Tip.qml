@@ -14,6 +14,16 @@ ToolTip {
         radius: Style.tooltip.radius
         color: Style.tooltip.color
     }
+    // A wrapping text reports the width of all its lines laid end to end:
+    // measure the lines unwrapped and wrap only past a sensible width.
+    contentWidth: Math.min(measure.implicitWidth, 360)
+    Text {
+        id: measure
+        visible: false
+        text: tip.text
+        textFormat: Text.PlainText
+        font: Style.tooltip.font
+    }
     contentItem: Text {
         text: tip.text
         textFormat: Text.PlainText
