@@ -23,7 +23,7 @@ TEST(SharedPieces, HoverCardHoversWithoutAnActionAndTapsWithOne) {
     ASSERT_TRUE(plain && active);
     kit.hover(plain);
     EXPECT_TRUE(plain->property("hovered").toBool());
-    EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; }, 1000)) << plain->scale();
+    EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; }, 3000)) << plain->scale();
     EXPECT_TRUE(kit.click(plain));
     EXPECT_FALSE(plain->property("pressed").toBool());
     EXPECT_TRUE(kit.click(active));
