@@ -345,6 +345,17 @@ TEST_F(CourseStoreTest, DevicePdfsRespectTheSizeLimitAndTheStoredList) {
     EXPECT_EQ(store.deviceFiles().size(), 1);
 }
 
+TEST(CourseStoreRecords, DeviceFileSizeBeyondTheRangeReadsAsUnknown) {
+    const auto files = CourseStore::decodeLocalFiles(
+        QStringLiteral(R"([{"id":"1","code":"FIZ101","name":"a.pdf","size":1e300},
+                          {"id":"2","code":"FIZ101","name":"b.pdf","size":-1e19},
+                          {"id":"3","code":"FIZ101","name":"c.pdf","size":2048.7}])"));
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0].size, 0);
+    EXPECT_EQ(files[1].size, 0);
+    EXPECT_EQ(files[2].size, 2048);
+}
+
 TEST_F(CourseStoreTest, AnUnreadableDeviceListIsKeptAsideOnce) {
     const QString damaged = QStringLiteral(R"([{"id":"1","code":"FIZ101","size":10}])");
     prefs.seed(CourseStore::localFilesKey, damaged);

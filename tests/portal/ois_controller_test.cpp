@@ -158,6 +158,15 @@ TEST_F(OisControllerTest, RestoredControllerHasTheSavedState) {
         controller->encode().startsWith(R"({"schedule":{"info":{"Öğrenci No":"20210042","Adı Soyadı")"));
 }
 
+TEST_F(OisControllerTest, CachedNumbersBeyondTheRangeAreMalformed) {
+    for (const char* record :
+         {R"({"examSolution": {"termId": 1e300, "solutionId": 230, "name": "Final", "published": true}})",
+          R"({"plannedMode": "program", "plannedAt": "2026-05-01T10:00:00", "plannedExams": [{"code": "P",
+              "start": "2026-06-01T09:00:00", "minutes": 3e9}]})"})
+        EXPECT_THROW(controller->restore(QJsonDocument::fromJson(record).object()), FormatException)
+            << record;
+}
+
 TEST_F(OisControllerTest, RestoreRules) {
     const char* record =
         R"({"schedule": {"info": {"TC Kimlik No": "1", "Öğrenci No": 42}, "slots": [{"day": "SALI"}]},
