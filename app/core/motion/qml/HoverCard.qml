@@ -27,26 +27,18 @@ Item {
         NumberAnimation { duration: card.motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] }
     }
 
-    // Shadow colour at 0.1 under the card, 8 down, blurred 24, while hovered.
-    Rectangle {
-        id: shadowShape
-        width: card.width
-        height: card.height
-        radius: 20
-        color: Style.colors.shadow
-        visible: false
-    }
-    GaussianBlur {
+    // Shadow colour at 0.1 under the card, 8 down, blurred 24, while hovered:
+    // one analytic blur of the rounded box, no offscreen pass.
+    RectangularGlow {
         objectName: "hoverShadow"
         x: 0
         y: 8
         width: card.width
         height: card.height
-        source: shadowShape
-        radius: 24
-        samples: 49
-        transparentBorder: true
-        cached: true
+        glowRadius: 24
+        spread: 0
+        cornerRadius: 20 + glowRadius
+        color: Style.colors.shadow
         visible: opacity > 0
         opacity: card.hovered ? 0.1 : 0
         Behavior on opacity { NumberAnimation { duration: card.motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] } }

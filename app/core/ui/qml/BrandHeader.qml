@@ -18,6 +18,17 @@ Item {
         Item {
             width: 44
             height: 44
+            // Shadow of the first brand colour at 0.35, 4 down, blurred 12.
+            RectangularGlow {
+                objectName: "brandShadow"
+                anchors.fill: parent
+                anchors.topMargin: 4
+                anchors.bottomMargin: -4
+                glowRadius: 12
+                spread: 0
+                cornerRadius: 14 + glowRadius
+                color: Style.alpha(Style.brandGradient[0], 0.35)
+            }
             Rectangle {
                 id: shape
                 anchors.fill: parent
@@ -26,26 +37,15 @@ Item {
             }
             // The brand gradient from the top-left to the bottom-right corner.
             LinearGradient {
-                id: square
                 anchors.fill: parent
                 source: shape
                 start: Qt.point(0, 0)
                 end: Qt.point(width, height)
-                visible: false
+                cached: true
                 gradient: Gradient {
                     GradientStop { position: 0; color: Style.brandGradient[0] }
                     GradientStop { position: 1; color: Style.brandGradient[Style.brandGradient.length - 1] }
                 }
-            }
-            DropShadow {
-                objectName: "brandShadow"
-                anchors.fill: parent
-                source: square
-                verticalOffset: 4
-                radius: 12
-                samples: 25
-                color: Style.alpha(Style.brandGradient[0], 0.35)
-                cached: true
             }
             Icon {
                 anchors.centerIn: parent

@@ -27,22 +27,20 @@ Item {
             width: 10
             height: 10
             anchors.verticalCenter: parent.verticalCenter
+            // A glow of the dot's colour at 0.5, blurred 6.
+            RectangularGlow {
+                objectName: "coreGlow"
+                anchors.fill: parent
+                glowRadius: 6
+                spread: 0
+                cornerRadius: 5 + glowRadius
+                color: Style.alpha(chip.dotColor, 0.5)
+            }
             Rectangle {
-                id: dot
                 objectName: "coreDot"
                 anchors.fill: parent
                 radius: 5
                 color: chip.dotColor
-                visible: false
-            }
-            // The dot with a glow of its colour.
-            DropShadow {
-                objectName: "coreGlow"
-                anchors.fill: dot
-                source: dot
-                radius: 6
-                samples: 13
-                color: Style.alpha(chip.dotColor, 0.5)
             }
         }
         Text {
