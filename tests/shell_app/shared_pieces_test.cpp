@@ -21,6 +21,8 @@ TEST(SharedPieces, HoverCardHoversWithoutAnActionAndTapsWithOne) {
     QQuickItem* plain = kit.find(QStringLiteral("plainCard"));
     QQuickItem* active = kit.find(QStringLiteral("hoveredCard"));
     ASSERT_TRUE(plain && active);
+    // The end states, not the easing: a loaded machine may drop frames.
+    kit.setMotion(false);
     kit.hover(plain);
     EXPECT_TRUE(plain->property("hovered").toBool());
     EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; }, 3000)) << plain->scale();
