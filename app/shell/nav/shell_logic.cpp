@@ -87,6 +87,10 @@ double ShellLogic::panelOpacity(int shown, bool everywhere) const {
     return zv::panelOpacity(Section(shown), everywhere);
 }
 
+bool ShellLogic::hasScreen(const QString& path) const {
+    return screenExists(path);
+}
+
 QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
     QString path;
     switch (Section(section)) {
