@@ -41,7 +41,16 @@ var paths = {
     "close": "M6 6 L18 18 M18 6 L6 18",
     "back": "M20 12 H5 M11 6 L5 12 L11 18",
     "info": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M12 11 V17 M12 7.5 V8.5",
-    "sparkle": "M12 3 L14 10 L21 12 L14 14 L12 21 L10 14 L3 12 L10 10 Z"
+    "sparkle": "M12 3 L14 10 L21 12 L14 14 L12 21 L10 14 L3 12 L10 10 Z",
+    // Portal: connect dialog, inbox and messages.
+    "badge": "M3 6 H21 V19 H3 Z M6 10 H11 V15 H6 Z M14 10 H18 M14 13 H18 M14 16 H17",
+    "textField": "M5 6 V4.5 H19 V6 M12 4.5 V19.5 M9 19.5 H15",
+    "sync": "M19.5 9 A8 8 0 0 0 5 8 M4.5 15 A8 8 0 0 0 19 16 M19.5 4 V9 H14.5 M4.5 20 V15 H9.5",
+    "inbox": "M3 13 L6 4.5 H18 L21 13 V19.5 H3 Z M3 13 H8 L9.5 16 H14.5 L16 13 H21",
+    "search": "M17 10.5 A6.5 6.5 0 1 1 4 10.5 A6.5 6.5 0 1 1 17 10.5 Z M15.3 15.3 L21 21",
+    "priority": "M12 3 V15 M12 19 V20.5 M21 12 A9 9 0 0 1 3 12",
+    "attachment": "M16.5 6.5 V16 A4.5 4.5 0 0 1 7.5 16 V5.5 A3 3 0 0 1 13.5 5.5 V15.5 A1.5 1.5 0 0 1 10.5 15.5 V7",
+    "download": "M12 3.5 V15 M7 10.5 L12 15.5 L17 10.5 M4.5 20 H19.5"
 }
 
 function path(name) {
