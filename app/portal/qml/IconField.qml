@@ -12,6 +12,8 @@ TextField {
     leftPadding: 44
     selectByMouse: true
     font: Style.bodyLarge
+    color: Style.colors.onSurface
+    placeholderTextColor: Style.colors.onSurfaceVariant
 
     Icon {
         anchors.left: parent.left

@@ -123,6 +123,8 @@ PortalPage {
             leftPadding: 44
             selectByMouse: true
             font: Style.bodyLarge
+            color: Style.colors.onSurface
+            placeholderTextColor: Style.colors.onSurfaceVariant
             onTextChanged: inbox.query = text
             Icon {
                 anchors.left: parent.left

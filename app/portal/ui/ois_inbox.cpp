@@ -355,7 +355,7 @@ QStringList OisMessageView::attachmentNames() const {
     QStringList names;
     if (m_detail)
         for (const OisAttachment& a : m_detail->attachments)
-            names.append(a.name);
+            names.append(a.name.isEmpty() ? QStringLiteral("ek") : a.name); // saved under that name too
     return names;
 }
 
