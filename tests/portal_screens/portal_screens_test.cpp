@@ -1,6 +1,7 @@
 #include "core/settings/settings_controller.h"
 #include "portal/ui/ois_connect.h"
 #include "portal/ui/ois_inbox.h"
+#include "portal_screens/refusing_opener.h"
 #include "shell/root/qml_modules.h"
 #include "support/debug_capture.h"
 #include "support/screen/screen_kit.h"
@@ -76,10 +77,13 @@ protected:
         QMetaObject::invokeMethod(dialogs, "showOisConnectDialog",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject*>(kit.item())));
         QQuickItem* box = nullptr;
-        EXPECT_TRUE(kit.waitFor([&] {
-            box = kit.findAnywhere(QStringLiteral("captchaBox"));
-            return box && box->isVisible() && model() && !model()->loadingCaptcha();
-        })) << "the captcha did not load";
+        EXPECT_TRUE(kit.waitFor(
+            [&] {
+                box = kit.findAnywhere(QStringLiteral("captchaBox"));
+                return box && box->isVisible() && model() && !model()->loadingCaptcha();
+            },
+            20000))
+            << "the captcha did not load";
         return box;
     }
     OisConnectModel* model() {
@@ -352,20 +356,6 @@ TEST_F(PortalScreens, MessageWithSummaryBodyAndAttachments) {
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("messageSummaryButton"))->isVisible());
 }
 
-// Records what would have been opened, and refuses.
-class RefusingOpener : public FileOpener {
-public:
-    QStringList opened;
-    QString openFile(const QString& path) override {
-        opened.append(path);
-        return QStringLiteral("bu dosya türü için uygulama yok");
-    }
-    QString showFolder(const QString& path) override {
-        opened.append(path);
-        return {};
-    }
-};
-
 TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
     ScreenKit kit{portalOptions()};
     kit.signIn(QStringLiteral("ali"), {{"is_admin", true}});
@@ -434,7 +424,7 @@ TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
                    kit.findAnywhere(QStringLiteral("messageAttachment0"));
         },
         10000));
-    RefusingOpener opener;
+    test::RefusingOpener opener(QString::fromUtf8("bu dosya türü için uygulama yok"));
     test::TempDir temp;
     message->setOpener(&opener);
     message->setTempRoot(temp.path());

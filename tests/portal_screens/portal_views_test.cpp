@@ -2,6 +2,7 @@
 #include "platform/prefs/memory_preferences_store.h"
 #include "portal/ui/ois_connect.h"
 #include "portal/ui/ois_inbox.h"
+#include "portal_screens/refusing_opener.h"
 #include "support/portal/fake_exam_service.h"
 #include "support/portal/fake_portal.h"
 #include "support/portal/test_tls.h"
@@ -250,23 +251,6 @@ TEST_F(Views, SummaryIsCachedAndShown) {
     EXPECT_EQ(message.summary(), "");
 }
 
-namespace {
-
-class FailingOpener : public FileOpener {
-public:
-    QStringList opened;
-    QString openFile(const QString& path) override {
-        opened.append(path);
-        return QStringLiteral("uygulama yok");
-    }
-    QString showFolder(const QString& path) override {
-        opened.append(path);
-        return {};
-    }
-};
-
-} // namespace
-
 TEST(PortalMessage, DetailBodyAndAttachmentThatCannotOpen) {
     FakePortal portal;
     FakeExamService exams;
@@ -279,7 +263,7 @@ TEST(PortalMessage, DetailBodyAndAttachmentThatCannotOpen) {
     ASSERT_EQ(runTask(controller.connect("2021", "gizli", "dogru")), std::nullopt);
 
     TempDir dir;
-    FailingOpener opener;
+    RefusingOpener opener(QStringLiteral("uygulama yok"));
     OisMessageView view;
     view.setController(&controller);
     view.setOpener(&opener);
