@@ -41,7 +41,25 @@ var paths = {
     "close": "M6 6 L18 18 M18 6 L6 18",
     "back": "M20 12 H5 M11 6 L5 12 L11 18",
     "info": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M12 11 V17 M12 7.5 V8.5",
-    "sparkle": "M12 3 L14 10 L21 12 L14 14 L12 21 L10 14 L3 12 L10 10 Z"
+    "sparkle": "M12 3 L14 10 L21 12 L14 14 L12 21 L10 14 L3 12 L10 10 Z",
+    // Courses, GPA, scholarships and the PDF viewer.
+    "add": "M12 5 V19 M5 12 H19",
+    "remove": "M5 12 H19",
+    "chevronRight": "M9 5 L16 12 L9 19",
+    "upload": "M12 16 V4 M7 9 L12 4 L17 9 M4 15 V20 H20 V15",
+    "pdf": "M6 3 H14 L19 8 V21 H6 Z M14 3 V8 H19 M9 13 H16 M9 16.5 H14",
+    "delete": "M4 7 H20 M9 7 V4.5 H15 V7 M6.5 7 L7.5 20.5 H16.5 L17.5 7 M10 11 V17 M14 11 V17",
+    "moreVert": "M12 5 V5.5 M12 12 V12.5 M12 19 V19.5",
+    "arrowUp": "M12 20 V5 M6 11 L12 5 L18 11",
+    "arrowDown": "M12 4 V19 M6 13 L12 19 L18 13",
+    "zoomIn": "M17 10.5 A6.5 6.5 0 1 1 4 10.5 A6.5 6.5 0 1 1 17 10.5 Z M15.5 15.5 L21 21 M10.5 7.5 V13.5 M7.5 10.5 H13.5",
+    "zoomOut": "M17 10.5 A6.5 6.5 0 1 1 4 10.5 A6.5 6.5 0 1 1 17 10.5 Z M15.5 15.5 L21 21 M7.5 10.5 H13.5",
+    "megaphone": "M3 10 V14 H6 L15 19 V5 L6 10 Z M18 9 A4 4 0 0 1 18 15 M7 14.5 L8.5 20 H11 L10 15.5",
+    "checklist": "M4 6 L5.5 7.5 L8 5 M4 12 L5.5 13.5 L8 11 M4 18 L5.5 19.5 L8 17 M11 6.5 H20 M11 12.5 H20 M11 18.5 H20",
+    "bank": "M3 9.5 L12 4 L21 9.5 Z M5 10 V18 M9.5 10 V18 M14.5 10 V18 M19 10 V18 M3 20.5 H21",
+    "folder": "M3 5.5 H10 L12 8 H21 V19.5 H3 Z",
+    "route": "M6 19 A2 2 0 1 1 6 15 A2 2 0 1 1 6 19 Z M18 9 A2 2 0 1 1 18 5 A2 2 0 1 1 18 9 Z M8 17 H15 A3 3 0 0 0 15 11 H9 A3 3 0 0 1 9 5 H16",
+    "lightbulb": "M9 18 H15 M10 21 H14 M12 3 A6 6 0 0 0 8.5 13.8 V16 H15.5 V13.8 A6 6 0 0 0 12 3 Z"
 }
 
 function path(name) {
