@@ -33,11 +33,11 @@ Rectangle {
     PdfDocument {
         id: document
         source: screen.path.length > 0 ? Qt.resolvedUrl("file://" + screen.path) : ""
-        onStatusChanged: {
-            if (status !== PdfDocument.Ready || pages.ready)
+        onStatusChanged: function () {
+            if (document.status !== PdfDocument.Ready || pages.ready)
                 return
-            pages.viewerReady(pageCount, 0)
-            var first = Math.max(1, Math.min(screen.initialPage, pageCount))
+            pages.viewerReady(document.pageCount, 0)
+            var first = Math.max(1, Math.min(screen.initialPage, document.pageCount))
             if (first > 1)
                 viewer.goToPage(first - 1)
         }
