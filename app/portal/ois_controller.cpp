@@ -496,11 +496,9 @@ void OisController::restore(const QJsonObject& map) {
                 continue;
             const QJsonObject t = asObject(it.value(), "triage entry");
             // Unknown names read as the mildest rating rather than losing the entry.
-            triages.insert(
-                id, OisTriage{oisImportanceFromName(jsonText(t.value(QStringLiteral("i"))))
-                                  .value_or(OisImportance::low),
-                              oisTagFromName(jsonText(t.value(QStringLiteral("t")))).value_or(OisTag::info),
-                              readText(t, "r")});
+            triages.insert(id, OisTriage{oisImportanceFromName(readText(t, "i")).value_or(OisImportance::low),
+                                         oisTagFromName(readText(t, "t")).value_or(OisTag::info),
+                                         readText(t, "r")});
         }
     }
     m_triages = triages;

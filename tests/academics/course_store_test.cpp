@@ -6,6 +6,7 @@
 #include "portal/ois_controller.h"
 #include "support/backend/fake_backend.h"
 #include "support/backend/memory_session_storage.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
@@ -493,4 +494,33 @@ TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {
     fake.enqueue("DELETE", kAnalyses, FakeReply::json(QJsonArray{QJsonObject{{"id", first->id}}}));
     runTask(store.deleteAnalysis(first->id));
     EXPECT_EQ(store.analyses().size(), 1);
+}
+
+TEST_F(CourseStoreTest, ABrokenTransferIsALostConnection) {
+    signIn();
+    const CourseRepository repository(&client);
+    const QStringList seen = failuresOfCutTransfers(fake, "GET", kRows, FakeReply::json(QJsonArray{}),
+                                                    [&] { return repository.fetchCourseData(); });
+    EXPECT_EQ(seen, QStringList{"AppError: İnternet bağlantısı yok."});
+    serveRows(QJsonArray{});
+    EXPECT_TRUE(runTask(repository.fetchCourseData()).isEmpty());
+}
+
+TEST_F(CourseStoreTest, StorageRefusalsAreReadFromTheBodysStatusCode) {
+    signIn();
+    const CourseRepository repository(&client);
+    const QString pdf = writePdf(QStringLiteral("ders.pdf"), 100);
+    const QString objects = QStringLiteral("/storage/v1/object/course-pdfs/*");
+    const QList<QPair<QJsonObject, QString>> cases = {
+        {{{"statusCode", "403"}, {"error", "Unauthorized"}, {"message", "Unauthorized"}},
+         QStringLiteral("PDF senkronu şimdilik sadece adminlere açık.")},
+        {{{"statusCode", "413"}, {"error", "Payload too large"}, {"message", "Payload too large"}},
+         QStringLiteral("PDF çok büyük (en fazla 20 MB).")},
+        {{{"error", "Bad"}, {"message", "Bad"}}, QStringLiteral("Dosya işlemi başarısız: Bad")},
+    };
+    for (const auto& [body, expected] : cases) {
+        fake.route("POST", objects, [body](const RecordedRequest&) { return FakeReply::json(body, 400); });
+        EXPECT_EQ(failureOf(repository.uploadPdf(QStringLiteral("FIZ101"), pdf, QStringLiteral("ders.pdf"))),
+                  QStringLiteral("AppError: ") + expected);
+    }
 }
