@@ -18,16 +18,21 @@ using test::ScreenKit;
 const QString kChat = QStringLiteral("Zelvora/Ai/AiChatScreen.qml");
 
 void serveChat(ScreenKit& kit) {
-    kit.backend().route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/chat_quota"), [](const test::RecordedRequest&) {
-        return FakeReply::json(QJsonObject{{QStringLiteral("used"), 2}, {QStringLiteral("limit"), 20}});
-    });
-    kit.backend().route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"), [](const test::RecordedRequest& r) {
-        const QJsonArray messages = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("messages")).toArray();
-        const QString last = messages.last().toObject().value(QStringLiteral("content")).toString();
-        return FakeReply::json(QJsonObject{{QStringLiteral("reply"), QStringLiteral("Cevap: ") + last + QStringLiteral(" <b>kalın değil</b>")},
-                                           {QStringLiteral("used"), 2 + int(messages.size() + 1) / 2},
-                                           {QStringLiteral("limit"), 20}});
-    });
+    kit.backend().route(
+        QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/chat_quota"), [](const test::RecordedRequest&) {
+            return FakeReply::json(QJsonObject{{QStringLiteral("used"), 2}, {QStringLiteral("limit"), 20}});
+        });
+    kit.backend().route(
+        QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"), [](const test::RecordedRequest& r) {
+            const QJsonArray messages =
+                QJsonDocument::fromJson(r.body).object().value(QStringLiteral("messages")).toArray();
+            const QString last = messages.last().toObject().value(QStringLiteral("content")).toString();
+            return FakeReply::json(
+                QJsonObject{{QStringLiteral("reply"),
+                             QStringLiteral("Cevap: ") + last + QStringLiteral(" <b>kalın değil</b>")},
+                            {QStringLiteral("used"), 2 + int(messages.size() + 1) / 2},
+                            {QStringLiteral("limit"), 20}});
+        });
 }
 
 TEST(AiChatScreen, SignedOutShowsTheSignInPrompt) {
@@ -71,25 +76,31 @@ TEST(AiChatScreen, AnExchangeThroughTheInputBar) {
     kit.type(QStringLiteral("integral"));
     kit.key(Qt::Key_Return, Qt::ShiftModifier);
     kit.type(QStringLiteral("ve türev"));
-    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Bu konuyu bana basitçe anlat: integral\nve türev"));
-    EXPECT_TRUE(kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat")).isEmpty());
+    EXPECT_EQ(field->property("text").toString(),
+              QStringLiteral("Bu konuyu bana basitçe anlat: integral\nve türev"));
+    EXPECT_TRUE(
+        kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat")).isEmpty());
     kit.key(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("chatAnswerText")) != nullptr; }));
     EXPECT_EQ(field->property("text").toString(), QString());
     QQuickItem* answer = kit.findAnywhere(QStringLiteral("chatAnswerText"));
     EXPECT_EQ(answer->property("textFormat").toInt(), 0 /* PlainText */);
     EXPECT_TRUE(answer->property("text").toString().contains(QStringLiteral("<b>kalın değil</b>")));
-    EXPECT_TRUE(kit.waitFor([&] { return credits->property("text").toString() == QStringLiteral("Kalan: 17/20"); }));
+    EXPECT_TRUE(
+        kit.waitFor([&] { return credits->property("text").toString() == QStringLiteral("Kalan: 17/20"); }));
     EXPECT_TRUE(startOver->isEnabled());
     // A blank question sends nothing.
     kit.key(Qt::Key_Return);
     kit.settle(100);
-    EXPECT_EQ(kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat")).size(), 1);
+    EXPECT_EQ(
+        kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat")).size(), 1);
     kit.pictures(QStringLiteral("ai-chat-conversation"));
 
     // A failure that another attempt cannot mend: the error card at once.
-    kit.backend().enqueue(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"),
-                          FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Günlük sohbet hakkın bitti.")}}, 400));
+    kit.backend().enqueue(
+        QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"),
+        FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Günlük sohbet hakkın bitti.")}},
+                        400));
     kit.type(QStringLiteral("bir soru daha"));
     kit.key(Qt::Key_Return);
     QQuickItem* card = test::waitForItem(kit, QStringLiteral("chatErrorCard"));
@@ -100,7 +111,9 @@ TEST(AiChatScreen, AnExchangeThroughTheInputBar) {
     ASSERT_TRUE(kit.click(QStringLiteral("chatRetry")));
     EXPECT_TRUE(kit.waitFor([&] { return !card->isVisible(); }));
     EXPECT_TRUE(kit.waitFor([&] {
-        return kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat")).size() == 3;
+        return kit.backend()
+                   .requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"))
+                   .size() == 3;
     }));
 
     ASSERT_TRUE(kit.waitFor([&] { return startOver->isEnabled(); }));

@@ -68,11 +68,14 @@ ColumnLayout {
             color: Style.colors.primary
         }
     }
+    Column {
+        Layout.fillWidth: true
+        spacing: 12
     Repeater {
         model: view.planner.planDays
         Rectangle {
             objectName: "studyPlanDay"
-            Layout.fillWidth: true
+            width: parent ? parent.width : 0
             implicitHeight: dayColumn.implicitHeight
             radius: 12
             color: Style.colors.surfaceContainerLow
@@ -126,17 +129,21 @@ ColumnLayout {
                         }
                     }
                 }
-                Repeater {
-                    model: modelData.tasks
-                    StudyTaskRow {
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 4
-                        Layout.rightMargin: 8
-                        task: modelData
-                        onToggled: view.planner.toggleTask(modelData.id)
+                Column {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 8
+                    Repeater {
+                        model: modelData.tasks
+                        StudyTaskRow {
+                            width: parent ? parent.width : 0
+                            task: modelData
+                            onToggled: view.planner.toggleTask(modelData.id)
+                        }
                     }
                 }
             }
         }
+    }
     }
 }

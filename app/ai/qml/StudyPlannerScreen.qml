@@ -93,11 +93,14 @@ Rectangle {
                     }
                 }
 
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 14
                 Repeater {
                     model: plannerModel.exams
                     FadeSlideIn {
-                        Layout.fillWidth: true
-                        implicitHeight: examCard.implicitHeight
+                        width: parent ? parent.width : 0
+                        height: examCard.implicitHeight
                         delay: 60 * index
                         duration: 500
                         offset: Qt.point(0, 0.06)
@@ -168,6 +171,7 @@ Rectangle {
                     }
                 }
 
+                }
                 Text {
                     Layout.topMargin: 8
                     text: "Günde ne kadar çalışabilirsin?"

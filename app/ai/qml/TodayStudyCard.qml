@@ -65,12 +65,15 @@ Item {
                     onClicked: Navigator.push("Zelvora/Ai/StudyPlannerScreen.qml", {})
                 }
             }
-            Repeater {
-                model: planner.todayTasks
-                StudyTaskRow {
-                    Layout.fillWidth: true
-                    task: modelData
-                    onToggled: planner.toggleTask(modelData.id)
+            Column {
+                Layout.fillWidth: true
+                Repeater {
+                    model: planner.todayTasks
+                    StudyTaskRow {
+                        width: parent ? parent.width : 0
+                        task: modelData
+                        onToggled: planner.toggleTask(modelData.id)
+                    }
                 }
             }
         }

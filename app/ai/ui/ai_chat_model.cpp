@@ -6,6 +6,7 @@
 #include "ai/ai_service.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
+#include "platform/async/spawn.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -181,9 +182,9 @@ QString AiChatModel::limitText(const QString& text, int maxCharacters) {
 
 void AiChatModel::send(const QVariant& text) {
     if (text.isValid() && !text.isNull())
-        sendTask(text.toString());
+        spawn(sendTask(text.toString()));
     else
-        sendTask();
+        spawn(sendTask());
 }
 
 QCoro::Task<void> AiChatModel::sendTask(std::optional<QString> text) {
@@ -249,7 +250,7 @@ QCoro::Task<void> AiChatModel::sendTask(std::optional<QString> text) {
 }
 
 void AiChatModel::retryLast() {
-    retryLastTask();
+    spawn(retryLastTask());
 }
 
 QCoro::Task<void> AiChatModel::retryLastTask() {
@@ -270,7 +271,7 @@ void AiChatModel::newConversation() {
 }
 
 void AiChatModel::loadQuota() {
-    loadQuotaTask();
+    spawn(loadQuotaTask());
 }
 
 QCoro::Task<void> AiChatModel::loadQuotaTask() {

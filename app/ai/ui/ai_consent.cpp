@@ -4,6 +4,7 @@
 #include "core/errors/app_error.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
+#include "platform/async/spawn.h"
 
 #include <QCoroSignal>
 #include <QJSEngine>
@@ -24,7 +25,7 @@ void AiConsentGateModel::componentComplete() {
 void AiConsentGateModel::accept() {
     if (m_busy)
         return;
-    acceptTask();
+    spawn(acceptTask());
 }
 
 QCoro::Task<void> AiConsentGateModel::acceptTask() {

@@ -9,6 +9,7 @@
 #include "core/ui/date_format.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
+#include "platform/async/spawn.h"
 #include "portal/ois_controller.h"
 
 #include <QQmlEngine>
@@ -234,7 +235,7 @@ void StudyPlannerModel::createSimplePlan() {
 }
 
 void StudyPlannerModel::createAiPlan() {
-    createAiPlanTask();
+    spawn(createAiPlanTask());
 }
 
 QCoro::Task<bool> StudyPlannerModel::createAiPlanTask() {
