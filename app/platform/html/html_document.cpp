@@ -1,8 +1,12 @@
 #include "platform/html/html_document.h"
 
+#include "platform/html/page_bounds.h"
 #include "platform/html/selector.h"
 
 #include <QRegularExpression>
+
+#include <utility>
+#include <vector>
 
 #include <gumbo.h>
 
@@ -23,8 +27,15 @@ const GumboVector* childVector(const GumboNode* n) {
 }
 
 QString tagOf(const GumboNode* n) {
+    // Known tags share one string each: a tag test allocates nothing.
+    static const QList<QString> known = [] {
+        QList<QString> names;
+        for (int t = 0; t < GUMBO_TAG_LAST; ++t)
+            names.append(QString::fromLatin1(gumbo_normalized_tagname(GumboTag(t))));
+        return names;
+    }();
     if (n->v.element.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromLatin1(gumbo_normalized_tagname(n->v.element.tag));
+        return known.at(n->v.element.tag);
     GumboStringPiece piece = n->v.element.original_tag;
     gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
@@ -33,48 +44,75 @@ QString tagOf(const GumboNode* n) {
 const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
     if (!isElementNode(n))
         return nullptr;
+    // Short ASCII names are lower-cased on the stack.
+    char ascii[32];
+    if (name.size() < qsizetype(sizeof ascii)) {
+        qsizetype i = 0;
+        for (; i < name.size(); ++i) {
+            const char16_t c = name.at(i).unicode();
+            if (c == 0 || c >= 0x80)
+                break;
+            ascii[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+        }
+        if (i == name.size()) {
+            ascii[i] = '\0';
+            return gumbo_get_attribute(&n->v.element.attributes, ascii);
+        }
+    }
     const QByteArray key = name.toLower().toUtf8();
     return gumbo_get_attribute(&n->v.element.attributes, key.constData());
 }
 
-// Depth-first walk below `from` in document order; `from` itself is not visited.
-template <typename Visit> bool walk(const GumboNode* from, Visit&& visit) {
-    const GumboVector* kids = childVector(from);
-    if (!kids)
-        return true;
-    for (unsigned i = 0; i < kids->length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
-        if (!isElementNode(child))
+enum class Step { Into, Over, Stop };
+
+// Every node below `from` in document order; `visit(node)` says whether to go
+// into the node's children, pass over them or end the walk. Iterative: a page's
+// nesting must never reach the call stack.
+template <typename Visit> void walkNodes(const GumboNode* from, Visit&& visit) {
+    std::vector<std::pair<const GumboVector*, unsigned>> levels;
+    if (const GumboVector* kids = childVector(from))
+        levels.emplace_back(kids, 0);
+    while (!levels.empty()) {
+        auto& [kids, next] = levels.back();
+        if (next >= kids->length) {
+            levels.pop_back();
             continue;
-        if (!visit(Element(child)))
-            return false;
-        if (!walk(child, visit))
-            return false;
+        }
+        const auto* child = static_cast<const GumboNode*>(kids->data[next++]);
+        const Step step = visit(child);
+        if (step == Step::Stop)
+            return;
+        if (step == Step::Into) {
+            if (const GumboVector* below = childVector(child))
+                levels.emplace_back(below, 0);
+        }
     }
-    return true;
+}
+
+// Elements below `from` in document order until `visit` returns false.
+template <typename Visit> void walk(const GumboNode* from, Visit&& visit) {
+    walkNodes(from, [&](const GumboNode* n) {
+        if (!isElementNode(n))
+            return Step::Over;
+        return visit(Element(n)) ? Step::Into : Step::Stop;
+    });
 }
 
 void collectText(const GumboNode* n, const QStringList& skipTags, QStringList& out) {
-    const GumboVector* kids = childVector(n);
-    if (!kids)
-        return;
-    for (unsigned i = 0; i < kids->length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+    walkNodes(n, [&](const GumboNode* child) {
         switch (child->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
             out.append(QString::fromUtf8(child->v.text.text));
-            break;
+            return Step::Over;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            if (skipTags.isEmpty() || !skipTags.contains(tagOf(child)))
-                collectText(child, skipTags, out);
-            break;
+            return skipTags.isEmpty() || !skipTags.contains(tagOf(child)) ? Step::Into : Step::Over;
         default:
-            break;
+            return Step::Over;
         }
-    }
+    });
 }
 
 QList<Element> selectBelow(const GumboNode* from, const Selector& selector) {
@@ -145,10 +183,15 @@ bool Element::hasClass(const QString& name) const {
     const GumboAttribute* a = findAttr(m_node, QStringLiteral("class"));
     if (!a)
         return false;
-    const QString list = QString::fromUtf8(a->value);
-    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
-    for (const QString& part : list.split(blanks, Qt::SkipEmptyParts)) {
-        if (part == name)
+    // Each name between HTML white space is compared in place.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+    for (const char* p = a->value; *p;) {
+        while (*p && blank(*p))
+            ++p;
+        const char* start = p;
+        while (*p && !blank(*p))
+            ++p;
+        if (p > start && QAnyStringView::equal(QUtf8StringView(start, p - start), name))
             return true;
     }
     return false;
@@ -252,12 +295,26 @@ Element Element::selectFirst(const QString& selector) const {
     return selectFirst(Selector::parse(selector));
 }
 
+namespace {
+
+// Parse errors are never read, and the default options keep each one with a
+// copy of the open-element stack: gigabytes for a page of unclosed tags.
+GumboOptions parseOptions() {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return options;
+}
+
+} // namespace
+
 struct Document::Output {
     QByteArray source;
     GumboOutput* output = nullptr;
     ~Output() {
-        if (output)
-            gumbo_destroy_output(&kGumboDefaultOptions, output);
+        if (output) {
+            const GumboOptions options = parseOptions();
+            gumbo_destroy_output(&options, output);
+        }
     }
 };
 
@@ -266,10 +323,13 @@ Document Document::parse(const QString& html) {
 }
 
 Document Document::parse(const QByteArray& utf8) {
+    if (!withinPageBounds(utf8))
+        throw PageRefused(pageRefusedText);
     Document doc;
     doc.m_output = std::make_shared<Output>();
     doc.m_output->source = utf8;
-    doc.m_output->output = gumbo_parse_with_options(&kGumboDefaultOptions, doc.m_output->source.constData(),
+    const GumboOptions options = parseOptions();
+    doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
                                                     size_t(doc.m_output->source.size()));
     return doc;
 }
