@@ -4,6 +4,8 @@
 #include "scripted_analyzer.h"
 #include "support/run_task.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace zv {
@@ -84,8 +86,10 @@ struct Page {
         waitReady();
     }
     void waitReady() {
-        for (int i = 0; i < 200 && model.controller()->step() != AnalysisStep::ready; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QElapsedTimer clock;
+        clock.start();
+        while (model.controller()->step() != AnalysisStep::ready && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         ASSERT_EQ(model.controller()->step(), AnalysisStep::ready);
     }
     void pick(const QString& name) {
