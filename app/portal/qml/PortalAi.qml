@@ -2,20 +2,14 @@ pragma Singleton
 import QtQuick
 import Zelvora.Ui
 import Zelvora.Scopes
+import Zelvora.Ai
 
 // The one place where the portal screens ask for the AI consent before a
-// message subject or body leaves the device. Resolves with true only for a
-// signed-in user who has given it.
+// message subject or body leaves the device.
 QtObject {
+    // The shared gate: sign-in when signed out, else the consent page when
+    // the consent is missing; resolves with whether the AI may be used.
     function ensureConsent(item) {
-        if (SessionScope.signedIn !== true) {
-            SnackBar.show("Yapay zekâ için önce giriş yap.")
-            return Promise.resolve(false)
-        }
-        if (SessionScope.aiConsent !== true) {
-            SnackBar.show("Yapay zekâ için önce izin vermen gerekiyor.")
-            return Promise.resolve(false)
-        }
-        return Promise.resolve(true)
+        return AiConsent.ensureAiConsent(item)
     }
 }
