@@ -9,6 +9,8 @@ set(ZV_PORTAL_HOST "ois.example.edu.tr" CACHE STRING "Host of the university por
 set(ZV_EXAM_SERVICE_BASE_URL "https://plan365.example.edu.tr/api" CACHE STRING "Base URL of the exam-timetable service")
 set(ZV_CALENDAR_PAGE_URL "https://www.example.edu.tr/tr-TR/akademik-takvim-2026--2027/167276" CACHE STRING "Academic calendar page")
 set(ZV_UNIVERSITY_NAME "Örnek Üniversitesi" CACHE STRING "Display name of the university")
+set(ZV_DEVELOPER_NAME "Zelvora geliştiricisi" CACHE STRING "Name of the developer (data controller) in the legal texts")
+set(ZV_DEVELOPER_CONTACT "iletisim@zelvora.app" CACHE STRING "Contact e-mail address of the developer in the legal texts")
 
 set(ZV_GENERATED_INCLUDE_DIR "${CMAKE_BINARY_DIR}/generated/include")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/build_config.h.in"

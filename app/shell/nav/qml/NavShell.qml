@@ -68,7 +68,11 @@ Item {
                         signedIn: shell.signedIn
                         displayName: SessionScope.displayName || ""
                         username: SessionScope.username || ""
+                        initials: SessionScope.profileLoaded ? SessionScope.initials : ""
+                        badges: SessionScope.badges
+                        isAdmin: SessionScope.isAdmin
                         onAccountPressed: shell.select(6)
+                        onSignInRequested: Navigator.push("Zelvora/Account/SignInScreen.qml")
                     }
                     CoreStatusChip {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -110,7 +114,9 @@ Item {
                 AccountButton {
                     signedIn: shell.signedIn
                     displayName: SessionScope.displayName || ""
+                    initials: SessionScope.profileLoaded ? SessionScope.initials : ""
                     onAccountPressed: shell.openSettingsPage()
+                    onSignInRequested: Navigator.push("Zelvora/Account/SignInScreen.qml")
                 }
                 IconButton {
                     objectName: "settingsButton"
