@@ -77,14 +77,28 @@ QObject* navigator(ScreenKit& kit) {
 
 void push(ScreenKit& kit, const QString& page, const QVariantMap& properties = {}) {
     QMetaObject::invokeMethod(navigator(kit), "push", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
-    kit.settle(100);
+    kit.settle(500); // the page stack's push transition
+}
+
+// A screen as the application shows it: pushed over the shell, under the
+// application's theme.
+bool open(ScreenKit& kit, const QString& page, const QVariantMap& properties = {}) {
+    if (kit.loadApplication() == nullptr)
+        return false;
+    push(kit, page, properties);
+    return true;
+}
+
+// A card (the account area, the privacy section) inside a page like the settings page.
+bool openCard(ScreenKit& kit, const QString& card) {
+    return open(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/CardHost.qml")).toString(),
+                {{QStringLiteral("source"), card}});
 }
 
 TEST(SignInScreenTest, PicturesOfBothModesAndTheirMessages) {
     ScreenKit kit;
     kit.setMotion(false);
-    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Account/SignInScreen.qml"));
-    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(open(kit, QStringLiteral("Zelvora/Account/SignInScreen.qml")));
     EXPECT_EQ(textOf(kit, "signInTitle"), QStringLiteral("Tekrar hoş geldin"));
     EXPECT_FALSE(shown(kit, "signUpBlock"));
     kit.pictures(QStringLiteral("sign-in"));
@@ -137,7 +151,7 @@ TEST(SignInScreenTest, ResetRequestFromTheSignInPage) {
     kit.setMotion(false);
     kit.backend().route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/request_password_reset"),
                         [](const test::RecordedRequest&) { return test::FakeReply::empty(204); });
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/SignInScreen.qml")), nullptr);
+    ASSERT_TRUE(open(kit, QStringLiteral("Zelvora/Account/SignInScreen.qml")));
     typeInto(kit, "usernameFieldInput", QStringLiteral("  Ayse.K  "));
     ASSERT_TRUE(tap(kit, "forgotPassword"));
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "passwordResetDialog"); }));
@@ -164,7 +178,7 @@ TEST(SignInScreenTest, ResetRequestFromTheSignInPage) {
 TEST(AccountCardTest, StatesOfTheCardAndTheSignedOutCard) {
     ScreenKit kit;
     kit.setMotion(false);
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/AccountSwitcher.qml")), nullptr);
+    ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     EXPECT_TRUE(shown(kit, "signedOutCard"));
     EXPECT_FALSE(shown(kit, "accountCard"));
     kit.pictures(QStringLiteral("account-signed-out"));
@@ -208,7 +222,7 @@ TEST(AccountCardTest, NoProfileYetShowsTheLoadingName) {
     kit.setMotion(false);
     kit.backend().addUser(QStringLiteral("yeni@zelvora.app"), QStringLiteral("gizli123"));
     kit.backend().hold(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"));
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/AccountSwitcher.qml")), nullptr);
+    ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     test::runTask(kit.objects().session->signIn(QStringLiteral("yeni"), QStringLiteral("gizli123")));
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "accountCard"); }));
     EXPECT_EQ(textOf(kit, "accountName"), QStringLiteral("Hesap yükleniyor…"));
@@ -227,7 +241,7 @@ TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
     // The presence call never returns (an unreachable server).
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline"));
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/AccountSwitcher.qml")), nullptr);
+    ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     ASSERT_TRUE(tap(kit, "signOutButton"));
     EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }, 500));
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }, 500));
@@ -246,7 +260,7 @@ TEST(PasswordChangeDialogTest, ErrorLineAndCancelWithoutSnackBar) {
     ScreenKit kit;
     kit.setMotion(false);
     kit.signIn();
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/AccountSwitcher.qml")), nullptr);
+    ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     ASSERT_TRUE(tap(kit, "changePasswordRow"));
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "passwordChangeDialog"); }));
     ASSERT_TRUE(kit.click(QStringLiteral("passwordDialogConfirm")));
@@ -264,9 +278,8 @@ TEST(PasswordChangeDialogTest, ErrorLineAndCancelWithoutSnackBar) {
 TEST(LegalTextPageTest, NoticeHeadingsAndVersionFooter) {
     ScreenKit kit;
     kit.setMotion(false);
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/LegalTextPage.qml"),
-                       {{QStringLiteral("documentId"), QStringLiteral("kvkk")}}),
-              nullptr);
+    ASSERT_TRUE(open(kit, QStringLiteral("Zelvora/Account/LegalTextPage.qml"),
+                     {{QStringLiteral("documentId"), QStringLiteral("kvkk")}}));
     EXPECT_EQ(textOf(kit, "legalTitle"), QStringLiteral("KVKK Aydınlatma Metni"));
     EXPECT_EQ(textOf(kit, "legalVersion"), QStringLiteral("Metin sürümü: 2026-11-19"));
     QQuickItem* first = kit.findAnywhere(QStringLiteral("legalParagraph1"));
@@ -275,16 +288,15 @@ TEST(LegalTextPageTest, NoticeHeadingsAndVersionFooter) {
     EXPECT_TRUE(first->property("heading").toBool());
     EXPECT_TRUE(first->property("selectByMouse").toBool());
     kit.pictures(QStringLiteral("legal-kvkk"));
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/LegalTextPage.qml"),
-                       {{QStringLiteral("documentId"), QStringLiteral("ai")}}),
-              nullptr);
+    ASSERT_TRUE(open(kit, QStringLiteral("Zelvora/Account/LegalTextPage.qml"),
+                     {{QStringLiteral("documentId"), QStringLiteral("ai")}}));
     kit.pictures(QStringLiteral("legal-ai"));
 }
 
 TEST(PrivacySectionTest, SignedOutRowsAndAFailedConsentUpdateLeavesTheSwitch) {
     ScreenKit kit;
     kit.setMotion(false);
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Account/PrivacySection.qml")), nullptr);
+    ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/PrivacySection.qml")));
     EXPECT_TRUE(shown(kit, "privacyDoc_kvkk"));
     EXPECT_FALSE(shown(kit, "aiConsentRow"));
     EXPECT_TRUE(shown(kit, "oisAiRow"));
@@ -349,7 +361,8 @@ TEST(AccountWalk, SignUpSignOutSignInChangePasswordAndAiConsent) {
     EXPECT_TRUE(kit.waitFor([&] { return textOf(kit, "accountLabel") == QStringLiteral("Zeynep Kaya"); }));
 
     // The account area (as the settings page shows it): sign out.
-    push(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml"));
+    push(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/CardHost.qml")).toString(),
+         {{QStringLiteral("source"), QStringLiteral("Zelvora/Account/AccountSwitcher.qml")}});
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "accountCard"); }));
     ASSERT_TRUE(tap(kit, "signOutButton"));
     ASSERT_TRUE(kit.waitFor([&] { return !session->isSignedIn() && shown(kit, "signedOutCard"); }));
@@ -379,7 +392,8 @@ TEST(AccountWalk, SignUpSignOutSignInChangePasswordAndAiConsent) {
 
     // Give and withdraw the AI consent in the privacy section.
     QMetaObject::invokeMethod(navigator(kit), "pop");
-    push(kit, QStringLiteral("Zelvora/Account/PrivacySection.qml"));
+    push(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/CardHost.qml")).toString(),
+         {{QStringLiteral("source"), QStringLiteral("Zelvora/Account/PrivacySection.qml")}});
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "aiConsentRow"); }));
     ASSERT_TRUE(kit.click(QStringLiteral("aiConsentRowSwitch")));
     EXPECT_TRUE(kit.waitFor([&] {

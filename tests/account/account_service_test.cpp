@@ -1,7 +1,7 @@
 #include "account/account_service.h"
 #include "platform/backend/backend_client.h"
-#include "support/backend/memory_session_storage.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>

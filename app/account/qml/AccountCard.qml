@@ -47,7 +47,10 @@ Pane {
     contentItem: ColumnLayout {
         spacing: 0
         Item {
+            // Kept inside the rounded corners; the same height while idle, so nothing moves.
             Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
             Layout.preferredHeight: 2
             ProgressBar {
                 objectName: "accountProgress"

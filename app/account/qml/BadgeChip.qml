@@ -21,7 +21,7 @@ Item {
         return id === "kurucu" ? "premium" : id === "gelistirici" ? "code" : id === "admin" ? "shield" : "tag"
     }
 
-    implicitWidth: row.implicitWidth + 2 * padX
+    implicitWidth: iconSize + row.spacing + label.implicitWidth + 2 * padX
     implicitHeight: Math.max(label.implicitHeight, iconSize) + 2 * padY
 
     Rectangle {
@@ -51,7 +51,6 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, chip.width - 2 * chip.padX)
         spacing: 3
         Icon {
             anchors.verticalCenter: parent.verticalCenter
@@ -63,7 +62,7 @@ Item {
             id: label
             objectName: "badgeChipLabel"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, row.width - chip.iconSize - row.spacing))
+            width: Math.max(0, Math.min(implicitWidth, chip.width - 2 * chip.padX - chip.iconSize - row.spacing))
             text: chip.badgeStyle.label
             textFormat: Text.PlainText
             color: "white"
