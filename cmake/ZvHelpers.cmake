@@ -40,9 +40,8 @@ function(zv_add_screens feature)
     SOURCES ${cpp}
     QML_FILES ${qml}
   )
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/app")
-  # The generated type registrations include the view-model headers by bare name.
-  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/ui")
+  # The generated type registrations include the view-model headers by name.
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/ui")
   target_link_libraries(${target} PUBLIC ${S_LIBS}
     zv_core_ui zv_core_motion zv_core_theme zv_core_settings QCoro6::Core
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2)

@@ -121,7 +121,7 @@ QList<CourseFile> CourseStore::decodeLocalFiles(const QString& text) {
         f.code = requiredString(o, QStringLiteral("code"));
         f.name = requiredString(o, QStringLiteral("name"));
         const auto size = optionalNumber(o, QStringLiteral("size"));
-        f.size = size && std::isfinite(*size) ? qint64(std::trunc(*size)) : 0;
+        f.size = size ? checkedInt64(*size).value_or(0) : 0;
         f.cloud = false;
         f.localPath = optionalString(o, QStringLiteral("localPath"));
         const auto createdAt = optionalString(o, QStringLiteral("createdAt"));

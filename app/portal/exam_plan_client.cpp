@@ -1,6 +1,7 @@
 #include "portal/exam_plan_client.h"
 
 #include "core/errors/app_error.h"
+#include "platform/json/json_read.h"
 #include "portal/ois_parsers.h"
 
 #include "zelvora/build_config.h"
@@ -53,9 +54,10 @@ QJsonArray arrayOf(const QJsonObject& o, const char* key) {
 }
 
 qint64 integerOf(const QJsonValue& v) {
-    if (!v.isDouble())
+    const auto whole = v.isDouble() ? checkedInt64(v.toDouble()) : std::nullopt;
+    if (!whole)
         throw AppError(exam_text::unreadable);
-    return qint64(std::trunc(v.toDouble()));
+    return *whole;
 }
 
 } // namespace
@@ -237,7 +239,8 @@ QList<PlannedExam> parsePlannedExams(const QJsonObject& answer, const QString& n
         e.name = serviceText(o.value(QStringLiteral("courseName")));
         e.instructor = serviceText(o.value(QStringLiteral("instructorName")));
         const QJsonValue hours = o.value(QStringLiteral("examDuration"));
-        e.minutes = int(std::round((hours.isDouble() ? hours.toDouble() : 1.0) * 60.0));
+        const auto minutes = hours.isDouble() ? checkedInt(std::round(hours.toDouble() * 60.0)) : std::nullopt;
+        e.minutes = minutes.value_or(60);
         const QString key = idKey(o.value(QStringLiteral("courseId")));
         const QString own = studentRoom.value(e.code);
         if (!own.isEmpty()) {
@@ -313,7 +316,7 @@ std::optional<qint64> findProgramId(const QJsonArray& programs, const QString& c
         const QJsonValue value = o.value(QStringLiteral("value"));
         if (value.isUndefined() || !value.isDouble())
             return std::nullopt;
-        return qint64(std::trunc(value.toDouble()));
+        return checkedInt64(value.toDouble());
     }
     return std::nullopt;
 }

@@ -56,6 +56,9 @@ QString sanitizeAttachmentName(const QString& name) {
         out = out.left(maxNameLength - ext.size()) + ext;
         while (out.endsWith(u'.') || out.endsWith(u' '))
             out.chop(1);
+        // The cut may leave only dots and blanks.
+        if (out.isEmpty())
+            return QStringLiteral("ek");
     }
     return out;
 }

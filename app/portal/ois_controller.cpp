@@ -222,9 +222,10 @@ OisSchedule readSchedule(const QJsonObject& o, const QStringList& infoOrder) {
 
 qint64 readInteger(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
+    const auto whole = v.isDouble() ? checkedInt64(v.toDouble()) : std::nullopt;
+    if (!whole)
         malformed(QLatin1String(key));
-    return qint64(std::trunc(v.toDouble()));
+    return *whole;
 }
 
 // Key order of the object at `path` in a JSON text (QJsonObject sorts keys).
@@ -472,8 +473,8 @@ void OisController::restore(const QJsonObject& map) {
             const QJsonValue minutes = o.value(QStringLiteral("minutes"));
             if (minutes.isUndefined() || minutes.isNull())
                 e.minutes = 60;
-            else if (minutes.isDouble())
-                e.minutes = int(std::trunc(minutes.toDouble()));
+            else if (const auto whole = minutes.isDouble() ? checkedInt(minutes.toDouble()) : std::nullopt)
+                e.minutes = *whole;
             else
                 malformed(QStringLiteral("minutes"));
             e.instructor = readText(o, "instructor");
@@ -495,11 +496,9 @@ void OisController::restore(const QJsonObject& map) {
                 continue;
             const QJsonObject t = asObject(it.value(), "triage entry");
             // Unknown names read as the mildest rating rather than losing the entry.
-            triages.insert(
-                id, OisTriage{oisImportanceFromName(jsonText(t.value(QStringLiteral("i"))))
-                                  .value_or(OisImportance::low),
-                              oisTagFromName(jsonText(t.value(QStringLiteral("t")))).value_or(OisTag::info),
-                              readText(t, "r")});
+            triages.insert(id, OisTriage{oisImportanceFromName(readText(t, "i")).value_or(OisImportance::low),
+                                         oisTagFromName(readText(t, "t")).value_or(OisTag::info),
+                                         readText(t, "r")});
         }
     }
     m_triages = triages;

@@ -85,6 +85,8 @@ public:
     void mergeExamResults(const QList<OisExamResult>& results);
     void clearNewGrades() { m_newGrades = {}; }
     void disconnect();
+    // For screens: QML cannot reach disconnect() past QObject's own.
+    Q_INVOKABLE void disconnectPortal() { disconnect(); }
     void save();
     void restore(const QJsonObject& map);
     // Start-up: reads the record from the box; an unreadable one leaves the

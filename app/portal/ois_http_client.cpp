@@ -26,10 +26,10 @@ namespace {
 QList<QSslCertificate> readPem(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Sertifika dosyası okunamadı: ") + path);
+        throw CertificateAssetError(QStringLiteral("Unable to load asset %1: %2").arg(path, f.errorString()));
     const QList<QSslCertificate> certs = QSslCertificate::fromData(f.readAll(), QSsl::Pem);
     if (certs.isEmpty())
-        throw AppError(QStringLiteral("Sertifika dosyası çözülemedi: ") + path);
+        throw CertificateAssetError(QStringLiteral("No certificate in asset %1").arg(path));
     return certs;
 }
 
@@ -44,10 +44,29 @@ OisTrustContext loadOisTrustContext(const QString& assetsDir) {
     return trust;
 }
 
+namespace {
+// QtConcurrent would wrap our exception into its own: carry it back as it is.
+struct TrustLoad {
+    OisTrustContext trust;
+    std::exception_ptr error;
+};
+
+TrustLoad loadTrustCatching(const QString& assetsDir) {
+    try {
+        return TrustLoad{loadOisTrustContext(assetsDir), nullptr};
+    } catch (...) {
+        return TrustLoad{{}, std::current_exception()};
+    }
+}
+} // namespace
+
 QCoro::Task<OisTrustContext> oisTrustContext(QString assetsDir) {
     // Reading and parsing the bundle takes a while: keep it off the UI thread.
-    auto future = QtConcurrent::run(&loadOisTrustContext, assetsDir);
-    co_return co_await future;
+    auto future = QtConcurrent::run(&loadTrustCatching, assetsDir);
+    const TrustLoad loaded = co_await future;
+    if (loaded.error)
+        std::rethrow_exception(loaded.error);
+    co_return loaded.trust;
 }
 
 void setFormField(OisForm& form, const QString& name, const QString& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/error.h"
 #include "platform/http/http_client.h"
 
 #include <QByteArray>
@@ -35,8 +36,16 @@ struct OisTrustContext {
     QList<QSslCertificate> anchors;
 };
 
+// A certificate asset that could not be read or holds no certificate. No
+// portal failure (so no AppError): it reaches the caller as it is.
+class CertificateAssetError : public Error {
+public:
+    using Error::Error;
+    QString typeName() const override { return QStringLiteral("CertificateAssetError"); }
+};
+
 // Loads the assets from `assetsDir` (default: data/assets beside the executable)
-// off the UI thread; a missing or unreadable asset throws.
+// off the UI thread; a missing or unreadable asset throws CertificateAssetError.
 QCoro::Task<OisTrustContext> oisTrustContext(QString assetsDir = {});
 OisTrustContext loadOisTrustContext(const QString& assetsDir);
 QString defaultAssetsDir();

@@ -4,6 +4,7 @@
 #include "platform/html/page_text.h"
 #include "platform/html/selector.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_read.h"
 #include "portal/ois_http_client.h"
 
 #include <QJsonArray>
@@ -32,6 +33,15 @@ bool isAllDigits(const QString& text) {
 
 namespace {
 
+// A page beyond the parser's bounds reaches the user with its reason.
+Document parsePage(const QString& html) {
+    try {
+        return Document::parse(html);
+    } catch (const html::PageRefused& e) {
+        throw AppError(e.message());
+    }
+}
+
 bool hasPasswordInput(const Element& form) {
     static const html::Selector password = html::Selector::parse(QStringLiteral("input[type=password]"));
     return !form.selectFirst(password).isNull();
@@ -40,7 +50,7 @@ bool hasPasswordInput(const Element& form) {
 } // namespace
 
 OisLoginForm parseLoginForm(const QString& html, const QUrl& pageUrl, const QUrl& portalBase) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     Element form;
     for (const Element& f : doc.select(QStringLiteral("form"))) {
         if (hasPasswordInput(f)) {
@@ -116,7 +126,7 @@ OisLoginForm parseLoginForm(const QString& html, const QUrl& pageUrl, const QUrl
 }
 
 bool isLoginPage(const QString& html) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     for (const Element& f : doc.select(QStringLiteral("form"))) {
         if (!hasPasswordInput(f))
             continue;
@@ -129,7 +139,7 @@ bool isLoginPage(const QString& html) {
 }
 
 QString loginErrorText(const QString& html) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     for (const Element& e :
          doc.select(QStringLiteral(".alert, .error, .text-danger, .invalid-feedback, .help-block"))) {
         const QString text = normalizedText(e);
@@ -140,7 +150,7 @@ QString loginErrorText(const QString& html) {
 }
 
 OisLinks collectLinks(const QString& html, const QUrl& pageUrl) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     OisLinks links;
     for (const Element& a : doc.select(QStringLiteral("a[href]")))
         links.append({normalizedText(a), pageUrl.resolved(QUrl(a.attr(QStringLiteral("href")))).toString()});
@@ -213,7 +223,7 @@ OisInfo parseOisInfoTable(const Document& document) {
 }
 
 OisSchedule parseOisSchedule(const QString& html) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     OisSchedule schedule;
     schedule.info = parseOisInfoTable(doc);
 
@@ -279,7 +289,7 @@ OisSchedule parseOisSchedule(const QString& html) {
 }
 
 QList<OisExamResult> parseExamResults(const QString& html) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     static const QRegularExpression courseHeader(
         QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
     QList<OisExamResult> results;
@@ -320,8 +330,8 @@ QString jsonText(const QJsonValue& value) {
         return value.toString();
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
+        if (const auto whole = checkedInt64(d); whole && double(*whole) == d)
+            return QString::number(*whole);
         return QString::number(d, 'g', 17);
     }
     case QJsonValue::Bool:
@@ -400,12 +410,12 @@ std::optional<QString> findUserId(const QString& pageText) {
 }
 
 OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, const QUrl& portalBase) {
-    const Document doc = Document::parse(html);
+    const Document doc = parsePage(html);
     const Element box = doc.selectFirst(QStringLiteral(".mesaj_kutu"));
     const Element msg = doc.selectFirst(QStringLiteral(".mesaj"));
     OisMessageDetail detail;
     if (box.isNull() || msg.isNull()) {
-        detail.body = pageFallbackText(html);
+        detail.body = pageFallbackText(doc);
         return detail;
     }
     detail.dateText = collapseWhitespace(elementText(box.selectFirst(QStringLiteral(".tarih"))));
@@ -422,11 +432,26 @@ OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, co
 
 namespace {
 
+// Iterative: a sender controls the nesting of the body.
 void appendBody(const Element& element, QString& out) {
     static const QStringList blocks{"p",  "div", "li", "tr",    "h1", "h2", "h3",
                                     "h4", "h5",  "h6", "table", "ul", "ol"};
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    for (const html::Node& node : element.childNodes()) {
+    struct Level {
+        QList<html::Node> nodes;
+        qsizetype next = 0;
+        bool block = false;
+    };
+    QList<Level> levels{{element.childNodes(), 0, false}};
+    while (!levels.isEmpty()) {
+        Level& level = levels.last();
+        if (level.next >= level.nodes.size()) {
+            if (level.block)
+                out.append(u'\n');
+            levels.removeLast();
+            continue;
+        }
+        const html::Node node = level.nodes.at(level.next++);
         if (node.isText()) {
             QString t = node.text();
             t.replace(spaces, QStringLiteral(" "));
@@ -439,13 +464,12 @@ void appendBody(const Element& element, QString& out) {
         const QString tag = child.tag();
         if (tag == u"br") {
             out.append(u'\n');
-        } else if (blocks.contains(tag)) {
-            out.append(u'\n');
-            appendBody(child, out);
-            out.append(u'\n');
-        } else {
-            appendBody(child, out);
+            continue;
         }
+        const bool block = blocks.contains(tag);
+        if (block)
+            out.append(u'\n');
+        levels.append(Level{child.childNodes(), 0, block});
     }
 }
 
@@ -465,7 +489,10 @@ QString messageBodyText(const Element& element) {
 }
 
 QString pageFallbackText(const QString& html) {
-    const Document doc = Document::parse(html);
+    return pageFallbackText(parsePage(html));
+}
+
+QString pageFallbackText(const Document& doc) {
     const QStringList texts =
         doc.root().textNodes({QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("nav"),
                               QStringLiteral("header"), QStringLiteral("footer")});

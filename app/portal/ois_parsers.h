@@ -56,5 +56,6 @@ std::optional<QString> findUserId(const QString& pageText);
 OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, const QUrl& portalBase);
 QString messageBodyText(const html::Element& element);
 QString pageFallbackText(const QString& html);
+QString pageFallbackText(const html::Document& document);
 
 } // namespace zv

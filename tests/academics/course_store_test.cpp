@@ -6,6 +6,7 @@
 #include "portal/ois_controller.h"
 #include "support/backend/fake_backend.h"
 #include "support/backend/memory_session_storage.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
@@ -345,6 +346,17 @@ TEST_F(CourseStoreTest, DevicePdfsRespectTheSizeLimitAndTheStoredList) {
     EXPECT_EQ(store.deviceFiles().size(), 1);
 }
 
+TEST(CourseStoreRecords, DeviceFileSizeBeyondTheRangeReadsAsUnknown) {
+    const auto files = CourseStore::decodeLocalFiles(
+        QStringLiteral(R"([{"id":"1","code":"FIZ101","name":"a.pdf","size":1e300},
+                          {"id":"2","code":"FIZ101","name":"b.pdf","size":-1e19},
+                          {"id":"3","code":"FIZ101","name":"c.pdf","size":2048.7}])"));
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0].size, 0);
+    EXPECT_EQ(files[1].size, 0);
+    EXPECT_EQ(files[2].size, 2048);
+}
+
 TEST_F(CourseStoreTest, AnUnreadableDeviceListIsKeptAsideOnce) {
     const QString damaged = QStringLiteral(R"([{"id":"1","code":"FIZ101","size":10}])");
     prefs.seed(CourseStore::localFilesKey, damaged);
@@ -482,4 +494,33 @@ TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {
     fake.enqueue("DELETE", kAnalyses, FakeReply::json(QJsonArray{QJsonObject{{"id", first->id}}}));
     runTask(store.deleteAnalysis(first->id));
     EXPECT_EQ(store.analyses().size(), 1);
+}
+
+TEST_F(CourseStoreTest, ABrokenTransferIsALostConnection) {
+    signIn();
+    const CourseRepository repository(&client);
+    const QStringList seen = failuresOfCutTransfers(fake, "GET", kRows, FakeReply::json(QJsonArray{}),
+                                                    [&] { return repository.fetchCourseData(); });
+    EXPECT_EQ(seen, QStringList{"AppError: İnternet bağlantısı yok."});
+    serveRows(QJsonArray{});
+    EXPECT_TRUE(runTask(repository.fetchCourseData()).isEmpty());
+}
+
+TEST_F(CourseStoreTest, StorageRefusalsAreReadFromTheBodysStatusCode) {
+    signIn();
+    const CourseRepository repository(&client);
+    const QString pdf = writePdf(QStringLiteral("ders.pdf"), 100);
+    const QString objects = QStringLiteral("/storage/v1/object/course-pdfs/*");
+    const QList<QPair<QJsonObject, QString>> cases = {
+        {{{"statusCode", "403"}, {"error", "Unauthorized"}, {"message", "Unauthorized"}},
+         QStringLiteral("PDF senkronu şimdilik sadece adminlere açık.")},
+        {{{"statusCode", "413"}, {"error", "Payload too large"}, {"message", "Payload too large"}},
+         QStringLiteral("PDF çok büyük (en fazla 20 MB).")},
+        {{{"error", "Bad"}, {"message", "Bad"}}, QStringLiteral("Dosya işlemi başarısız: Bad")},
+    };
+    for (const auto& [body, expected] : cases) {
+        fake.route("POST", objects, [body](const RecordedRequest&) { return FakeReply::json(body, 400); });
+        EXPECT_EQ(failureOf(repository.uploadPdf(QStringLiteral("FIZ101"), pdf, QStringLiteral("ders.pdf"))),
+                  QStringLiteral("AppError: ") + expected);
+    }
 }

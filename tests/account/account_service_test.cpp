@@ -2,6 +2,7 @@
 #include "platform/backend/backend_client.h"
 #include "support/backend/fake_backend.h"
 #include "support/backend/memory_session_storage.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>
@@ -271,3 +272,16 @@ TEST_F(AccountServiceTest, AuthEventsAreFilteredToFourKinds) {
 }
 
 } // namespace
+
+TEST_F(AccountServiceTest, ABrokenTransferIsALostConnection) {
+    const QStringList signIns =
+        failuresOfCutTransfers(fake, "POST", "/auth/v1/token", FakeReply::json(fake.issueSession(userId)),
+                               [&] { return service.signIn("ayse.k", "gizli123"); });
+    EXPECT_EQ(signIns, QStringList{"AppError: İnternet bağlantısı yok."});
+    EXPECT_FALSE(client.currentSession().has_value());
+    signIn();
+    const QStringList reads =
+        failuresOfCutTransfers(fake, "GET", "/rest/v1/announcements", FakeReply::json(QJsonArray{}),
+                               [&] { return service.fetchAnnouncements(); });
+    EXPECT_EQ(reads, QStringList{"AppError: İnternet bağlantısı yok."});
+}

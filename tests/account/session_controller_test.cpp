@@ -1,7 +1,7 @@
 #include "account/session_controller.h"
 #include "platform/backend/backend_client.h"
-#include "support/backend/fake_backend.h"
 #include "support/backend/memory_session_storage.h"
+#include "support/backend/fake_backend.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
 

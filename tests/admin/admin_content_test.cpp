@@ -384,6 +384,12 @@ TEST_F(AdminContentTest, UploadFailuresReadAsTheirTexts) {
     }
     EXPECT_TRUE(b.fake.requests().isEmpty());
 
+    // A transfer that breaks off is a lost line, never a finished upload.
+    const QStringList cut =
+        failuresOfCutTransfers(b.fake, "POST", path, FakeReply::json(QJsonObject{{"Key", "releases/z.exe"}}),
+                               [&] { return admin.uploadReleaseFile(file, "z.exe"); });
+    EXPECT_EQ(cut, QStringList{"AppError: İnternet bağlantısı koptu, tekrar dene."});
+
     // An upload that stalls ends in the same text as a lost line.
     FakeReply hang;
     hang.hang = true;

@@ -1,6 +1,8 @@
 #include "admin/admin_service.h"
 #include "support/backend/signed_in_backend.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -230,3 +232,25 @@ TEST_F(AdminServiceTest, ResetPasswordStatusTable) {
 }
 
 } // namespace
+
+TEST_F(AdminServiceTest, ABrokenTransferIsAConnectionFailureOfEachPath) {
+    const auto startsWith = [](const QStringList& seen, const QString& prefix) {
+        return std::all_of(seen.begin(), seen.end(), [&](const QString& f) { return f.startsWith(prefix); });
+    };
+    const QStringList lists =
+        failuresOfCutTransfers(b.fake, "GET", "/rest/v1/announcements", FakeReply::json(QJsonArray{}),
+                               [&] { return admin.announcements(); });
+    EXPECT_TRUE(startsWith(lists, "AppError: Sunucuya ulaşılamadı: ")) << lists.join(" | ").toStdString();
+    const QStringList procedures = failuresOfCutTransfers(b.fake, "POST", "/rest/v1/rpc/admin_set_flag",
+                                                          FakeReply::json(QJsonValue::Null),
+                                                          [&] { return admin.setPortalForEveryone(true); });
+    EXPECT_TRUE(startsWith(procedures, "AppError: Sunucuya ulaşılamadı: "))
+        << procedures.join(" | ").toStdString();
+    const QStringList resets = failuresOfCutTransfers(
+        b.fake, "POST", "/functions/v1/admin-reset-password", FakeReply::json(QJsonObject{{"ok", true}}),
+        [&] { return admin.resetPassword(QStringLiteral("u1"), QStringLiteral("Yeni-Sifre-42")); });
+    EXPECT_EQ(resets, QStringList{"AppError: İnternet bağlantısı yok."});
+
+    b.fake.enqueue("GET", "/rest/v1/announcements", FakeReply::json(QJsonArray{}));
+    EXPECT_TRUE(runTask(admin.announcements()).isEmpty());
+}

@@ -210,3 +210,44 @@ TEST(AiServiceTimeouts, ASlowAnswerOutlivesTheClientsOrdinaryTimeOut) {
                  FakeReply::json(QJsonObject{{"pages", QJsonArray{}}}).delayed(700ms));
     EXPECT_NO_THROW(runTask(service.analyzeChunk(kChunk, "", CourseKind::karma)));
 }
+
+TEST_F(AiServiceTest, ABrokenTransferIsANetworkFailureOfTheAi) {
+    struct Case {
+        const char* name;
+        QString path;
+        FakeReply whole;
+        std::function<QCoro::Task<void>()> call;
+        bool retryable;
+    };
+    const auto done = [](auto task) -> QCoro::Task<void> { co_await std::move(task); };
+    const QList<Case> cases = {
+        {"chat", "/functions/v1/ai-chat", FakeReply::json(QJsonObject{{"reply", "Merhaba"}}),
+         [&] {
+             return done(service->chat({{true, "s"}}, ""));
+         },
+         true},
+        {"analysis", "/functions/v1/ai", FakeReply::json(QJsonObject{{"pages", QJsonArray{}}}),
+         [&] { return done(service->analyzeChunk(kChunk, "", CourseKind::karma)); }, true},
+        {"quota", "/rest/v1/rpc/chat_quota", FakeReply::json(QJsonObject{{"used", 1}}),
+         [&] { return done(service->chatQuota()); }, false},
+    };
+    for (const Case& c : cases) {
+        int wrong = 0;
+        QString last;
+        fake.everyCut("POST", c.path, c.whole, [&](FakeReply::Cut) {
+            try {
+                runTask(c.call());
+                ++wrong;
+                last = "(no failure)";
+            } catch (const AiError& e) {
+                if (!e.message().startsWith("Sunucuya ulaşılamadı: ") || e.retryable() != c.retryable) {
+                    ++wrong;
+                    last = e.message();
+                }
+            }
+        });
+        EXPECT_EQ(wrong, 0) << c.name << ": " << last.toStdString();
+        fake.enqueue("POST", c.path, c.whole);
+        EXPECT_NO_THROW(runTask(c.call())) << c.name;
+    }
+}

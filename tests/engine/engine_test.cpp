@@ -92,10 +92,18 @@ TEST(EngineStart, FirstFrameComesOnceForACompletedRootWhileHidden) {
     Engine e(ZV_TEST_MODULE, {"ok"}, 800, 450);
     ASSERT_NE(e.engine, nullptr);
     ASSERT_NE(e.view, nullptr);
-    // Stop the loop shortly after the callback; the window is never shown.
+    // Stop the loop a while after the first callback (time for a second one
+    // to show); the window is never shown. A loaded machine may take seconds
+    // to get there, so no fixed deadline decides the outcome.
     ZvEngineSetNextFrameCallback(e.engine, &onFrame, &e.frame);
-    QTimer::singleShot(300, &e.scope, [] { QCoreApplication::exit(0); });
-    QTimer::singleShot(5000, &e.scope, [] { QCoreApplication::exit(kStuck); });
+    auto* poll = new QTimer(&e.scope);
+    int quietTicks = 0;
+    QObject::connect(poll, &QTimer::timeout, &e.scope, [&e, &quietTicks] {
+        if (e.frame.calls > 0 && ++quietTicks >= 15)
+            QCoreApplication::exit(0);
+    });
+    poll->start(20);
+    QTimer::singleShot(30000, &e.scope, [] { QCoreApplication::exit(kStuck); });
     EXPECT_EQ(ZvEngineRun(e.engine), 0);
     EXPECT_EQ(e.frame.calls, 1);
     EXPECT_FALSE(e.frame.visibleAtCall);

@@ -312,3 +312,16 @@ TEST_F(MessagingServiceTest, InsertFeedDeliversParsedRowsUntilUnsubscribed) {
 }
 
 } // namespace
+
+TEST(MessagingCutTransfers, ABrokenTransferIsAServerFailureNeverAnEmptyList) {
+    SignedInBackend b;
+    MessagingService service(b.client.get());
+    const QStringList seen =
+        failuresOfCutTransfers(b.fake, "GET", "/rest/v1/messages", FakeReply::json(QJsonArray{}),
+                               [&] { return service.fetchRecentDirect(); });
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& f : seen)
+        EXPECT_TRUE(f.startsWith("AppError: Sunucuya ulaşılamadı: ")) << f.toStdString();
+    b.fake.enqueue("GET", "/rest/v1/messages", FakeReply::json(QJsonArray{}));
+    EXPECT_TRUE(runTask(service.fetchRoomPage("genel", {})).isEmpty());
+}

@@ -1,9 +1,13 @@
-#include "support/backend/memory_session_storage.h"
 #include "platform/backend/backend_client.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -276,13 +280,29 @@ TEST_F(DataTest, StorageEncodesPathsAndReportsStatus) {
         EXPECT_EQ(e.message(), QStringLiteral("The resource already exists"));
     }
 
+    // Refusals come as HTTP 400 with the real status in the body.
+    const QList<QPair<QJsonValue, int>> bodyStatuses = {
+        {"403", 403}, {413, 413}, {"Unauthorized", 400}, {QJsonValue(), 400}, {"9999", 400}};
+    for (const auto& [code, expected] : bodyStatuses) {
+        QJsonObject body{{"error", "x"}, {"message", "refused"}};
+        if (!code.isNull())
+            body.insert("statusCode", code);
+        fake.enqueue("POST", "/storage/v1/object/course-pdfs/u1/d.pdf", FakeReply::json(body, 400));
+        try {
+            runTask(client.storage("course-pdfs").upload("u1/d.pdf", "x"));
+            ADD_FAILURE() << "a refused upload must fail";
+        } catch (const StorageError& e) {
+            EXPECT_EQ(e.status(), expected) << code.toVariant().toString().toStdString();
+        }
+    }
+
     EXPECT_EQ(client.storage("releases").publicUrl("1.0.10/Zelvora Setup.exe"),
               fake.url().toString() + "/storage/v1/object/public/releases/1.0.10/Zelvora%20Setup.exe");
 }
 
 TEST_F(DataTest, AFunctionCallsOwnTimeOutReplacesTheClientsOne) {
     using namespace std::chrono_literals;
-    // Shorter than the client's: the call is given up (and its reply aborted) early.
+    // Shorter than the client's: the call is given up early.
     FakeReply hang;
     hang.hang = true;
     fake.enqueue("POST", "/functions/v1/ai-chat", hang);
@@ -299,6 +319,108 @@ TEST_F(DataTest, AFunctionCallsOwnTimeOutReplacesTheClientsOne) {
     EXPECT_EQ(runTask(quick.invokeFunction("ai", QJsonObject(), 3s)), QJsonValue(QJsonObject{{"ok", true}}));
     fake.enqueue("POST", "/functions/v1/ai", FakeReply::json(QJsonObject{{"ok", true}}).delayed(600ms));
     EXPECT_THROW(runTask(quick.invokeFunction("ai")), BackendTimeoutError);
+}
+
+TEST_F(DataTest, ABrokenTransferIsANetworkFailureNeverData) {
+    const QString userId = fake.addUser("ali@zelvora.test", "gizli123");
+    const QJsonObject session = fake.issueSession(userId);
+    struct Surface {
+        const char* name;
+        QString method, path;
+        FakeReply whole; // parses as a good answer even when cut short
+        std::function<QCoro::Task<void>()> call;
+    };
+    const auto done = [](auto task) -> QCoro::Task<void> { co_await std::move(task); };
+    const QList<Surface> surfaces = {
+        {"table read", "GET", "/rest/v1/messages", FakeReply::json(QJsonArray{}),
+         [&] { return done(client.from("messages").select("id").execute()); }},
+        {"table error", "GET", "/rest/v1/messages", FakeReply::restError(400, "22P02", "bozuk"),
+         [&] { return done(client.from("messages").select("id").execute()); }},
+        {"procedure", "POST", "/rest/v1/rpc/chat_quota", FakeReply::json(QJsonObject{{"used", 1}}),
+         [&] { return done(client.rpc("chat_quota")); }},
+        {"function", "POST", "/functions/v1/ai-chat", FakeReply::json(QJsonObject{{"reply", "x"}}),
+         [&] { return done(client.invokeFunction("ai-chat")); }},
+        {"function error", "POST", "/functions/v1/ai-chat",
+         FakeReply::json(QJsonObject{{"error", "yoğun"}}, 503),
+         [&] { return done(client.invokeFunction("ai-chat")); }},
+        {"storage", "GET", "/storage/v1/object/course-pdfs/u/a.json", FakeReply::json(QJsonObject{{"a", 1}}),
+         [&] { return done(client.storage("course-pdfs").download("u/a.json")); }},
+        {"auth", "POST", "/auth/v1/token", FakeReply::json(session),
+         [&] { return done(client.signInWithPassword("ali@zelvora.test", "gizli123")); }},
+    };
+    runTask(client.initialize());
+    for (const Surface& s : surfaces) {
+        const bool isAuth = s.path.startsWith("/auth/");
+        QMap<FakeReply::Cut, int> wrong;
+        QString seen;
+        fake.everyCut(s.method, s.path, s.whole, [&](FakeReply::Cut cut) {
+            try {
+                runTask(s.call());
+                ++wrong[cut];
+                seen = "success";
+            } catch (const BackendNetworkError& e) {
+                if (isAuth)
+                    ++wrong[cut];
+                EXPECT_TRUE(e.message().startsWith("Connection ")) << e.message().toStdString();
+            } catch (const AuthRetryableError& e) {
+                if (!isAuth || e.status() != 0)
+                    ++wrong[cut];
+            } catch (const Error& e) {
+                ++wrong[cut];
+                seen = e.typeName() + ": " + e.message();
+            }
+        });
+        for (FakeReply::Cut cut : kTransferCuts)
+            EXPECT_EQ(wrong.value(cut), 0) << s.name << ", " << cutName(cut) << ": " << seen.toStdString();
+        // The control: the same answer sent whole.
+        fake.enqueue(s.method, s.path, s.whole);
+        const bool errorAnswer = s.whole.status >= 400;
+        bool failed = false;
+        try {
+            runTask(s.call());
+        } catch (const BackendNetworkError&) {
+            ADD_FAILURE() << s.name << ": a whole answer is no network failure";
+        } catch (const Error&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, errorAnswer) << s.name;
+    }
+}
+
+TEST_F(DataTest, ATimedOutFunctionCallIsLeftToFinishUnseenAndCutOffAtTheLimit) {
+    using namespace std::chrono_literals;
+    BackendConfig config = fake.config();
+    config.abandonedFunctionLimit = 600ms;
+    BackendClient patient(config, &storage);
+    const auto liveReplies = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return patient.findChildren<QNetworkReply*>().size();
+    };
+
+    // Not cancelled at the time-out: the server still answers, and nobody sees it.
+    fake.hold("POST", "/functions/v1/ai");
+    EXPECT_THROW(runTask(patient.invokeFunction("ai", QJsonObject(), 150ms)), BackendTimeoutError);
+    EXPECT_EQ(liveReplies(), 1);
+    ASSERT_TRUE(waitUntil([&] { return fake.heldCount("POST", "/functions/v1/ai") == 1; }));
+    EXPECT_EQ(fake.releaseHeld("POST", "/functions/v1/ai"), 1);
+    EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }, 2000));
+
+    // An answer that never comes is cut off after the upper limit.
+    FakeReply hang;
+    hang.hang = true;
+    fake.enqueue("POST", "/functions/v1/ai", hang);
+    EXPECT_THROW(runTask(patient.invokeFunction("ai", QJsonObject(), 150ms)), BackendTimeoutError);
+    EXPECT_EQ(liveReplies(), 1);
+    EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }, 3000));
+
+    // Other requests are aborted at their time-out.
+    fake.enqueue("GET", "/rest/v1/t", hang);
+    BackendConfig quick = config;
+    quick.requestTimeout = 150ms;
+    BackendClient impatient(quick, &storage);
+    EXPECT_THROW(runTask(impatient.from("t").execute()), BackendTimeoutError);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(impatient.findChildren<QNetworkReply*>().size(), 0);
 }
 
 TEST_F(DataTest, NoAnswerIsANetworkError) {

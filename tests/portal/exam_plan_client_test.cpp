@@ -69,6 +69,13 @@ TEST(PlannedExams, ParsesRoomsDurationsAndOrder) {
     EXPECT_EQ(exams[1].room, QStringLiteral("B-1, B-2"));
     EXPECT_EQ(exams[1].building, QString::fromUtf8("Fen Binası"));
     EXPECT_TRUE(comparePlannedExamsByStart(exams[0], exams[1]));
+
+    // a duration beyond the integer range reads as the default hour
+    const QList<PlannedExam> huge = parsePlannedExams(parse(R"({"solutionCourses": [{"courseId": 1,
+        "courseCode": "BIL101", "startDate": "2026-06-01T09:00:00", "examDuration": 1e300}]})"),
+                                                      QStringLiteral("20210042"));
+    ASSERT_EQ(huge.size(), 1);
+    EXPECT_EQ(huge[0].minutes, 60);
 }
 
 TEST(PlannedExams, ProgrammeAndGradeGuess) {
@@ -84,6 +91,10 @@ TEST(PlannedExams, ProgrammeAndGradeGuess) {
                                     .array();
     EXPECT_EQ(findProgramId(programs, QStringLiteral("FIZ")), 12);
     EXPECT_FALSE(findProgramId(programs, QStringLiteral("BIL")));
+    // an id beyond the integer range is no id
+    const QJsonArray huge =
+        QJsonDocument::fromJson(R"J([{"label": "Fizik (FIZ)", "value": 1e300}])J").array();
+    EXPECT_FALSE(findProgramId(huge, QStringLiteral("FIZ")));
     EXPECT_EQ(serviceText(QJsonValue()), QString());
     EXPECT_EQ(serviceText(QJsonValue(12.0)), QStringLiteral("12"));
 }

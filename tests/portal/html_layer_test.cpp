@@ -1,14 +1,35 @@
 #include "platform/html/html_document.h"
+#include "platform/html/page_bounds.h"
 #include "platform/html/page_text.h"
 #include "platform/html/selector.h"
+
+#include "memory_budget.h"
 
 #include <gtest/gtest.h>
 
 using namespace zv;
 using zv::html::Document;
 using zv::html::Element;
+using zv::html::PageBounds;
+using zv::html::PageRefused;
 
 namespace {
+
+QByteArray repeated(const char* unit, qsizetype times) {
+    return QByteArray(unit).repeated(times);
+}
+
+// `open` `depth` times, `inner` in the middle, then `close` as often.
+QByteArray nested(const char* open, const char* close, int depth, const char* inner = "x") {
+    return repeated(open, depth) + inner + repeated(close, depth);
+}
+
+QByteArray distinctFormatting(int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += "<b id=" + QByteArray::number(i) + ">";
+    return out;
+}
 
 QStringList ids(const QList<Element>& elements) {
     QStringList out;
@@ -128,4 +149,71 @@ TEST(PageText, TurkishCaseRules) {
     EXPECT_EQ(turkishLower(QString::fromUtf8("İSTANBUL Işık")), QString::fromUtf8("istanbul ışık"));
     EXPECT_EQ(turkishLower(QString()), QString());
     EXPECT_EQ(turkishUpperCase(QString::fromUtf8("istanbul ılık")), QString::fromUtf8("İSTANBUL ILIK"));
+}
+
+TEST(PageBounds, HostilePagesAreRefusedBeforeParsing) {
+    const struct {
+        const char* what;
+        QByteArray page;
+    } cases[] = {
+        {"unclosed tags", repeated("<x>", 21800)},
+        {"deep divs", repeated("<div>", 50000)},
+        {"deeper divs", repeated("<div>", 100000)},
+        {"deep inline", nested("<span>", "</span>", 18000)},
+        {"self-closing divs still open", repeated("<div/>", 1000)},
+        {"misnested formatting keeps the blocks open", repeated("<b><div></b>", 1000)},
+        {"unknown end tags stop at blocks", repeated("<x><div></x>", 1000)},
+        {"many attributes", "<a " + repeated("a ", PageBounds::maxAttributes + 1) + ">"},
+        // each <p> reopens the hundred distinct bold elements the div closed
+        {"reopened formatting", "<div>" + distinctFormatting(100) + "</div>" + repeated("<p>x", 10000)},
+        {"too large", QByteArray(PageBounds::maxBytes + 1, 'a')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(zv::html::withinPageBounds(c.page)) << c.what;
+        EXPECT_THROW(Document::parse(c.page), PageRefused) << c.what;
+    }
+}
+
+TEST(PageBounds, OrdinaryPagesPass) {
+    const struct {
+        const char* what;
+        QByteArray page;
+    } cases[] = {
+        {"unclosed paragraphs", repeated("<p>x", 100000)},
+        {"unclosed list items", "<ul>" + repeated("<li>x", 50000)},
+        {"unclosed cells and rows", "<table>" + repeated("<tr><td>a<td>b", 30000) + "</table>"},
+        {"unclosed options", "<select>" + repeated("<option>x", 50000)},
+        {"unclosed font in cells", "<table>" + repeated("<tr><td><font size=2>x", 30000)},
+        {"repeated links", repeated("<a href=#>x", 50000)},
+        {"markup inside scripts", "<script>" + repeated("s += '<div><span>';", 20000) + "</script><p>x"},
+        {"markup inside comments", "<!-- " + repeated("<div>", 20000) + " -->"},
+        {"quoted '>' in attributes", repeated("<i title='a>b'>x</i>", 20000)},
+        {"nesting near the bound", nested("<div>", "</div>", PageBounds::maxDepth - 10)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(zv::html::withinPageBounds(c.page)) << c.what;
+        EXPECT_NO_THROW(Document::parse(c.page)) << c.what;
+    }
+}
+
+TEST(PageBounds, ParseErrorsAreNotKept) {
+    // Within the bounds, but each stray </p> is a parse error that gumbo's
+    // default options would keep with a copy of the 250 open elements.
+    const QByteArray page = repeated("<x>", 250) + repeated("</p>", 240000);
+    ASSERT_TRUE(zv::html::withinPageBounds(page));
+    EXPECT_TRUE(zv::test::runsWithinMemory(192LL << 20, [&] {
+        const Document doc = Document::parse(page);
+        if (doc.select(QStringLiteral("p")).size() != 240000)
+            throw std::runtime_error("wrong tree");
+    }));
+}
+
+TEST(HtmlNavigation, DeepTreesWalkWithoutRecursion) {
+    const int depth = PageBounds::maxDepth - 6;
+    const Document doc = Document::parse(nested("<span class=s>", "</span>", depth, "<b id=in>x</b>"));
+    EXPECT_EQ(doc.select(QStringLiteral("span.s")).size(), depth);
+    EXPECT_EQ(doc.selectFirst(QStringLiteral("span span b")).attr(QStringLiteral("id")), QStringLiteral("in"));
+    EXPECT_EQ(doc.root().textNodes(), QStringList{"x"});
+    EXPECT_EQ(doc.selectFirst(QStringLiteral("#in")).closestAncestor(QStringLiteral("body")).tag(),
+              QStringLiteral("body"));
 }

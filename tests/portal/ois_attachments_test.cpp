@@ -34,6 +34,8 @@ TEST(AttachmentNames, SanitiserTable) {
         {"COMX.txt", "COMX.txt"},
         {"a*b?c\"d<e>f|g", "a_b_c_d_e_f_g"},
         {QString(300, u'x') + ".pdf", QString(116, u'x') + ".pdf"},
+        // the cut to the length limit leaves only dots
+        {QString(130, u'.') + QString(20, u'a'), "ek"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizeAttachmentName(c.in), c.out) << c.in.toStdString();

@@ -6,6 +6,7 @@
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
+#include <QFile>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -199,4 +200,40 @@ TEST_F(OisClientTest, MessageAndAttachment) {
           QStringLiteral("https://evil.test/ek")})
         EXPECT_EQ(failureText(client.fetchBytes(url)), QString::fromUtf8("Bu bağlantı OİS dışına çıkıyor."));
     EXPECT_TRUE(portal.requests().empty());
+}
+
+TEST(OisTrust, CertificateAssetsThatDoNotLoadReachTheCallerAsTheyAre) {
+    const zv::test::TempDir dir;
+    const QByteArray pem = zv::test::testTls().ca.toPem();
+    const struct {
+        const char* label;
+        QByteArray bundle, intermediate; // empty: the file is missing
+        bool loads;
+    } cases[] = {
+        {"both missing", {}, {}, false},
+        {"intermediate missing", pem, {}, false},
+        {"bundle without a certificate", "not a certificate", pem, false},
+        {"intermediate without a certificate", pem, "-----BEGIN CERTIFICATE-----\nAAAA\n", false},
+        {"both readable", pem, pem, true},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"certs/cacert.pem", "certs/ois_intermediate.pem"})
+            QFile::remove(dir.file(QString::fromLatin1(name)));
+        if (!c.bundle.isEmpty())
+            dir.write(QStringLiteral("certs/cacert.pem"), c.bundle);
+        if (!c.intermediate.isEmpty())
+            dir.write(QStringLiteral("certs/ois_intermediate.pem"), c.intermediate);
+        if (c.loads) {
+            EXPECT_TRUE(runTask(oisTrustContext(dir.path())).anchors.contains(zv::test::testTls().ca))
+                << c.label;
+            continue;
+        }
+        try {
+            runTask(oisTrustContext(dir.path()));
+            ADD_FAILURE() << c.label << ": must fail";
+        } catch (const AppError&) {
+            ADD_FAILURE() << c.label << ": no portal message";
+        } catch (const CertificateAssetError&) {
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "portal/ois_controller.h"
 #include "support/memory_secure_store.h"
 
+#include "platform/json/json_read.h"
 #include "platform/prefs/memory_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "storage/secure_box.h"
@@ -10,6 +11,7 @@
 #include "support/portal/fake_portal.h"
 #include "support/portal/test_tls.h"
 #include "support/run_task.h"
+#include "support/temp_dir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -158,6 +160,15 @@ TEST_F(OisControllerTest, RestoredControllerHasTheSavedState) {
         controller->encode().startsWith(R"({"schedule":{"info":{"Öğrenci No":"20210042","Adı Soyadı")"));
 }
 
+TEST_F(OisControllerTest, CachedNumbersBeyondTheRangeAreMalformed) {
+    for (const char* record :
+         {R"({"examSolution": {"termId": 1e300, "solutionId": 230, "name": "Final", "published": true}})",
+          R"({"plannedMode": "program", "plannedAt": "2026-05-01T10:00:00", "plannedExams": [{"code": "P",
+              "start": "2026-06-01T09:00:00", "minutes": 3e9}]})"})
+        EXPECT_THROW(controller->restore(QJsonDocument::fromJson(record).object()), FormatException)
+            << record;
+}
+
 TEST_F(OisControllerTest, RestoreRules) {
     const char* record =
         R"({"schedule": {"info": {"TC Kimlik No": "1", "Öğrenci No": 42}, "slots": [{"day": "SALI"}]},
@@ -186,6 +197,30 @@ TEST_F(OisControllerTest, RestoreRules) {
     EXPECT_TRUE(partial->summaries().isEmpty());
     EXPECT_TRUE(
         debug.lines().contains(QString::fromUtf8("OİS kaydı okunamadı, boş başlanıyor: FormatException")));
+}
+
+TEST_F(OisControllerTest, AnUnreadableCertificateAssetReachesTheLoginAsItIs) {
+    const zv::test::TempDir empty;
+    OisClient broken{
+        OisClientConfig{portal.base(), [dir = empty.path()] { return oisTrustContext(dir); }, {}, {}}};
+    auto login = make(broken);
+    EXPECT_THROW(runTask(login->loadCaptcha()), CertificateAssetError);
+    // No portal message is shown for it, and the login is not left busy.
+    EXPECT_EQ(login->error(), std::nullopt);
+    EXPECT_FALSE(login->busy());
+    EXPECT_TRUE(portal.requestsTo(QStringLiteral("/auth/login")).isEmpty());
+}
+
+TEST_F(OisControllerTest, ATriageNameOfAnotherTypeFailsTheRead) {
+    for (const char* entry : {R"({"i": 3, "t": "exam"})", R"({"i": "high", "t": true})",
+                              R"({"i": "high", "t": ["exam"]})", R"({"i": {}, "t": "exam"})"}) {
+        const QString record = QStringLiteral(R"({"triage": {"12": %1}})").arg(QLatin1String(entry));
+        EXPECT_THROW(controller->restore(QJsonDocument::fromJson(record.toUtf8()).object()), FormatException)
+            << entry;
+    }
+    controller->restore(QJsonDocument::fromJson(R"({"triage": {"12": {"i": null, "t": "exam"}}})").object());
+    EXPECT_EQ(controller->triages(),
+              (QHash<qint64, OisTriage>{{12, {OisImportance::low, OisTag::exam, ""}}}));
 }
 
 TEST_F(OisControllerTest, DisconnectForgetsEverythingAndDeletesTheRecord) {
@@ -268,12 +303,24 @@ TEST_F(OisControllerTest, SearchFailureKeepsThePlanAndReportsTheStatus) {
 }
 
 TEST_F(OisControllerTest, WithoutABoxNothingIsStored) {
+    const QStringList before = prefs.keys();
     auto memoryOnly = make(client, false);
     memoryOnly->mergeExamResults({result("A", {{"1"}})});
     memoryOnly->save();
+    settleWrites();
+    EXPECT_EQ(prefs.keys(), before);
+    EXPECT_EQ(box->read(OisController::cacheKey), std::nullopt);
     memoryOnly->disconnect();
     settleWrites();
-    EXPECT_FALSE(prefs.contains(OisController::cacheKey));
+    EXPECT_EQ(prefs.keys(), before);
+
+    // The same steps with the box are seen by the same checks.
+    controller->mergeExamResults({result("A", {{"1"}})});
+    controller->save();
+    settleWrites();
+    EXPECT_TRUE(prefs.contains(OisController::cacheKey));
+    EXPECT_NE(prefs.keys(), before);
+    EXPECT_NE(box->read(OisController::cacheKey), std::nullopt);
 }
 
 TEST_F(OisControllerTest, MessageOperationsReportThroughTheController) {

@@ -2,7 +2,10 @@
 
 #include "core/errors/app_error.h"
 #include "platform/html/html_document.h"
+#include "platform/html/page_bounds.h"
 #include "support/temp_dir.h"
+
+#include "memory_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,8 @@ TEST(MessageList, RowsIdsReadMarksAndPages) {
         {"id": 8, "cell": ["8", "A", "S", "R"]},
         {"id": 9, "cell": ["9", "A", "S", "R", "", "", 0]},
         {"id": 10, "cell": ["10", "A", "S", "R", "", "", "okundu"]},
+        {"id": 1e300, "cell": ["1e300", "A", "S", "R", ""]},
+        {"id": -9.3e18, "cell": ["x", "A", "S", "R", ""]},
         "not an object"
     ]})");
     const auto [rows, pages] = parseMessageList(json);
@@ -218,6 +223,8 @@ TEST(MessageList, RowsIdsReadMarksAndPages) {
 
     EXPECT_EQ(parseMessageList(QStringLiteral("{}")).second, 1);
     EXPECT_EQ(parseMessageList(QStringLiteral(R"({"total": "çok"})")).second, 1);
+    EXPECT_EQ(parseMessageList(QStringLiteral(R"({"total": 1e300})")).second, 1);
+    EXPECT_EQ(parseMessageList(QStringLiteral(R"({"total": 3e9})")).second, 1);
     for (const char* bad : {"[]", "\"metin\"", "<html>oturum</html>"})
         EXPECT_THROW(parseMessageList(QString::fromUtf8(bad)), AppError) << bad;
 }
@@ -252,4 +259,46 @@ TEST(MessageDetail, BodyLinesAndFallbackText) {
     EXPECT_EQ(d.body, QString::fromUtf8("Duyuru\nDers iptal\nedildi."));
     const QString longPage = QStringLiteral("<p>") + QString(7000, u'x') + QStringLiteral("</p>");
     EXPECT_EQ(pageFallbackText(longPage).size(), 6000);
+}
+
+namespace {
+
+QString messagePage(const QString& body) {
+    return QStringLiteral("<div class=mesaj_kutu><div class=tarih>1</div><div class=mesaj>") + body +
+           QStringLiteral("</div></div>");
+}
+
+QString nestedSpans(int depth, const QString& inner) {
+    return QStringLiteral("<span>").repeated(depth) + inner + QStringLiteral("</span>").repeated(depth);
+}
+
+} // namespace
+
+TEST(MessageDetail, DeepBodiesAreReadOrRefusedWithoutCrashing) {
+    const int within = html::PageBounds::maxDepth - 10;
+    EXPECT_EQ(
+        parseMessageDetail(messagePage(nestedSpans(within, QString::fromUtf8("iç"))), QUrl(), base).body,
+        QString::fromUtf8("iç"));
+    for (const int depth : {18000, 100000}) {
+        try {
+            parseMessageDetail(messagePage(nestedSpans(depth, QStringLiteral("x"))), QUrl(), base);
+            ADD_FAILURE() << depth;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), html::pageRefusedText) << depth;
+        }
+    }
+}
+
+TEST(MessageDetail, UnclosedTagsStayWithinAMemoryBudget) {
+    // About 64 KB of unclosed tags: refused at once.
+    EXPECT_THROW(parseMessageDetail(messagePage(QStringLiteral("<x>").repeated(21800)), QUrl(), base),
+                 AppError);
+    // Within the bounds but full of parse errors, in a layout that takes the
+    // fallback text: one document, no kept errors.
+    const QString errors = QStringLiteral("<x>").repeated(250) + QStringLiteral("</p>").repeated(240000);
+    EXPECT_TRUE(zv::test::runsWithinMemory(192LL << 20, [&] {
+        const OisMessageDetail d = parseMessageDetail(errors, QUrl(), base);
+        if (!d.body.isEmpty())
+            throw std::runtime_error("unexpected text");
+    }));
 }

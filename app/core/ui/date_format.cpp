@@ -66,4 +66,13 @@ QString formatDateWithWeekday(const QDateTime& time) {
     return formatDateWithWeekday(time.date());
 }
 
+QString formatClockTime(const QDateTime& time) {
+    const QTime t = time.time();
+    return QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+bool isSameDay(const QDateTime& a, const QDateTime& b) {
+    return a.date() == b.date();
+}
+
 } // namespace zv

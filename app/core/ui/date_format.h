@@ -20,6 +20,11 @@ QString formatDateTime(const QDateTime& time);
 QString formatDateWithWeekday(const QDateTime& time);
 QString formatDateWithWeekday(const QDate& date);
 
+// "09:07": hour and minute, two digits each.
+QString formatClockTime(const QDateTime& time);
+// Same year, month and day.
+bool isSameDay(const QDateTime& a, const QDateTime& b);
+
 // Upper case with the Turkish dotted capital: every "i" becomes "İ" first
 // (one definition, in platform/html, shared with the portal parsers).
 QString turkishUpperCase(const QString& text);

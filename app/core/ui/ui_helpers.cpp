@@ -1,5 +1,8 @@
 #include "core/ui/ui_helpers.h"
 
+#include <QFile>
+#include <QUrl>
+
 #include "core/ui/date_format.h"
 #include "core/ui/storage_status.h"
 #include "platform/async/spawn.h"
@@ -74,6 +77,12 @@ QVariantMap UiHelpers::resetDialogTexts() const {
 void UiHelpers::resetUnreadable(QObject* obj, const QJSValue& done) const {
     spawn(resetAndReport(QPointer<SecureBox>(qobject_cast<SecureBox*>(obj)), done), {},
           QStringLiteral("Şifreli kayıtlar sıfırlanamadı"));
+}
+
+QUrl UiHelpers::screen(const QString& path) const {
+    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/") + path))
+        return {};
+    return QUrl(QStringLiteral("qrc:/") + path);
 }
 
 } // namespace zv

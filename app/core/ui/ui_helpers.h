@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJSValue>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,6 +31,10 @@ public:
     Q_INVOKABLE QString formatDateTime(const QDateTime& time) const;
     Q_INVOKABLE QString formatDateWithWeekday(const QDateTime& time) const;
     Q_INVOKABLE QString turkishUpperCase(const QString& text) const;
+    // The URL of a screen file of the application's resources
+    // ("Zelvora/Portal/OisSyncButton.qml"), or an empty URL while that screen
+    // is not part of the build: seams for pieces that come later.
+    Q_INVOKABLE QUrl screen(const QString& path) const;
 
     // {visible, text, showReset} for the box (computes its status afresh);
     // invisible without a box.

@@ -139,8 +139,10 @@ QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray ver
             req.setRawHeader("Authorization", authorization);
     }
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    co_return co_await backend_detail::send(m_nam, req, verb, body,
-                                            timeout.value_or(m_config.requestTimeout));
+    const std::optional<std::chrono::milliseconds> keep =
+        service == Service::Functions ? std::optional(m_config.abandonedFunctionLimit) : std::nullopt;
+    co_return co_await backend_detail::send(m_nam, req, verb, body, timeout.value_or(m_config.requestTimeout),
+                                            keep);
 }
 
 QCoro::Task<HttpResponse> BackendClient::authRequest(QByteArray verb, QString pathAndQuery, QJsonObject body,

@@ -14,6 +14,9 @@ struct BackendConfig {
     QUrl url;               // base of the project, e.g. https://abcd.example.co
     QString publishableKey; // sent as `apikey` with every request
     std::chrono::milliseconds requestTimeout = kBackendRequestTimeout;
+    // An edge-function call is not cancelled at its time-out; its answer is
+    // dropped when it comes, and the request is cut off this much later.
+    std::chrono::milliseconds abandonedFunctionLimit{std::chrono::minutes(10)};
     // A session is refreshed this long before its access token expires.
     std::chrono::seconds refreshMargin{60};
     // Realtime: heartbeat period and the reconnect back-off steps (the last repeats).

@@ -7,14 +7,15 @@
 
 namespace zv {
 
-// No answer at all: the connection could not be made or broke off.
+// No complete answer: the connection could not be made or broke off, also
+// in the middle of the body.
 class BackendNetworkError : public Error {
 public:
     using Error::Error;
     QString typeName() const override { return QStringLiteral("SocketException"); }
 };
 
-// The request ran past its time limit and was aborted.
+// The request ran past its time limit; the client stopped waiting.
 class BackendTimeoutError : public Error {
 public:
     using Error::Error;
@@ -77,6 +78,7 @@ class StorageError : public Error {
 public:
     StorageError(QString message, int status, QString error = {})
         : Error(std::move(message)), m_status(status), m_error(std::move(error)) {}
+    // The body's "statusCode" when it names one, else the HTTP status.
     int status() const { return m_status; }
     const QString& error() const { return m_error; } // the answer's short error name, if any
     QString typeName() const override { return QStringLiteral("StorageException"); }

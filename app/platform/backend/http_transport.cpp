@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,6 +20,53 @@ struct LaterDeleter {
             reply->deleteLater();
     }
 };
+
+// Errors of the connection itself (not those Qt derives from the HTTP status):
+// the answer broke off or never came.
+bool isTransferError(QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::NoError)
+        return false;
+    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure ||
+           error == QNetworkReply::UnknownNetworkError;
+}
+
+// Qt now and then ends a cut transfer without an error: the body must be as
+// long as the answer said. Decompressed bodies have another length.
+bool bodyIsShort(const QNetworkReply& reply, const QByteArray& verb, int status, qsizetype received) {
+    if (verb == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200))
+        return false;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    const QByteArray declared = reply.rawHeader("Content-Length").trimmed();
+    if (declared.isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong length = declared.toLongLong(&ok);
+    return ok && length >= 0 && received != length;
+}
+
+// A chunked answer has no length to check it by, and Qt may take one cut short
+// for whole: a JSON answer that does not parse was cut.
+bool chunkedJsonIsCut(const QNetworkReply& reply, int status, const QByteArray& body) {
+    if (!reply.rawHeader("Transfer-Encoding").toLower().contains("chunked") || status == 204)
+        return false;
+    if (!reply.rawHeader("Content-Type").toLower().contains("json"))
+        return false;
+    return body.trimmed().isEmpty() || parseJsonValue(body).isUndefined();
+}
+
+// A timed-out request the caller no longer waits for: it may still finish on
+// the server, but its answer goes nowhere and it is cut off at the limit.
+void abandon(QNetworkReply* reply, std::chrono::milliseconds limit) {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->readAll(); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (reply->isFinished()) {
+        reply->deleteLater();
+        return;
+    }
+    QTimer::singleShot(limit, reply, [reply] { reply->abort(); });
+}
 } // namespace
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
@@ -34,20 +82,28 @@ bool HttpResponse::isJson() const {
 }
 
 QCoro::Task<HttpResponse> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb,
-                               QByteArray body, std::chrono::milliseconds timeout) {
+                               QByteArray body, std::chrono::milliseconds timeout,
+                               std::optional<std::chrono::milliseconds> keepAfterTimeout) {
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(nam->sendCustomRequest(request, verb, body));
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!finished) {
-        reply->abort();
+        if (keepAfterTimeout)
+            abandon(reply.release(), *keepAfterTimeout);
+        else
+            reply->abort();
         throw BackendTimeoutError(QStringLiteral("Request timed out after %1 ms").arg(timeout.count()));
     }
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (response.status == 0) {
-        // Only the error text: the address may carry query values.
+    // Only the error text: the address may carry query values.
+    if (response.status == 0)
         throw BackendNetworkError(QStringLiteral("Connection failed: %1").arg(reply->errorString()));
-    }
+    if (isTransferError(reply->error()))
+        throw BackendNetworkError(QStringLiteral("Connection broken off: %1").arg(reply->errorString()));
     response.body = reply->readAll();
+    if (bodyIsShort(*reply, verb, response.status, response.body.size()) ||
+        chunkedJsonIsCut(*reply, response.status, response.body))
+        throw BackendNetworkError(QStringLiteral("Connection broken off: the answer is incomplete"));
     response.headers = reply->rawHeaderPairs();
     co_return response;
 }

@@ -7,6 +7,7 @@
 #include <QPair>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -23,10 +24,14 @@ struct HttpResponse {
 };
 
 // Sends one request and waits for its whole answer. Throws BackendTimeoutError
-// past the limit (the request is aborted) and BackendNetworkError when no HTTP
-// answer came at all. Any HTTP status is returned, not thrown.
+// past the limit and BackendNetworkError when the answer did not arrive whole
+// (no answer, or a transfer that broke off after the status line). Any HTTP
+// status of a complete answer is returned, not thrown. At the time-out the
+// request is aborted, or, with keepAfterTimeout, left to finish unseen and
+// aborted only after that much longer.
 QCoro::Task<HttpResponse> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb,
-                               QByteArray body, std::chrono::milliseconds timeout);
+                               QByteArray body, std::chrono::milliseconds timeout,
+                               std::optional<std::chrono::milliseconds> keepAfterTimeout = std::nullopt);
 
 // Parses any JSON text, scalars included; nullopt-like Undefined on failure.
 QJsonValue parseJsonValue(const QByteArray& text);

@@ -8,9 +8,24 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <cmath>
+
 namespace zv {
 
 namespace {
+
+// The storage service answers most refusals with HTTP 400 and puts the real
+// status into the body's "statusCode" (a text, sometimes a number).
+int bodyStatus(const QJsonObject& o, int httpStatus) {
+    const QJsonValue v = o.value(QLatin1String("statusCode"));
+    bool ok = false;
+    int code = 0;
+    if (v.isString())
+        code = v.toString().trimmed().toInt(&ok);
+    else if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()))
+        code = v.toInt(), ok = true;
+    return ok && code >= 100 && code <= 599 ? code : httpStatus;
+}
 
 StorageError storageError(const backend_detail::HttpResponse& r) {
     const QJsonValue parsed = backend_detail::parseJsonValue(r.body);
@@ -19,7 +34,7 @@ StorageError storageError(const backend_detail::HttpResponse& r) {
         QString message = o.value(QLatin1String("message")).toString();
         if (message.isEmpty())
             message = o.value(QLatin1String("error")).toString();
-        return StorageError(message, r.status, o.value(QLatin1String("error")).toString());
+        return StorageError(message, bodyStatus(o, r.status), o.value(QLatin1String("error")).toString());
     }
     const QString text = QString::fromUtf8(r.body);
     return StorageError(text.isEmpty() ? QStringLiteral("HTTP %1").arg(r.status) : text, r.status);

@@ -1,8 +1,12 @@
 #include "platform/html/html_document.h"
 
+#include "platform/html/page_bounds.h"
 #include "platform/html/selector.h"
 
 #include <QRegularExpression>
+
+#include <utility>
+#include <vector>
 
 #include <gumbo.h>
 
@@ -37,44 +41,56 @@ const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
     return gumbo_get_attribute(&n->v.element.attributes, key.constData());
 }
 
-// Depth-first walk below `from` in document order; `from` itself is not visited.
-template <typename Visit> bool walk(const GumboNode* from, Visit&& visit) {
-    const GumboVector* kids = childVector(from);
-    if (!kids)
-        return true;
-    for (unsigned i = 0; i < kids->length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
-        if (!isElementNode(child))
+enum class Step { Into, Over, Stop };
+
+// Every node below `from` in document order; `visit(node)` says whether to go
+// into the node's children, pass over them or end the walk. Iterative: a page's
+// nesting must never reach the call stack.
+template <typename Visit> void walkNodes(const GumboNode* from, Visit&& visit) {
+    std::vector<std::pair<const GumboVector*, unsigned>> levels;
+    if (const GumboVector* kids = childVector(from))
+        levels.emplace_back(kids, 0);
+    while (!levels.empty()) {
+        auto& [kids, next] = levels.back();
+        if (next >= kids->length) {
+            levels.pop_back();
             continue;
-        if (!visit(Element(child)))
-            return false;
-        if (!walk(child, visit))
-            return false;
+        }
+        const auto* child = static_cast<const GumboNode*>(kids->data[next++]);
+        const Step step = visit(child);
+        if (step == Step::Stop)
+            return;
+        if (step == Step::Into) {
+            if (const GumboVector* below = childVector(child))
+                levels.emplace_back(below, 0);
+        }
     }
-    return true;
+}
+
+// Elements below `from` in document order until `visit` returns false.
+template <typename Visit> void walk(const GumboNode* from, Visit&& visit) {
+    walkNodes(from, [&](const GumboNode* n) {
+        if (!isElementNode(n))
+            return Step::Over;
+        return visit(Element(n)) ? Step::Into : Step::Stop;
+    });
 }
 
 void collectText(const GumboNode* n, const QStringList& skipTags, QStringList& out) {
-    const GumboVector* kids = childVector(n);
-    if (!kids)
-        return;
-    for (unsigned i = 0; i < kids->length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+    walkNodes(n, [&](const GumboNode* child) {
         switch (child->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
             out.append(QString::fromUtf8(child->v.text.text));
-            break;
+            return Step::Over;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            if (skipTags.isEmpty() || !skipTags.contains(tagOf(child)))
-                collectText(child, skipTags, out);
-            break;
+            return skipTags.isEmpty() || !skipTags.contains(tagOf(child)) ? Step::Into : Step::Over;
         default:
-            break;
+            return Step::Over;
         }
-    }
+    });
 }
 
 QList<Element> selectBelow(const GumboNode* from, const Selector& selector) {
@@ -252,12 +268,26 @@ Element Element::selectFirst(const QString& selector) const {
     return selectFirst(Selector::parse(selector));
 }
 
+namespace {
+
+// Parse errors are never read, and the default options keep each one with a
+// copy of the open-element stack: gigabytes for a page of unclosed tags.
+GumboOptions parseOptions() {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return options;
+}
+
+} // namespace
+
 struct Document::Output {
     QByteArray source;
     GumboOutput* output = nullptr;
     ~Output() {
-        if (output)
-            gumbo_destroy_output(&kGumboDefaultOptions, output);
+        if (output) {
+            const GumboOptions options = parseOptions();
+            gumbo_destroy_output(&options, output);
+        }
     }
 };
 
@@ -266,10 +296,13 @@ Document Document::parse(const QString& html) {
 }
 
 Document Document::parse(const QByteArray& utf8) {
+    if (!withinPageBounds(utf8))
+        throw PageRefused(pageRefusedText);
     Document doc;
     doc.m_output = std::make_shared<Output>();
     doc.m_output->source = utf8;
-    doc.m_output->output = gumbo_parse_with_options(&kGumboDefaultOptions, doc.m_output->source.constData(),
+    const GumboOptions options = parseOptions();
+    doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
                                                     size_t(doc.m_output->source.size()));
     return doc;
 }

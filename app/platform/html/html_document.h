@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/error.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,7 +85,18 @@ private:
     const GumboInternalNode* m_node = nullptr;
 };
 
-// A parsed HTML5 page. Never fails: any text gives some tree.
+inline const QString pageRefusedText =
+    QStringLiteral("Sayfa çok büyük ya da çok iç içe olduğu için açılmadı.");
+
+// A page beyond PageBounds: parsing it could take minutes and gigabytes.
+class PageRefused : public Error {
+public:
+    using Error::Error;
+    QString typeName() const override { return QStringLiteral("PageRefused"); }
+};
+
+// A parsed HTML5 page. Any text within PageBounds gives some tree; a page beyond
+// them throws PageRefused before it is parsed.
 class Document {
 public:
     static Document parse(const QString& html);

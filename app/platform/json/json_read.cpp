@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <climits>
+#include <cmath>
+
 namespace zv {
 
 QJsonValue parseJsonText(const QString& text) {
@@ -61,6 +64,22 @@ std::optional<QJsonObject> optionalObject(const QJsonObject& object, const QStri
     if (!value.isObject())
         throw wrongType(key);
     return value.toObject();
+}
+
+std::optional<qint64> checkedInt64(double value) {
+    const double whole = std::trunc(value);
+    // 2^63 itself is one past the largest qint64; -2^63 is the smallest.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(whole >= -limit && whole < limit))
+        return std::nullopt;
+    return qint64(whole);
+}
+
+std::optional<int> checkedInt(double value) {
+    const double whole = std::trunc(value);
+    if (!(whole >= double(INT_MIN) && whole <= double(INT_MAX)))
+        return std::nullopt;
+    return int(whole);
 }
 
 QJsonObject elementObject(const QJsonValue& value, const QString& where) {

@@ -27,6 +27,11 @@ QString requiredString(const QJsonObject& object, const QString& key);
 std::optional<double> optionalNumber(const QJsonObject& object, const QString& key);
 std::optional<QJsonArray> optionalArray(const QJsonObject& object, const QString& key);
 std::optional<QJsonObject> optionalObject(const QJsonObject& object, const QString& key);
+// The whole part (toward zero) of a number from outside when it fits the
+// integer type; none for infinities, NaN and anything beyond the range.
+std::optional<qint64> checkedInt64(double value);
+std::optional<int> checkedInt(double value);
+
 // Every element must be an object.
 QJsonObject elementObject(const QJsonValue& value, const QString& where);
 

@@ -234,21 +234,6 @@ grant select on public.audit_log to authenticated;
 create policy audit_log_admin_read on public.audit_log
   for select to authenticated using (exists (select 1 from public.profiles a where a.id = auth.uid() and a.is_admin));
 
--- password_reset_requests ---------------------------------------------------------------
-create table public.password_reset_requests (
-  id bigint generated always as identity primary key,
-  user_id uuid not null references public.profiles (id) on delete cascade,
-  contact text check (char_length(contact) <= 200),
-  status text not null default 'open',
-  created_at timestamptz not null default now()
-);
-create unique index password_reset_one_open on public.password_reset_requests (user_id) where status = 'open';
-alter table public.password_reset_requests enable row level security;
-revoke all on public.password_reset_requests from anon, authenticated;
-grant select on public.password_reset_requests to authenticated;
-create policy password_reset_admin_read on public.password_reset_requests
-  for select to authenticated using (exists (select 1 from public.profiles a where a.id = auth.uid() and a.is_admin));
-
 -- bug_reports ---------------------------------------------------------------------------
 create table public.bug_reports (
   id bigint generated always as identity primary key,
@@ -270,90 +255,6 @@ create policy bug_reports_read on public.bug_reports
 create policy bug_reports_insert on public.bug_reports
   for insert to authenticated
   with check (user_id = auth.uid() and status = 'open' and admin_note is null);
-
--- course_data, course_files, course_analyses --------------------------------------------
-create table public.course_data (
-  user_id uuid not null references public.profiles (id) on delete cascade,
-  course_code text not null check (char_length(course_code) between 1 and 64),
-  course_name text,
-  manual boolean not null default false,
-  notes text,
-  absence integer not null default 0,
-  updated_at timestamptz not null default now(),
-  primary key (user_id, course_code)
-);
-
-create table public.course_files (
-  id uuid primary key,
-  user_id uuid not null references public.profiles (id) on delete cascade,
-  course_code text not null,
-  name text not null,
-  size_bytes bigint not null check (size_bytes >= 0),
-  sha256 text not null check (sha256 ~ '^[0-9a-f]{64}$'),
-  storage_path text,
-  created_at timestamptz not null default now()
-);
-create index course_files_user_idx on public.course_files (user_id, created_at desc);
-
-create table public.course_analyses (
-  id uuid primary key default gen_random_uuid(),
-  user_id uuid not null references public.profiles (id) on delete cascade,
-  course_code text not null,
-  file_name text not null,
-  result jsonb not null check (jsonb_typeof(result) = 'object'),
-  created_at timestamptz not null default now()
-);
-create index course_analyses_user_idx on public.course_analyses (user_id, created_at desc);
-
-alter table public.course_data enable row level security;
-alter table public.course_files enable row level security;
-alter table public.course_analyses enable row level security;
-revoke all on public.course_data, public.course_files, public.course_analyses from anon, authenticated;
-grant select, insert, update, delete on public.course_data to authenticated;
-grant select, insert, delete on public.course_files to authenticated;
-grant select, delete on public.course_analyses to authenticated;
-grant insert (user_id, course_code, file_name, result) on public.course_analyses to authenticated;
-
-create policy course_data_own on public.course_data
-  for all to authenticated using (user_id = auth.uid()) with check (user_id = auth.uid());
-
-create policy course_files_read on public.course_files
-  for select to authenticated using (user_id = auth.uid());
-create policy course_files_delete on public.course_files
-  for delete to authenticated using (user_id = auth.uid());
--- Cloud PDFs are an admin feature for now; the object must lie in the caller's folder.
-create policy course_files_insert on public.course_files
-  for insert to authenticated
-  with check (
-    user_id = auth.uid()
-    and exists (select 1 from public.profiles a where a.id = auth.uid() and a.is_admin)
-    and (storage_path is null or storage_path like auth.uid()::text || '/%')
-  );
-
-create policy course_analyses_read on public.course_analyses
-  for select to authenticated using (user_id = auth.uid());
-create policy course_analyses_insert on public.course_analyses
-  for insert to authenticated with check (user_id = auth.uid());
-create policy course_analyses_delete on public.course_analyses
-  for delete to authenticated using (user_id = auth.uid());
-
--- app_releases --------------------------------------------------------------------------
-create table public.app_releases (
-  id bigint generated always as identity primary key,
-  version text not null check (version ~ '^\d+(\.\d+){0,3}$'),
-  url text not null check (url ~ '^https://'),
-  sha256 text not null check (sha256 ~ '^[0-9a-f]{64}$'),
-  notes text check (char_length(notes) <= 4000),
-  mandatory boolean not null default false,
-  active boolean not null default true,
-  channel text,
-  created_at timestamptz not null default now()
-);
-alter table public.app_releases enable row level security;
-revoke all on public.app_releases from anon, authenticated;
-grant select on public.app_releases to authenticated;
-create policy app_releases_admin_read on public.app_releases
-  for select to authenticated using (exists (select 1 from public.profiles a where a.id = auth.uid() and a.is_admin));
 
 -- presence and AI credits (reached only through procedures) -----------------------------
 create table public.presence (

@@ -68,32 +68,24 @@ language sql stable security definer set search_path = '' as $$
     'unlimited', private.is_admin(p_uid))
 $$;
 
--- accounts ------------------------------------------------------------------------------
-
--- Anybody may ask; the answer is the same whether the username exists or not. A user has
--- at most one open request: a repeat replaces the earlier one and its contact.
-create function public.request_password_reset(p_username text, p_contact text) returns void
-language plpgsql security definer set search_path = '' as $$
-declare
-  v_target uuid;
-  v_contact text := nullif(left(btrim(coalesce(p_contact, '')), 200), '');
-begin
-  select p.id into v_target from public.profiles p where p.username = lower(btrim(coalesce(p_username, '')));
-  if v_target is null then
-    return;
-  end if;
-  delete from public.password_reset_requests r where r.user_id = v_target and r.status = 'open';
-  insert into public.password_reset_requests (user_id, contact) values (v_target, v_contact);
-end
-$$;
-
 -- messaging -----------------------------------------------------------------------------
-create function public.touch_presence() returns void
-language plpgsql security definer set search_path = '' as $$
+-- Presence is part of messaging: a suspended user neither shows up nor sees others.
+create function private.require_messaging() returns void
+language plpgsql stable security definer set search_path = '' as $$
 begin
   if auth.uid() is null then
     raise exception 'Önce giriş yapmalısın (oturum yok).' using errcode = '42501';
   end if;
+  if private.is_suspended(auth.uid()) then
+    raise exception 'Hesabın askıya alındı; mesajlaşma kapalı.' using errcode = '42501';
+  end if;
+end
+$$;
+
+create function public.touch_presence() returns void
+language plpgsql security definer set search_path = '' as $$
+begin
+  perform private.require_messaging();
   insert into public.presence (user_id, online, last_seen) values (auth.uid(), true, now())
   on conflict (user_id) do update set online = true, last_seen = now();
 end
@@ -107,12 +99,15 @@ $$;
 -- A touch counts as online for three minutes (clients touch every minute).
 create function public.presence_of(p_ids uuid[])
 returns table (user_id uuid, online boolean)
-language sql stable security definer set search_path = '' as $$
-  select p.id, coalesce(pr.online and pr.last_seen > now() - interval '3 minutes', false)
-  from public.profiles p
-  left join public.presence pr on pr.user_id = p.id
-  where auth.uid() is not null
-    and p.id = any ((coalesce(p_ids, '{}'))[1:500])
+language plpgsql stable security definer set search_path = '' as $$
+begin
+  perform private.require_messaging();
+  return query
+    select p.id, coalesce(pr.online and pr.last_seen > now() - interval '3 minutes', false)
+    from public.profiles p
+    left join public.presence pr on pr.user_id = p.id
+    where p.id = any ((coalesce(p_ids, '{}'))[1:500]);
+end
 $$;
 
 -- A complaint about a message the caller can read; what it says is copied on the server.
@@ -180,48 +175,6 @@ language sql security definer set search_path = '' as $$
   update public.ai_usage set used = greatest(used - 1, 0)
   where user_id = p_user and kind = p_kind and day = p_day;
   select private.quota_of(p_user, p_kind);
-$$;
-
--- Password reset by an admin through the edge function: the check before the password
--- changes, and the record after it (the user's open requests close with their contact).
-create function public.service_admin_reset_check(p_actor uuid, p_target uuid) returns jsonb
-language plpgsql stable security definer set search_path = '' as $$
-declare
-  actor text;
-  target text := private.username_of(p_target);
-begin
-  select p.username into actor from public.profiles p where p.id = p_actor and p.is_admin;
-  if actor is null then
-    return jsonb_build_object('status', 'not_admin');
-  end if;
-  if target is null then
-    return jsonb_build_object('status', 'no_user');
-  end if;
-  if private.is_founder(p_target) and not private.is_founder(p_actor) then
-    return jsonb_build_object('status', 'founder');
-  end if;
-  return jsonb_build_object('status', 'ok', 'actor', actor, 'target', target);
-end
-$$;
-
-create function public.service_admin_reset_done(p_actor uuid, p_target uuid) returns void
-language plpgsql security definer set search_path = '' as $$
-begin
-  delete from public.password_reset_requests where user_id = p_target and status = 'open';
-  perform private.audit(private.username_of(p_actor), 'reset_password', private.username_of(p_target), null);
-end
-$$;
-
--- releases ------------------------------------------------------------------------------
--- The manifest of the channel's active release with the highest version, or null.
-create function public.latest_release_for(p_channel text) returns jsonb
-language sql stable security definer set search_path = '' as $$
-  select jsonb_build_object('version', r.version, 'url', r.url, 'sha256', r.sha256,
-                            'notes', r.notes, 'mandatory', r.mandatory)
-  from public.app_releases r
-  where r.active and r.channel = p_channel
-  order by string_to_array(r.version, '.')::int[] desc, r.id desc
-  limit 1
 $$;
 
 -- admin ---------------------------------------------------------------------------------
@@ -307,20 +260,6 @@ begin
 end
 $$;
 
-create function public.admin_dismiss_password_reset(rid bigint) returns void
-language plpgsql security definer set search_path = '' as $$
-declare
-  actor text := private.require_admin();
-  owner uuid;
-begin
-  delete from public.password_reset_requests where id = rid returning user_id into owner;
-  if owner is null then
-    raise exception 'Talep bulunamadı.' using errcode = 'P0002';
-  end if;
-  perform private.audit(actor, 'dismiss_password_reset', private.username_of(owner), null);
-end
-$$;
-
 create function public.admin_resolve_report(rid bigint, st text) returns void
 language plpgsql security definer set search_path = '' as $$
 declare
@@ -385,71 +324,44 @@ begin
 end
 $$;
 
-create function public.admin_publish_release_for(p_channel text, v text, u text, sha text, n text, m boolean)
-returns void
+-- Announcements are written as table rows (the policies admit admins only); every row an
+-- admin publishes, switches, edits or deletes is recorded.
+create function private.audit_announcement() returns trigger
 language plpgsql security definer set search_path = '' as $$
 declare
-  actor text := private.require_admin();
-  v_version text := btrim(coalesce(v, ''));
-  v_url text := btrim(coalesce(u, ''));
-  v_digest text := lower(btrim(coalesce(sha, '')));
-  v_notes text := nullif(btrim(coalesce(n, '')), '');
+  actor text := private.username_of(auth.uid());
 begin
-  if p_channel is null or p_channel not in ('windows', 'android') then
-    raise exception 'Geçersiz kanal.' using errcode = '22023';
+  if tg_op = 'INSERT' then
+    perform private.audit(actor, 'publish_announcement', new.id::text, left(new.title, 200));
+  elsif tg_op = 'DELETE' then
+    perform private.audit(actor, 'delete_announcement', old.id::text, left(old.title, 200));
+  elsif new.active is distinct from old.active then
+    perform private.audit(actor, 'set_announcement_active', new.id::text, new.active::text);
+  else
+    perform private.audit(actor, 'edit_announcement', new.id::text, left(new.title, 200));
   end if;
-  if v_version !~ '^\d+(\.\d+){0,3}$' then
-    raise exception 'Sürüm en fazla dört sayıdan oluşmalı (örn. 1.0.1).' using errcode = '22023';
-  end if;
-  if v_url !~ '^https://' then
-    raise exception 'İndirme adresi https:// ile başlamalı.' using errcode = '22023';
-  end if;
-  if v_digest !~ '^[0-9a-f]{64}$' then
-    raise exception 'SHA-256 64 onaltılık karakter olmalı.' using errcode = '22023';
-  end if;
-  if char_length(v_notes) > 4000 then
-    raise exception 'Notlar en fazla 4000 karakter olabilir.' using errcode = '22023';
-  end if;
-  insert into public.app_releases (version, url, sha256, notes, mandatory, active, channel)
-  values (v_version, v_url, v_digest, v_notes, coalesce(m, false), true, p_channel);
-  perform private.audit(actor, 'publish_release', p_channel || ' ' || v_version, v_url);
+  return null;
 end
 $$;
 
-create function public.admin_set_release_active(rid bigint, flag boolean) returns void
-language plpgsql security definer set search_path = '' as $$
-declare
-  actor text := private.require_admin();
-  v_version text;
-begin
-  update public.app_releases set active = coalesce(flag, false) where id = rid returning app_releases.version into v_version;
-  if v_version is null then
-    raise exception 'Sürüm bulunamadı.' using errcode = 'P0002';
-  end if;
-  perform private.audit(actor, 'set_release_active', v_version, coalesce(flag, false)::text);
-end
-$$;
+create trigger announcements_audit
+  after insert or update or delete on public.announcements
+  for each row execute function private.audit_announcement();
 
 -- grants --------------------------------------------------------------------------------
 revoke execute on all functions in schema public from public, anon, authenticated;
 revoke execute on all functions in schema private from public, anon, authenticated;
-
-grant execute on function public.request_password_reset(text, text) to anon, authenticated;
-grant execute on function public.latest_release_for(text) to anon, authenticated;
 
 grant execute on function
   public.touch_presence(), public.go_offline(), public.presence_of(uuid[]),
   public.report_message(bigint, text), public.chat_quota(), public.ai_quota(),
   public.admin_stats(), public.admin_delete_user(uuid), public.admin_set_badges(uuid, text[]),
   public.admin_set_admin(uuid, boolean), public.admin_set_suspended(uuid, boolean),
-  public.admin_dismiss_password_reset(bigint), public.admin_resolve_report(bigint, text),
+  public.admin_resolve_report(bigint, text),
   public.admin_delete_message(bigint), public.admin_set_bug(bigint, text, text),
-  public.admin_set_flag(text, boolean),
-  public.admin_publish_release_for(text, text, text, text, text, boolean),
-  public.admin_set_release_active(bigint, boolean)
+  public.admin_set_flag(text, boolean)
 to authenticated;
 
 grant execute on function
-  public.service_ai_reserve(uuid, text), public.service_ai_refund(uuid, text, date),
-  public.service_admin_reset_check(uuid, uuid), public.service_admin_reset_done(uuid, uuid)
+  public.service_ai_reserve(uuid, text), public.service_ai_refund(uuid, text, date)
 to service_role;

@@ -87,6 +87,12 @@ select is(tests.rows_as(tests.uid('carol'), format(
      (jsonb_build_object('user_id', tests.uid('carol'), 'online', false))) v(x)),
   'presence: a fresh touch is online, an offline or never-touched user is not, unknown ids are left out');
 select is(tests.try_as(null, 'select public.touch_presence()') ~ '^42501', true, 'anon has no presence');
+select is(tests.try_as(tests.uid('mallory'), sql), '42501: Hesabın askıya alındı; mesajlaşma kapalı.',
+  'a suspended user is refused: ' || sql)
+from (values ('select public.touch_presence()'),
+             ($$select * from public.presence_of(array[tests.uid('alice')])$$)) t(sql);
+select is((select count(*)::int from public.presence where user_id = tests.uid('mallory')), 0,
+  'a suspended user leaves no presence');
 
 select * from finish();
 rollback;

@@ -173,6 +173,40 @@ from (values
   ('alice', $$update public.app_flags set enabled = true$$,
    '42501: permission denied for table app_flags', 'cannot switch flags'))
   as t(who, sql, expected, why);
+
+-- Admin table writes and release uploads are audited like the procedures: one row per
+-- changed row, naming the admin, the action and the row.
+create temp table audit_mark as select coalesce(max(id), 0) as id from public.audit_log;
+select is(pg_temp.act(who, sql), expected, who || ', audit: ' || why)
+from (values
+  ('admin', $$insert into public.announcements (title, body) values ('Duyuru', 'metin')$$, 'ok +1', 'publishing'),
+  ('admin', $$update public.announcements set active = false where title = 'Duyuru'$$, 'ok +1', 'switching'),
+  ('admin', $$update public.announcements set body = 'yeni metin' where title = 'Duyuru'$$, 'ok +1', 'editing'),
+  ('admin', $$delete from public.announcements where title = 'Duyuru'$$, 'ok +1', 'deleting'),
+  ('admin', $$update public.announcements set active = false where id = 999$$, 'ok +0', 'no row, no record'),
+  ('alice', $$delete from public.announcements where id = 602$$, '42501: yetkisiz +0', 'a refused write'),
+  ('admin', $$insert into storage.objects (bucket_id, name) values ('releases', 'Zelvora-2.0.exe')$$, 'ok +1',
+   'uploading a release file'),
+  ('admin', $$delete from storage.objects where bucket_id = 'releases' and name = 'Zelvora-2.0.exe'$$, 'ok +1',
+   'deleting a release file'),
+  ('admin', format($$insert into storage.objects (bucket_id, name) values ('course-pdfs', '%s/a.pdf')$$, tests.uid('admin')),
+   'ok +0', 'an own course PDF is no admin action'))
+  as t(who, sql, expected, why);
+select is(pg_temp.act('alice', $$insert into storage.objects (bucket_id, name) values ('releases', 'Sahte.exe')$$)
+  ~ '^42501: .* \+0$', true, 'a refused upload writes no record');
+select results_eq(
+  $$select actor_name, action, coalesce(detail, target) from public.audit_log
+    where id > (select id from audit_mark) order by id$$,
+  $$values ('admin', 'publish_announcement', 'Duyuru'), ('admin', 'set_announcement_active', 'false'),
+           ('admin', 'edit_announcement', 'Duyuru'), ('admin', 'delete_announcement', 'Duyuru'),
+           ('admin', 'upload_release', 'Zelvora-2.0.exe'), ('admin', 'delete_release_file', 'Zelvora-2.0.exe')$$,
+  'the records name the admin, the action and the row');
+select is((select count(*)::int from public.audit_log a join public.announcements n on a.target = n.id::text
+           where a.id > (select id from audit_mark)), 0, 'announcement records carry the row id (gone now)');
+select is((select count(distinct target)::int from public.audit_log
+           where id > (select id from audit_mark) and action like '%announcement'), 1,
+  'all four records point at the same announcement');
+
 select is(tests.rows_as(tests.uid('alice'), 'select title from public.announcements order by title'),
   '[{"title": "Kapalı"}, {"title": "Yeni"}]'::jsonb, 'users read the active announcements');
 insert into public.announcements (title, body, active) values ('Taslak', 'metin', false);

@@ -2,11 +2,19 @@
 -- API roles, the auth and storage schemas, the realtime publication and the default
 -- grants on public. Never deployed. The helpers at the end run statements as a user.
 
-create role anon nologin noinherit;
-create role authenticated nologin noinherit;
-create role service_role nologin noinherit bypassrls;
-create role authenticator login noinherit;
-grant anon, authenticated, service_role to authenticator;
+-- Roles belong to the cluster: a second database of the same cluster (the set-up file
+-- checks) finds them there already.
+do $$
+begin
+  if not exists (select 1 from pg_roles where rolname = 'anon') then
+    create role anon nologin noinherit;
+    create role authenticated nologin noinherit;
+    create role service_role nologin noinherit bypassrls;
+    create role authenticator login noinherit;
+    grant anon, authenticated, service_role to authenticator;
+  end if;
+end
+$$;
 
 create schema extensions;
 grant usage on schema extensions to anon, authenticated, service_role;

@@ -67,8 +67,30 @@ export function fakePlatform(users: Record<string, FakeUser>, limit = 3) {
   const used = new Map<string, number>();
   const passwords = new Map<string, string>();
   const audits: string[] = [];
-  const state = { failRpc: false, failAuth: 0, used, passwords, audits, limit };
+  const state = {
+    failRpc: false,
+    failAuth: 0,
+    used,
+    passwords,
+    audits,
+    limit,
+    // The auth service: published signing keys, and the tokens it knows (token -> user).
+    signingKeys: [] as JsonWebKey[],
+    keysDown: false,
+    sessions: new Map<string, string>(),
+    authServiceDown: false,
+  };
   const served = serve((r) => {
+    if (r.path === "/auth/v1/.well-known/jwks.json" && r.method === "GET") {
+      if (state.keysDown) return jsonResponse(503, { message: "down" });
+      return jsonResponse(200, { keys: state.signingKeys });
+    }
+    if (r.path === "/auth/v1/user" && r.method === "GET") {
+      if (state.authServiceDown) return jsonResponse(502, { message: "down" });
+      const user = state.sessions.get((r.headers.get("authorization") ?? "").replace(/^Bearer /, ""));
+      if (!user || r.headers.get("apikey") !== SERVICE_KEY) return jsonResponse(403, { msg: "bad_jwt" });
+      return jsonResponse(200, { id: user, role: "authenticated" });
+    }
     if (r.headers.get("apikey") !== SERVICE_KEY || r.headers.get("authorization") !== `Bearer ${SERVICE_KEY}`) {
       return jsonResponse(401, { message: "no service key" });
     }
@@ -114,9 +136,14 @@ export function fakePlatform(users: Record<string, FakeUser>, limit = 3) {
   return Object.assign(served, { state });
 }
 
-export function settingsFor(platformUrl: string, modelUrl: string, modelTimeoutMs = 5000): Settings {
+export function settingsFor(
+  platformUrl: string,
+  modelUrl: string,
+  modelTimeoutMs = 5000,
+  jwtSecret = JWT_SECRET,
+): Settings {
   return {
-    jwtSecret: JWT_SECRET,
+    jwtSecret,
     platformUrl,
     serviceKey: SERVICE_KEY,
     modelUrl,
@@ -143,6 +170,35 @@ export async function token(
     ["sign"],
   );
   const sig = new Uint8Array(await crypto.subtle.sign("HMAC", key, new TextEncoder().encode(`${head}.${body}`)));
+  return `${head}.${body}.${b64url(sig)}`;
+}
+
+// A project signing key pair of the given kind, its public half as the JWKS lists it.
+export async function signingKeyPair(alg: "ES256" | "RS256", kid: string) {
+  const params = alg === "ES256"
+    ? { name: "ECDSA", namedCurve: "P-256" }
+    : { name: "RSASSA-PKCS1-v1_5", modulusLength: 2048, publicExponent: new Uint8Array([1, 0, 1]), hash: "SHA-256" };
+  const pair = (await crypto.subtle.generateKey(params, true, ["sign", "verify"])) as CryptoKeyPair;
+  const jwk = await crypto.subtle.exportKey("jwk", pair.publicKey);
+  return { alg, kid, privateKey: pair.privateKey, jwk: { ...jwk, kid, alg, use: "sig", key_ops: ["verify"] } };
+}
+
+// A token signed with a project signing key (ES256 or RS256).
+export async function signedToken(
+  sub: string,
+  key: { alg: "ES256" | "RS256"; kid: string; privateKey: CryptoKey },
+  opts: { exp?: number; role?: string; kid?: string } = {},
+): Promise<string> {
+  const head = enc({ alg: key.alg, typ: "JWT", kid: opts.kid ?? key.kid });
+  const body = enc({
+    sub,
+    role: opts.role ?? "authenticated",
+    exp: opts.exp ?? Math.floor(Date.now() / 1000) + 3600,
+    iss: "http://127.0.0.1/auth/v1",
+  });
+  const algorithm = key.alg === "ES256" ? { name: "ECDSA", hash: "SHA-256" } : { name: "RSASSA-PKCS1-v1_5" };
+  const data = new TextEncoder().encode(`${head}.${body}`);
+  const sig = new Uint8Array(await crypto.subtle.sign(algorithm, key.privateKey, data));
   return `${head}.${body}.${b64url(sig)}`;
 }
 

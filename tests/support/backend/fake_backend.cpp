@@ -9,9 +9,12 @@
 #include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
+
+#include <algorithm>
 
 namespace zv::test {
 
@@ -153,6 +156,25 @@ FakeReply& FakeReply::withHeader(const QByteArray& name, const QByteArray& value
 
 FakeReply& FakeReply::delayed(std::chrono::milliseconds ms) {
     delay = ms;
+    return *this;
+}
+
+const char* cutName(FakeReply::Cut cut) {
+    switch (cut) {
+    case FakeReply::Cut::Body:
+        return "short body";
+    case FakeReply::Cut::AfterHeaders:
+        return "closed after the headers";
+    case FakeReply::Cut::Chunked:
+        return "chunked body without its last chunk";
+    case FakeReply::Cut::None:
+        break;
+    }
+    return "whole";
+}
+
+FakeReply& FakeReply::cutOff(Cut how) {
+    cut = how;
     return *this;
 }
 
@@ -303,6 +325,19 @@ void FakeBackend::onRequest(const RecordedRequest& request, QHttpServerResponder
     respond(*shared, reply);
 }
 
+void FakeBackend::everyCut(const QString& method, const QString& path, const FakeReply& whole,
+                           const std::function<void(FakeReply::Cut)>& round) {
+    auto current = std::make_shared<FakeReply>(whole);
+    route(method, path, [current](const RecordedRequest&) { return *current; });
+    for (FakeReply::Cut cut : kTransferCuts) {
+        *current = whole;
+        current->cutOff(cut);
+        for (int i = 0; i < kCutRounds; ++i)
+            round(cut);
+    }
+    *current = whole;
+}
+
 FakeReply FakeBackend::answer(const RecordedRequest& request) {
     const QString k = key(request.method, request.path);
     auto queued = m_queued.find(k);
@@ -319,7 +354,42 @@ FakeReply FakeBackend::answer(const RecordedRequest& request) {
         QJsonObject{{QStringLiteral("message"), QStringLiteral("no fake answer for ") + k}}, 404);
 }
 
+namespace {
+// Writes the status line and headers by hand, a part of the body, and closes.
+void writeCutOff(QTcpSocket* socket, const FakeReply& reply) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    QByteArray rest;
+    switch (reply.cut) {
+    case FakeReply::Cut::Body:
+        head += "Content-Length: " + QByteArray::number(reply.body.size() + 987) + "\r\n";
+        rest = reply.body;
+        break;
+    case FakeReply::Cut::AfterHeaders:
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        break;
+    case FakeReply::Cut::Chunked: {
+        // The first half as a chunk of its own; the rest and the closing chunk never come.
+        const QByteArray half = reply.body.left(std::max<qsizetype>(reply.body.size() / 2, 1));
+        head += "Transfer-Encoding: chunked\r\n";
+        rest = QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n";
+        break;
+    }
+    case FakeReply::Cut::None:
+        break;
+    }
+    socket->write(head + "Connection: close\r\n\r\n" + rest);
+    socket->disconnectFromHost();
+}
+} // namespace
+
 void FakeBackend::respond(QHttpServerResponder& responder, const FakeReply& reply) {
+    if (reply.cut != FakeReply::Cut::None) {
+        writeCutOff(responder.socket(), reply);
+        return;
+    }
     QHttpServerResponse response(reply.contentType, reply.body,
                                  static_cast<QHttpServerResponder::StatusCode>(reply.status));
     for (const auto& [name, value] : reply.headers)

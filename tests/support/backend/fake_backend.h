@@ -46,6 +46,14 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds delay{0};
     bool hang = false; // never answer (the client's time-out must end it)
+    // A transfer that breaks off after the status line; the connection is closed.
+    enum class Cut {
+        None,
+        Body,         // Content-Length promises more than the body sent
+        AfterHeaders, // headers with the body's length, then nothing
+        Chunked,      // the body's first half as a chunk, then nothing (no closing chunk)
+    };
+    Cut cut = Cut::None;
 
     static FakeReply json(const QJsonValue& value, int status = 200);
     static FakeReply text(const QByteArray& body, int status, const QByteArray& contentType = "text/plain");
@@ -56,9 +64,17 @@ struct FakeReply {
     static FakeReply authError(int status, const QString& errorCode, const QString& message);
     FakeReply& withHeader(const QByteArray& name, const QByteArray& value);
     FakeReply& delayed(std::chrono::milliseconds ms);
+    FakeReply& cutOff(Cut how);
 };
 
 using FakeHandler = std::function<FakeReply(const RecordedRequest&)>;
+
+// Every way a transfer can break off. Qt now and then takes a cut answer for a
+// whole one, so tests try each many rounds.
+inline constexpr FakeReply::Cut kTransferCuts[] = {FakeReply::Cut::Body, FakeReply::Cut::AfterHeaders,
+                                                   FakeReply::Cut::Chunked};
+inline constexpr int kCutRounds = 60;
+const char* cutName(FakeReply::Cut cut);
 
 // A loopback stand-in for the hosted backend: auth, REST, procedures, edge
 // functions, storage and the realtime websocket, on one port. See README.md.
@@ -84,6 +100,11 @@ public:
     int releaseHeld(const QString& method,
                     const QString& path); // answers and stops holding; returns how many
     int heldCount(const QString& method, const QString& path) const;
+    // Answers method+path with `whole` cut off in each way of kTransferCuts,
+    // kCutRounds rounds each, calling `round` once per round. Every request
+    // is cut, also one the client sends again; afterwards the path answers `whole`.
+    void everyCut(const QString& method, const QString& path, const FakeReply& whole,
+                  const std::function<void(FakeReply::Cut)>& round);
     // Anything else: the built-in auth server, else 404.
 
     // --- Recorded requests --------------------------------------------------

@@ -62,4 +62,19 @@ template <typename T> QString failureOf(QCoro::Task<T> task) {
     return QStringLiteral("(no failure)");
 }
 
+// Sends `call` against every kind of broken transfer of `whole`, many rounds
+// each; answers the distinct failures seen ("(no failure)" when a cut answer
+// was taken for data).
+template <typename Call>
+QStringList failuresOfCutTransfers(FakeBackend& fake, const QString& method, const QString& path,
+                                   const FakeReply& whole, Call call) {
+    QStringList seen;
+    fake.everyCut(method, path, whole, [&](FakeReply::Cut) {
+        const QString failure = failureOf(call());
+        if (!seen.contains(failure))
+            seen << failure;
+    });
+    return seen;
+}
+
 } // namespace zv::test

@@ -22,7 +22,20 @@ export const texts = {
   unreadable: "Yapay zekânın cevabı okunamadı, tekrar dene.",
   notAdmin: "Bu işlem için admin olmalısın.",
   founderOnly: "Bu işlem için kurucu rozeti gerekli.",
+  unexpected: "Sunucuda beklenmeyen bir hata oldu; biraz sonra tekrar dene.",
 };
+
+// Whatever goes wrong unforeseen still answers the JSON error body, never a bare 500.
+export function guarded(fn: string, handle: (req: Request) => Promise<Response>): (req: Request) => Promise<Response> {
+  return async (req) => {
+    try {
+      return await handle(req);
+    } catch (e) {
+      logLine(fn, "unexpected-failure", { reason: e instanceof Error ? e.name : "unknown" });
+      return fail(500, texts.unexpected);
+    }
+  };
+}
 
 // Reads the JSON body of a POST; null when there is none or it is not an object.
 export async function readObject(req: Request, maxBytes: number): Promise<Record<string, unknown> | null> {

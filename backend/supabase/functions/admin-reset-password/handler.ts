@@ -1,6 +1,6 @@
 // Sets a user's password on an admin's request. The password is never logged.
-import { isUuid, verifiedUserId } from "../_shared/auth.ts";
-import { fail, json, logLine, readObject, texts } from "../_shared/http.ts";
+import { callerOrRefusal, isUuid } from "../_shared/auth.ts";
+import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
 import { PlatformError, rpc, setPassword } from "../_shared/platform.ts";
 import type { Settings } from "../_shared/settings.ts";
 
@@ -9,10 +9,10 @@ const MIN_PASSWORD = 8;
 const MAX_PASSWORD = 72; // what the auth server's hash keeps
 
 export function resetHandler(settings: Settings): (req: Request) => Promise<Response> {
-  return async (req) => {
+  return guarded(FN, async (req) => {
     if (req.method !== "POST") return fail(405, texts.badRequest);
-    const actor = await verifiedUserId(req, settings.jwtSecret);
-    if (!actor) return fail(401, texts.noSession);
+    const actor = await callerOrRefusal(req, settings, FN);
+    if (actor instanceof Response) return actor;
     const body = await readObject(req, 10_000);
     const target = body?.user_id;
     const password = body?.password;
@@ -62,5 +62,5 @@ export function resetHandler(settings: Settings): (req: Request) => Promise<Resp
     }
     logLine(FN, "password-reset", { actor, target });
     return json(200, { ok: true });
-  };
+  });
 }

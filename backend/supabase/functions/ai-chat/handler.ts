@@ -1,7 +1,7 @@
 // Course chat: one credit per message; the model sees the newest part of the conversation.
-import { verifiedUserId } from "../_shared/auth.ts";
+import { callerOrRefusal } from "../_shared/auth.ts";
 import { refund, reserve } from "../_shared/credits.ts";
-import { fail, json, logLine, readObject, texts } from "../_shared/http.ts";
+import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
 import { complete, ModelError, type ModelMessage } from "../_shared/model.ts";
 import { chatSystemPrompt, FORMATTED_COURSES } from "../_shared/prompts.ts";
 import type { Settings } from "../_shared/settings.ts";
@@ -48,10 +48,10 @@ export function recentHistory(messages: ModelMessage[], budget = HISTORY_BUDGET_
 }
 
 export function chatHandler(settings: Settings): (req: Request) => Promise<Response> {
-  return async (req) => {
+  return guarded(FN, async (req) => {
     if (req.method !== "POST") return fail(405, texts.badRequest);
-    const userId = await verifiedUserId(req, settings.jwtSecret);
-    if (!userId) return fail(401, texts.noSession);
+    const userId = await callerOrRefusal(req, settings, FN);
+    if (userId instanceof Response) return userId;
     const parsed = parse(await readObject(req, 2_000_000));
     if (parsed instanceof Response) return parsed;
 
@@ -73,5 +73,5 @@ export function chatHandler(settings: Settings): (req: Request) => Promise<Respo
       if (e.kind === "config") return fail(500, texts.modelMisconfigured);
       return fail(e.kind === "busy" ? 503 : 502, e.kind === "busy" ? texts.modelBusy : texts.modelDown);
     }
-  };
+  });
 }

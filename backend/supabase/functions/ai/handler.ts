@@ -1,7 +1,7 @@
 // PDF analysis of one chunk (up to 6 pages): one credit per chunk; answers the four lists.
-import { verifiedUserId } from "../_shared/auth.ts";
+import { callerOrRefusal } from "../_shared/auth.ts";
 import { refund, reserve } from "../_shared/credits.ts";
-import { fail, json, logLine, readObject, texts } from "../_shared/http.ts";
+import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
 import { complete, ModelError } from "../_shared/model.ts";
 import { analysisSystemPrompt, analysisUserPrompt, type CourseKind } from "../_shared/prompts.ts";
 import type { Settings } from "../_shared/settings.ts";
@@ -38,10 +38,10 @@ export function readAnalysis(reply: string): Record<string, unknown[]> | null {
 }
 
 export function analysisHandler(settings: Settings): (req: Request) => Promise<Response> {
-  return async (req) => {
+  return guarded(FN, async (req) => {
     if (req.method !== "POST") return fail(405, texts.badRequest);
-    const userId = await verifiedUserId(req, settings.jwtSecret);
-    if (!userId) return fail(401, texts.noSession);
+    const userId = await callerOrRefusal(req, settings, FN);
+    if (userId instanceof Response) return userId;
     const body = await readObject(req, 1_000_000);
     const text = body?.text;
     const pages = body?.pages;
@@ -83,5 +83,5 @@ export function analysisHandler(settings: Settings): (req: Request) => Promise<R
     }
     await refund(settings, FN, userId, "pdf", credit.day);
     return failure;
-  };
+  });
 }

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Scopes
+import Zelvora.Portal
+import Zelvora.Academics
+
+// The schedule section: the week as last synced from the portal.
+PageHeader {
+    id: page
+    objectName: "timetableScreen"
+
+    property alias view: timetable
+    TimetableView { id: timetable; controller: OisScope }
+
+    title: "Ders Programı"
+    subtitle: timetable.subtitle
+    actions: [
+        OisDisconnectButton {},
+        Loader {
+            objectName: "syncButtonSlot"
+            source: Ui.screen("Zelvora/Portal/OisSyncButton.qml")
+        }
+    ]
+
+    EmptyStateMessage {
+        objectName: "timetableEmpty"
+        visible: !timetable.hasSlots
+        height: visible ? implicitHeight : 0
+        icon: "calendar"
+        text: "OİS'e bağlan, haftalık programın burada görünsün."
+    }
+
+    Column {
+        visible: timetable.hasSlots
+        height: visible ? implicitHeight : 0
+        spacing: 0
+
+        FadeSlideIn {
+            width: parent.width
+            visible: timetable.nextClass.title !== undefined
+            height: visible ? implicitHeight : 0
+            NextClassCard { width: parent.width; next: timetable.nextClass }
+        }
+        Item { width: 1; height: 16 }
+        FadeSlideIn {
+            width: parent.width
+            delay: 80
+            WeekGrid { width: parent.width; days: timetable.days }
+        }
+        Item { width: 1; height: timetable.courses.length > 0 ? 24 : 0 }
+        Text {
+            visible: timetable.courses.length > 0
+            height: visible ? implicitHeight : 0
+            text: "Derslerim"
+            textFormat: Text.PlainText
+            font: Style.titleMedium
+            color: Style.colors.onSurface
+        }
+        Item { width: 1; height: timetable.courses.length > 0 ? 8 : 0 }
+        Column {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: timetable.courses
+                delegate: FadeSlideIn {
+                    required property var modelData
+                    required property int index
+                    width: parent.width
+                    delay: 120 + 60 * index
+                    Card {
+                        width: parent.width
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            Rectangle {
+                                width: 40
+                                height: 40
+                                radius: 20
+                                color: Style.colors.secondaryContainer
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: modelData.badge
+                                    textFormat: Text.PlainText
+                                    font: Style.labelLarge
+                                    color: Style.colors.onSecondaryContainer
+                                }
+                                HoverHandler { id: badgeHover }
+                                ToolTip.visible: badgeHover.hovered
+                                ToolTip.text: modelData.tooltip
+                                ToolTip.delay: 400
+                            }
+                            Column {
+                                width: parent.width - 52
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    width: parent.width
+                                    text: modelData.title
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font: Style.titleSmall
+                                    color: Style.colors.onSurface
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font: Style.bodySmall
+                                    color: Style.colors.onSurfaceVariant
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: timetable.advisor.length > 0 ? 8 : 0 }
+        Text {
+            objectName: "advisorLine"
+            visible: timetable.advisor.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Danışman: " + timetable.advisor
+            textFormat: Text.PlainText
+            font: Style.bodyMedium
+            color: Style.colors.onSurfaceVariant
+        }
+    }
+}

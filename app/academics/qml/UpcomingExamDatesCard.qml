@@ -1,0 +1,80 @@
+import QtQuick
+import Zelvora.Ui
+
+// Exam dates of the academic calendar, when there is no own exam timetable.
+Card {
+    id: card
+    objectName: "upcomingExamDatesCard"
+    property var events: []
+
+    Column {
+        width: parent.width
+        spacing: 0
+        Row {
+            spacing: 8
+            Icon { name: "event"; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Yaklaşan sınav tarihleri"
+                textFormat: Text.PlainText
+                font: Style.titleMedium
+                color: Style.colors.onSurface
+            }
+        }
+        Item { width: 1; height: 4 }
+        Text {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Akademik takvimden. Dersine özel saat ve derslik için OİS'teki sınav programına bak."
+            textFormat: Text.PlainText
+            font: Style.bodySmall
+            color: Style.colors.onSurfaceVariant
+        }
+        Item { width: 1; height: 8 }
+        Repeater {
+            model: card.events
+            delegate: Item {
+                required property var modelData
+                width: parent.width
+                height: 48
+                readonly property color tint: modelData.exam ? Style.colors.primary : Style.colors.onSurfaceVariant
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: modelData.exam ? "editNote" : "hourglass"
+                    color: parent.tint
+                }
+                Column {
+                    x: 40
+                    width: parent.width - 40 - rel.implicitWidth - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: modelData.title
+                        textFormat: Text.PlainText
+                        font.family: Style.bodyMedium.family
+                        font.pixelSize: Style.bodyMedium.pixelSize
+                        font.weight: modelData.exam ? Font.DemiBold : Font.Normal
+                        color: Style.colors.onSurface
+                    }
+                    Text {
+                        width: parent.width
+                        text: modelData.when
+                        textFormat: Text.PlainText
+                        font: Style.bodySmall
+                        color: Style.colors.onSurfaceVariant
+                    }
+                }
+                Text {
+                    id: rel
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.relative
+                    textFormat: Text.PlainText
+                    font: Style.labelLarge
+                    color: parent.tint
+                }
+            }
+        }
+    }
+}
