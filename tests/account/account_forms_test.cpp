@@ -247,15 +247,19 @@ TEST(PasswordChange, ChecksInOrderWithoutTrimming) {
             << c.current << "/" << c.next << "/" << c.repeat;
 }
 
+void fillChange(PasswordChangeForm& form, ScreenKit& kit, const QString& current, const QString& next) {
+    form.setSession(kit.objects().session.get());
+    form.setProperty("current", current);
+    form.setProperty("next", next);
+    form.setProperty("repeat", next);
+}
+
 TEST(PasswordChange, WrongCurrentPasswordShowsTheServiceTextAndSuccessCloses) {
     ScreenKit kit;
     const QString id = kit.signIn();
     PasswordChangeForm form;
-    form.setSession(kit.objects().session.get());
+    fillChange(form, kit, QStringLiteral("yanlis12"), QStringLiteral("yenisifre1"));
     QSignalSpy finished(&form, &PasswordFormBase::finished);
-    form.setProperty("current", QStringLiteral("yanlis12"));
-    form.setProperty("next", QStringLiteral("yenisifre1"));
-    form.setProperty("repeat", QStringLiteral("yenisifre1"));
     test::runTask(form.submitTask());
     EXPECT_EQ(form.errorText(), QStringLiteral("Mevcut şifre yanlış."));
     EXPECT_TRUE(finished.isEmpty());
@@ -272,11 +276,8 @@ TEST(PasswordChange, CancelWhileBusyDropsTheOutcome) {
     kit.signIn();
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/auth/v1/token"));
     PasswordChangeForm form;
-    form.setSession(kit.objects().session.get());
+    fillChange(form, kit, QStringLiteral("yanlis12"), QStringLiteral("yenisifre1"));
     QSignalSpy finished(&form, &PasswordFormBase::finished);
-    form.setProperty("current", QStringLiteral("yanlis12"));
-    form.setProperty("next", QStringLiteral("yenisifre1"));
-    form.setProperty("repeat", QStringLiteral("yenisifre1"));
     form.submit();
     ASSERT_TRUE(kit.waitFor([&] {
         return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/auth/v1/token")) == 1;
