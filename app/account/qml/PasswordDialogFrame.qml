@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
+import Zelvora.Theme
 import Zelvora.Account
 
 // The frame both password dialogs share: title, content, the error line,
@@ -20,16 +22,22 @@ Dialog {
     property var outcome: undefined
     signal finished(var result)
 
-    parent: Overlay.overlay
+    // Shown on the window's overlay, but created under the opener so the
+    // theme's colours reach its controls.
+    // Popups do not follow the window's theme changes by themselves.
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.primary: Theme.materialPrimary
+    Material.accent: Theme.materialAccent
     modal: true
     dim: true
     closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: parent
-    width: Math.min(440, parent ? parent.width - 32 : 440)
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(440, Overlay.overlay ? Overlay.overlay.width - 32 : 440)
     padding: 24
     topPadding: 8
 
     background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
     header: Label {
         text: dialog.title
         textFormat: Text.PlainText
