@@ -13,6 +13,8 @@ set(ZV_UNIVERSITY_SHORT_NAME "Örnek" CACHE STRING "Short display name of the un
 set(ZV_SCHOLARSHIP_URLS
     "vgm=https://www.vgm.gov.tr tubitak-2209a=https://tubitak.gov.tr/tr/burslar tev-sanat=https://www.tev.org.tr kyk=https://www.gsb.gov.tr ibb=https://www.ibb.istanbul tdv=https://burs.tdv.org tev=https://www.tev.org.tr tog=https://www.tog.org.tr anadolu=https://www.anadoluvakfi.org.tr cydd=https://www.cydd.org.tr others=https://www.vkv.org.tr"
     CACHE STRING "Provider pages of the scholarships catalogue: id=url pairs separated by spaces (the university's own entry uses the calendar page's site)")
+set(ZV_DEVELOPER_NAME "Zelvora geliştiricisi" CACHE STRING "Name of the developer (data controller) in the legal texts")
+set(ZV_DEVELOPER_CONTACT "iletisim@zelvora.app" CACHE STRING "Contact e-mail address of the developer in the legal texts")
 
 set(ZV_GENERATED_INCLUDE_DIR "${CMAKE_BINARY_DIR}/generated/include")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/build_config.h.in"

@@ -469,6 +469,10 @@ QCoro::Task<void> MessagingController::leavePresence() {
     }
 }
 
+void MessagingController::startLeavePresence() {
+    spawn(leavePresence(), {}, QStringLiteral("Çevrimdışı bildirimi gönderilemedi"));
+}
+
 void MessagingController::dispose() {
     if (m_disposed)
         return;

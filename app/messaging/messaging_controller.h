@@ -159,6 +159,8 @@ public:
     ThreadModel* threadModel() { return &m_threadModel; }
 
     // Started without waiting, from QML; failures of actions reach actionFailed.
+    // Starts leavePresence without waiting (sign-out goes on beside it).
+    Q_INVOKABLE void startLeavePresence();
     Q_INVOKABLE void startSelect(const QString& key);
     Q_INVOKABLE void startReload();
     Q_INVOKABLE void startReloadThread(const QString& key);

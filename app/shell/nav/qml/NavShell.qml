@@ -79,6 +79,9 @@ Item {
                         signedIn: shell.signedIn
                         displayName: SessionScope.displayName || ""
                         username: SessionScope.username || ""
+                        initials: SessionScope.profileLoaded ? SessionScope.initials : ""
+                        badges: SessionScope.badges
+                        isAdmin: SessionScope.isAdmin
                         onAccountPressed: shell.select(6)
                         onSignInRequested: shell.showSignInScreen()
                     }
@@ -151,6 +154,7 @@ Item {
                     objectName: "barAccount"
                     signedIn: shell.signedIn
                     displayName: SessionScope.displayName || ""
+                    initials: SessionScope.profileLoaded ? SessionScope.initials : ""
                     onAccountPressed: shell.openSettingsPage()
                     onSignInRequested: shell.showSignInScreen()
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelvora.Ui
+import Zelvora.Account
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -14,7 +15,10 @@ AbstractButton {
     property bool signedIn: false
     property string displayName
     property string username
-    property var avatar: null // optional component for the signed-in user
+    // Empty while no profile is loaded (the avatar shows a person icon).
+    property string initials
+    property var badges: []
+    property bool isAdmin: false
     signal signInRequested()
     signal accountPressed()
 
@@ -22,7 +26,7 @@ AbstractButton {
 
     hoverEnabled: true
     implicitWidth: extended ? 200 : 40
-    implicitHeight: extended ? 52 : 40
+    implicitHeight: extended ? Math.max(52, contentItem.implicitHeight + 8) : 40
     onClicked: signedIn ? accountPressed() : signInRequested()
 
     background: Rectangle {
@@ -37,17 +41,12 @@ AbstractButton {
             Layout.preferredHeight: Layout.preferredWidth
             Layout.leftMargin: button.extended ? 8 : 0
             Layout.alignment: button.extended ? Qt.AlignVCenter : Qt.AlignCenter
-            Rectangle {
+            UserAvatar {
+                objectName: "accountAvatar"
                 anchors.fill: parent
                 visible: button.signedIn
-                radius: width / 2
-                color: Style.colors.primaryContainer
-                Icon {
-                    anchors.centerIn: parent
-                    name: "person"
-                    size: parent.width * 0.6
-                    color: Style.colors.onPrimaryContainer
-                }
+                size: parent.width
+                initials: button.initials
             }
             Icon {
                 anchors.centerIn: parent
@@ -79,6 +78,15 @@ AbstractButton {
                 color: Style.colors.onSurfaceVariant
                 elide: Text.ElideRight
                 maximumLineCount: 1
+            }
+            BadgeRow {
+                objectName: "accountButtonBadges"
+                Layout.fillWidth: true
+                Layout.topMargin: 2
+                visible: button.signedIn && button.username.length > 0 && ordered.length > 0
+                badges: button.badges
+                isAdmin: button.isAdmin
+                compact: true
             }
         }
     }
