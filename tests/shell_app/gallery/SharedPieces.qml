@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
+import Zelvora.Shell
 
 // The shared pieces side by side, for pictures.
 Rectangle {
