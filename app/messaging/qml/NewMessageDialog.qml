@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+import Zelvora.Messaging
+
+// Finds a user by name and opens the direct conversation; `chosen` carries its key.
+Dialog {
+    id: dialog
+    objectName: "newMessageDialog"
+    property alias controller: search.controller
+    property alias search: search
+    signal chosen(string key)
+    property bool choosing: false
+
+    UserSearch {
+        id: search
+        onChosen: function (key) { dialog.chosen(key) }
+        onFinished: dialog.destroy()
+    }
+
+    title: "Yeni mesaj"
+    modal: true
+    anchors.centerIn: parent
+    contentWidth: 400
+    contentHeight: 360
+    closePolicy: Popup.CloseOnEscape
+    onOpened: field.forceActiveFocus()
+    onClosed: {
+        search.close()
+        // A chosen profile is still being opened: the search ends it.
+        if (!choosing)
+            destroy()
+    }
+
+    Item {
+        anchors.fill: parent
+
+        TextField {
+            id: field
+            objectName: "userSearchField"
+            width: parent.width
+            leftPadding: 40
+            rightPadding: 40
+            placeholderText: "Kullanıcı adı ara (en az 2 harf)"
+            onTextChanged: search.query = text
+            Icon { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; color: Style.colors.onSurfaceVariant }
+            BusyIndicator {
+                objectName: "userSearchBusy"
+                anchors.right: parent.right
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24; height: 24; padding: 0
+                visible: search.busy
+                running: visible
+            }
+        }
+
+        Text {
+            id: errorText
+            objectName: "userSearchError"
+            anchors.top: field.bottom
+            anchors.topMargin: 4
+            width: parent.width
+            visible: search.error.length > 0
+            height: visible ? implicitHeight : 0
+            wrapMode: Text.Wrap
+            text: search.error
+            textFormat: Text.PlainText
+            font: Style.bodySmall
+            color: Style.colors.error
+        }
+
+        ListView {
+            id: results
+            objectName: "userSearchResults"
+            anchors.top: errorText.bottom
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            model: search.results
+            delegate: ItemDelegate {
+                id: result
+                required property var modelData
+                required property int index
+                objectName: "userResult:" + modelData.id
+                width: results.width
+                contentItem: Row {
+                    spacing: 12
+                    InitialsAvatar { size: 36; text: result.modelData.initials; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: results.width - 36 - 12 - 32
+                        Row {
+                            spacing: 6
+                            Text {
+                                text: result.modelData.displayName
+                                textFormat: Text.PlainText
+                                font: Style.titleSmall
+                                color: Style.colors.onSurface
+                            }
+                            Loader { source: Ui.screen("Zelvora/Account/BadgeRow.qml") }
+                        }
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            text: result.modelData.detail
+                            textFormat: Text.PlainText
+                            font: Style.bodySmall
+                            color: Style.colors.onSurfaceVariant
+                        }
+                    }
+                }
+                onClicked: {
+                    dialog.choosing = true
+                    search.choose(result.index)
+                    dialog.close()
+                }
+            }
+
+            Text {
+                objectName: "nobodyFound"
+                anchors.centerIn: parent
+                visible: search.nobodyFound
+                text: "Kimse bulunamadı."
+                textFormat: Text.PlainText
+                font: Style.bodyMedium
+                color: Style.colors.onSurfaceVariant
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "newMessageClose"
+            text: "Kapat"
+            flat: true
+            font.capitalization: Font.MixedCase
+            onClicked: dialog.close()
+        }
+    }
+}
