@@ -89,7 +89,7 @@ Item {
                 width: tiles.width - tiles.leftMargin - tiles.rightMargin
                 height: tile.implicitHeight
                 readonly property bool firstShow: list.view.enter("tile:" + key)
-                delay: firstShow ? 30 * index : 0
+                delay: firstShow ? 30 * Math.max(0, index) : 0
                 duration: firstShow ? 500 : 0
                 ConversationTile {
                     id: tile

@@ -64,7 +64,6 @@ ItemDelegate {
                     textFormat: Text.PlainText
                     font: Style.labelSmall
                     color: Style.colors.onSurfaceVariant
-                    anchors.baseline: parent.children[0].baseline
                 }
             }
             Row {
