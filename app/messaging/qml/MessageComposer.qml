@@ -50,6 +50,8 @@ Rectangle {
                 id: field
                 objectName: "composerField"
                 placeholderText: "Mesaj yaz…"
+                color: Style.colors.onSurface
+                placeholderTextColor: Style.colors.onSurfaceVariant
                 wrapMode: TextArea.Wrap
                 textFormat: TextEdit.PlainText
                 font: Style.bodyMedium

@@ -11,6 +11,11 @@ Item {
     property alias view: conversations
     ConversationsView { id: conversations; controller: ChatScope }
 
+    Rectangle {
+        anchors.fill: parent
+        color: Style.colors.surface
+    }
+
     InfoPanel {
         objectName: "signedOutPanel"
         anchors.fill: parent

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Controls.Material
 import Zelvora.Ui
+import Zelvora.Theme
 import Zelvora.Messaging
 
 // Finds a user by name and opens the direct conversation; `chosen` carries its key.
@@ -19,7 +22,25 @@ Dialog {
     }
 
     title: "Yeni mesaj"
+    // Popups hang off the window's overlay, outside the themed root.
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.accent: Theme.materialAccent
     modal: true
+    dim: true
+    padding: 24
+    topPadding: 8
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+    }
     anchors.centerIn: parent
     contentWidth: 400
     contentHeight: 360
@@ -42,6 +63,8 @@ Dialog {
             leftPadding: 40
             rightPadding: 40
             placeholderText: "Kullanıcı adı ara (en az 2 harf)"
+            color: Style.colors.onSurface
+            placeholderTextColor: Style.colors.onSurfaceVariant
             onTextChanged: search.query = text
             Icon { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; color: Style.colors.onSurfaceVariant }
             BusyIndicator {
@@ -130,12 +153,16 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
         Button {
             objectName: "newMessageClose"
             text: "Kapat"
             flat: true
             font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
             onClicked: dialog.close()
         }
     }

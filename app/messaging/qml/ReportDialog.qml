@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Controls.Material
 import Zelvora.Ui
+import Zelvora.Theme
 
 // Asks for an optional reason; `reported` carries it exactly as typed.
 Dialog {
@@ -9,7 +12,25 @@ Dialog {
     signal reported(string reason)
 
     title: "Mesajı şikayet et"
+    // Popups hang off the window's overlay, outside the themed root.
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.accent: Theme.materialAccent
     modal: true
+    dim: true
+    padding: 24
+    topPadding: 8
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+    }
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 32 : 420)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -24,6 +45,8 @@ Dialog {
             objectName: "reportReason"
             width: parent.width
             placeholderText: "Neden? (isteğe bağlı)"
+            color: Style.colors.onSurface
+            placeholderTextColor: Style.colors.onSurfaceVariant
             maximumLength: 300
         }
         Text {
@@ -35,12 +58,15 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
         Button {
             objectName: "reportCancel"
             text: "Vazgeç"
             flat: true
             font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
             onClicked: dialog.close()
         }
         Button {
@@ -48,6 +74,8 @@ Dialog {
             text: "Şikayet et"
             highlighted: true
             font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
             onClicked: {
                 const text = reason.text
                 dialog.close()
