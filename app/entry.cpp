@@ -1,27 +1,29 @@
 // The application module's entry: the engine loads app.so and calls it once.
 #include "zelvora/app_module.h"
 
-#include "shell/root/app_root.h"
-#include "shell/root/qml_modules.h"
-#include "shell/root/startup.h"
-#include "shell/root/startup_error.h"
 #include "core/theme/theme.h"
+#include "platform/base/application_exit.h"
 #include "platform/base/error.h"
 #include "platform/desktop/service_registry.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
+#include "shell/root/app_root.h"
+#include "shell/root/qml_modules.h"
+#include "shell/root/startup.h"
+#include "shell/root/startup_error.h"
 #include "storage/zlv_core_binding.h"
 #include "zelvora/build_config.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QUrl>
 
 #include <QCoroTask>
 
 #include <memory>
-
 
 namespace zv {
 namespace {
@@ -59,18 +61,25 @@ struct Running {
     std::unique_ptr<AppRoot> root;
 };
 
-QCoro::Task<void> flushPreferences(PreferencesStore* store, bool* done) {
+QCoro::Task<void> flushPreferences(PreferencesStore* store, std::shared_ptr<bool> done) {
     co_await store->flush();
     *done = true;
 }
 
+// Qt's loop has ended: wait here, a bounded while, for the writer thread. The
+// flag is shared with the coroutine, which may finish after we gave up.
 void flushAtQuit(PreferencesStore* store) {
     if (store == nullptr)
         return;
-    bool done = false;
-    auto task = flushPreferences(store, &done);
-    for (int i = 0; i < 300 && !done; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto done = std::make_shared<bool>(false);
+    auto* task = new QCoro::Task<void>(flushPreferences(store, done));
+    QTimer wake; // processEvents(WaitForMoreEvents) returns at least this often
+    wake.start(10);
+    const QDeadlineTimer deadline(3000);
+    while (!*done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (*done)
+        delete task; // else it stays for the rest of the process, finished or not
 }
 
 // Plain function: lambdas made inside a coroutine body are not safe here.
@@ -112,6 +121,9 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
 extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvModuleContext* context) {
     if (context == nullptr || context->struct_size < sizeof(ZvModuleContext))
         return 1;
+    // The host's loop, not necessarily Qt's, is the one to end.
+    if (context->request_exit != nullptr)
+        zv::setApplicationExit([context](int code) { context->request_exit(context->host, code); });
     zv::startApplication(context);
     return 0;
 }

@@ -5,28 +5,49 @@ namespace zv {
 RecordListModel::RecordListModel(QStringList roles, QObject* parent)
     : QAbstractListModel(parent), m_roles(std::move(roles)) {}
 
-static bool sameIds(const QList<QVariantMap>& a, const QList<QVariantMap>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].value(QStringLiteral("id")) != b[i].value(QStringLiteral("id")))
-            return false;
+static QVariant idOf(const QVariantMap& row) {
+    return row.value(QStringLiteral("id"));
+}
+
+static qsizetype indexOfId(const QList<QVariantMap>& rows, const QVariant& id, qsizetype from) {
+    for (qsizetype i = from; i < rows.size(); ++i) {
+        if (idOf(rows[i]) == id)
+            return i;
     }
-    return true;
+    return -1;
 }
 
 void RecordListModel::setRows(QList<QVariantMap> rows) {
-    if (sameIds(m_rows, rows)) {
-        m_rows = std::move(rows);
-        if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-        return;
+    // Rows keep their identity by id: the gone ones are removed, new ones
+    // inserted, moved ones moved, and only rows whose values differ change.
+    // The model never resets, so delegates (and a field being typed in) stay.
+    const qsizetype before = m_rows.size();
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        if (indexOfId(rows, idOf(m_rows[i]), 0) < 0) {
+            beginRemoveRows({}, int(i), int(i));
+            m_rows.removeAt(i);
+            endRemoveRows();
+        }
     }
-    const bool countChange = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (countChange)
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qsizetype at = indexOfId(m_rows, idOf(rows[i]), i);
+        if (at < 0) {
+            beginInsertRows({}, int(i), int(i));
+            m_rows.insert(i, rows[i]);
+            endInsertRows();
+            continue;
+        }
+        if (at != i) {
+            beginMoveRows({}, int(at), int(at), {}, int(i));
+            m_rows.move(at, i);
+            endMoveRows();
+        }
+        if (m_rows[i] != rows[i]) {
+            m_rows[i] = rows[i];
+            Q_EMIT dataChanged(index(int(i)), index(int(i)));
+        }
+    }
+    if (m_rows.size() != before)
         Q_EMIT countChanged();
 }
 

@@ -7,8 +7,8 @@ namespace zv {
 
 // A read-only list model for QML over rows given as maps. Each key of the
 // role list becomes a role of the same name. Rows are matched by their "id"
-// role: when the new rows have the same ids in the same order, only the data
-// changes (delegates, and the text field a user is typing in, stay alive).
+// role (ids are unique): rows are inserted, removed and moved, never reset,
+// so delegates, and the text field a user is typing in, stay alive.
 class RecordListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)

@@ -7,9 +7,14 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <QCoroTask>
+#include <QMap>
+
 #include <optional>
 
 namespace zv {
+
+class AiChat;
 
 // Identity of a planner item for as long as the process runs: copies share
 // it, equal contents do not. QML refers to items by it.
@@ -78,6 +83,16 @@ public:
     void setBusy(bool busy);
     void setError(std::optional<QString> error) { m_error = std::move(error); }
     void save();
+
+    // The plan makers (study_plan.cpp). Both plan only the upcoming exams of
+    // the given ones; the old plan stays until a new one replaces it.
+    void makeSimplePlan(const QList<StudyExam>& exams, const QDateTime& now,
+                        const QMap<QString, QStringList>& topics);
+    // True when the AI's answer gave a plan; its failures land in error().
+    QCoro::Task<bool> makeAiPlan(AiChat& ai, QList<StudyExam> exams, QDateTime now,
+                                 QMap<QString, QStringList> topics);
+    static inline const QString unreadablePlanText =
+        QStringLiteral("Yapay zekânın cevabı plana çevrilemedi. Tekrar dene ya da basit planı kullan.");
 
     QString recordText() const;
 

@@ -14,4 +14,11 @@ public:
     virtual QCoro::Task<AiChatReply> chat(QList<AiChatMessage> messages, QString course) = 0;
 };
 
+// The chat's daily credits; failures are AiError.
+class AiChatCredits {
+public:
+    virtual ~AiChatCredits() = default;
+    virtual QCoro::Task<AiQuota> chatQuota() = 0;
+};
+
 } // namespace zv

@@ -11,7 +11,7 @@ class BackendClient;
 
 // The one door to the AI: the backend's `ai-chat` and `ai` functions and the
 // credit procedures. Keeps no state; every failure it expects is an AiError.
-class AiService : public AiChat, public PdfAnalyzer {
+class AiService : public AiChat, public AiChatCredits, public PdfAnalyzer {
 public:
     static constexpr std::chrono::seconds kChatTimeout{100};
     static constexpr std::chrono::seconds kAnalyzeTimeout{150};
@@ -28,7 +28,7 @@ public:
 
     QCoro::Task<AiChatReply> chat(QList<AiChatMessage> messages, QString course) override;
     QCoro::Task<AnalysisResult> analyzeChunk(PdfChunk chunk, QString course, CourseKind kind) override;
-    QCoro::Task<AiQuota> chatQuota();
+    QCoro::Task<AiQuota> chatQuota() override;
     QCoro::Task<AiQuota> aiQuota() override;
     QCoro::Task<QStringList> extractPageTexts(QString path) override;
 

@@ -222,6 +222,47 @@ OisInfo parseOisInfoTable(const Document& document) {
     return info;
 }
 
+namespace {
+
+bool hasMoreThanBlanks(QByteArrayView utf8) {
+    // Bytes of other letters count as blanks: the window below may only grow.
+    for (const char c : utf8) {
+        if (uchar(c) < 0x80 && c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+            return true;
+    }
+    return false;
+}
+
+// The advisor line: the first match of the label pattern over the page text
+// joined with line breaks. A match starting in the first text node that holds
+// the label reads only that node, blank nodes and the next node with more than
+// blanks, so only those are decoded; any other match needs the whole text.
+QString advisorOf(const Document& doc) {
+    static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
+    static const QByteArray label = QByteArrayLiteral("DANI\xC5\x9EMANI:");
+    QStringList window;
+    qsizetype firstLength = 0;
+    forEachTextNode(doc.root(), [&](QByteArrayView text) {
+        if (window.isEmpty()) {
+            if (!text.contains(label))
+                return true;
+            window.append(QString::fromUtf8(text));
+            firstLength = window.first().size();
+            return true;
+        }
+        window.append(QString::fromUtf8(text));
+        return !hasMoreThanBlanks(text);
+    });
+    if (window.isEmpty())
+        return {};
+    QRegularExpressionMatch m = advisor.match(window.join(u'\n'));
+    if (!m.hasMatch() || m.capturedStart(0) >= firstLength)
+        m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
+    return m.hasMatch() ? collapseWhitespace(m.captured(1)) : QString();
+}
+
+} // namespace
+
 OisSchedule parseOisSchedule(const QString& html) {
     const Document doc = parsePage(html);
     OisSchedule schedule;
@@ -281,10 +322,7 @@ OisSchedule parseOisSchedule(const QString& html) {
                                           normalizedText(cells[4])});
     }
 
-    static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
-    const QRegularExpressionMatch m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
-    if (m.hasMatch())
-        schedule.advisor = collapseWhitespace(m.captured(1));
+    schedule.advisor = advisorOf(doc);
     return schedule;
 }
 
@@ -307,9 +345,10 @@ QList<OisExamResult> parseExamResults(const QString& html) {
         }
         if (results.isEmpty() || tds.isEmpty())
             continue;
+        static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
         bool layout = false;
         for (const Element& td : tds)
-            layout = layout || td.has(QStringLiteral("table"));
+            layout = layout || !td.selectFirst(table).isNull();
         if (layout)
             continue;
         QStringList cells;

@@ -4,7 +4,9 @@
 #include "storage/zlv_core_exception.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace zv {
 
@@ -18,16 +20,60 @@ RecordCipher::~RecordCipher() {
     secureWipe(m_key.data(), std::size_t(m_key.size()));
 }
 
+namespace {
+
+[[noreturn]] void notUnicode() {
+    // A lone surrogate has no UTF-8 form: a stand-in would bring the value back changed.
+    throw RecordFormatException(QStringLiteral("Metin geçerli bir Unicode dizisi değil."));
+}
+
+// UTF-8 length of the text, exact when it has no lone surrogate (the encoder
+// refuses those); the buffer is then made once at its final size.
+qsizetype utf8Length(QStringView text) {
+    const char16_t* p = text.utf16();
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        n += (p[i] >= 0x80) + (p[i] >= 0x800) - (p[i] >= 0xD800 && p[i] <= 0xDFFF);
+    return n;
+}
+
+// Strict UTF-16 to UTF-8 into `out` (utf8Length bytes).
+void encodeUtf8Into(QStringView text, char* out) {
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            *o++ = uchar(0xC0 | (c >> 6));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || p == end || !QChar::isLowSurrogate(*p))
+                notUnicode();
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *o++ = uchar(0xF0 | (u >> 18));
+            *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
+            *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (u & 0x3F));
+        } else {
+            *o++ = uchar(0xE0 | (c >> 12));
+            *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+} // namespace
+
 QByteArray RecordCipher::encodeUtf8(const QString& text) {
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    // A lone surrogate would otherwise be stored as "?" and come back changed.
-    if (encoder.hasError())
-        throw RecordFormatException(QStringLiteral("Metin geçerli bir Unicode dizisi değil."));
+    QByteArray bytes(utf8Length(text), Qt::Uninitialized);
+    encodeUtf8Into(text, bytes.data());
     return bytes;
 }
 
-QString RecordCipher::decodeUtf8(const QByteArray& bytes) {
+QString RecordCipher::decodeUtf8(QByteArrayView bytes) {
     // Keep a leading byte-order mark as U+FEFF: it is part of the value.
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -55,8 +101,8 @@ struct DecodeTable {
 
 // Qt's codec is several times slower than the cipher on large records, so the
 // record format has its own (standard alphabet, "=" padding, canonical only).
-QString RecordCipher::encodeBase64(const QByteArray& bytes) {
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+QString RecordCipher::encodeBase64(QByteArrayView bytes) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     QString out(4 * ((n + 2) / 3), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
@@ -119,31 +165,46 @@ QByteArray RecordCipher::decodeBase64(const QString& text) {
     return out;
 }
 
+namespace {
+
+// Buffers of a record on the stack up to this size.
+constexpr qsizetype kInlineBytes = 4096;
+using RecordBuffer = QVarLengthArray<char, kInlineBytes>;
+
+// Wipes a plaintext buffer on every path out of the scope.
+class WipeOnExit {
+public:
+    WipeOnExit(char* data, qsizetype size) : m_data(data), m_size(size) {}
+    ~WipeOnExit() { secureWipe(m_data, std::size_t(m_size)); }
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+private:
+    char* m_data;
+    qsizetype m_size;
+};
+
+} // namespace
+
 QString RecordCipher::seal(const QString& value, const QString& recordKey) const {
-    QByteArray plaintext = encodeUtf8(value);
-    QByteArray blob;
-    try {
-        blob = m_core.seal(m_key, encodeUtf8(recordKey), plaintext);
-    } catch (...) {
-        secureWipe(plaintext.data(), std::size_t(plaintext.size()));
-        throw;
-    }
-    secureWipe(plaintext.data(), std::size_t(plaintext.size()));
-    return encodeBase64(blob);
+    RecordBuffer plaintext(utf8Length(value));
+    const WipeOnExit wipe(plaintext.data(), plaintext.size());
+    encodeUtf8Into(value, plaintext.data());
+    const QByteArray associatedData = encodeUtf8(recordKey);
+    // nonce + ciphertext + tag in one buffer, encoded straight into the result
+    RecordBuffer blob(plaintext.size() + ZlvCore::overheadBytes);
+    m_core.sealInto(m_key, associatedData, QByteArrayView(plaintext.data(), plaintext.size()), blob.data());
+    return encodeBase64(QByteArrayView(blob.data(), blob.size()));
 }
 
 QString RecordCipher::open(const QString& body, const QString& recordKey) const {
     const QByteArray blob = decodeBase64(body);
-    QByteArray plaintext = m_core.open(m_key, encodeUtf8(recordKey), blob);
-    QString text;
-    try {
-        text = decodeUtf8(plaintext);
-    } catch (...) {
-        secureWipe(plaintext.data(), std::size_t(plaintext.size()));
-        throw;
-    }
-    secureWipe(plaintext.data(), std::size_t(plaintext.size()));
-    return text;
+    const QByteArray associatedData = encodeUtf8(recordKey);
+    // A blob shorter than the overhead is refused by the core.
+    RecordBuffer plaintext(std::max<qsizetype>(0, blob.size() - ZlvCore::overheadBytes));
+    const WipeOnExit wipe(plaintext.data(), plaintext.size());
+    m_core.openInto(m_key, associatedData, blob, plaintext.data());
+    return decodeUtf8(QByteArrayView(plaintext.data(), plaintext.size()));
 }
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace zv {
@@ -25,8 +26,8 @@ public:
 
     // Strict codecs of the record format.
     static QByteArray encodeUtf8(const QString& text);
-    static QString decodeUtf8(const QByteArray& bytes);
-    static QString encodeBase64(const QByteArray& bytes);
+    static QString decodeUtf8(QByteArrayView bytes);
+    static QString encodeBase64(QByteArrayView bytes);
     static QByteArray decodeBase64(const QString& text);
 
 private:

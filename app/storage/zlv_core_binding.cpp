@@ -42,12 +42,6 @@ public:
         if (!m_data)
             throw std::bad_alloc();
     }
-    static NativeBuffer copyOf(const QByteArray& bytes, bool secret) {
-        NativeBuffer buffer(std::size_t(bytes.size()), secret);
-        if (!bytes.isEmpty())
-            std::memcpy(buffer.m_data, bytes.constData(), std::size_t(bytes.size()));
-        return buffer;
-    }
     NativeBuffer(NativeBuffer&& other) noexcept
         : m_data(std::exchange(other.m_data, nullptr)), m_length(other.m_length), m_secret(other.m_secret) {}
     NativeBuffer(const NativeBuffer&) = delete;
@@ -69,6 +63,10 @@ private:
     std::size_t m_length;
     bool m_secret;
 };
+
+const uint8_t* bytesOf(QByteArrayView bytes) {
+    return reinterpret_cast<const uint8_t*>(bytes.data());
+}
 
 void checkNativeLength(qsizetype length, qsizetype extra) {
     if (std::uint64_t(length) + std::uint64_t(extra) > kMaxNative)
@@ -136,27 +134,22 @@ QByteArray ZlvCore::generateKey() {
     return key.toBytes();
 }
 
-QByteArray ZlvCore::seal(const QByteArray& key, const QByteArray& associatedData,
-                         const QByteArray& plaintext) {
+void ZlvCore::sealInto(const QByteArray& key, QByteArrayView associatedData, QByteArrayView plaintext,
+                       char* out) {
     if (key.size() != keyBytes)
         throw ZlvCoreException(QStringLiteral("Anahtar uzunluğu yanlış."), -3);
     // The native lengths are 32-bit: refuse what would wrap.
     checkNativeLength(plaintext.size(), overheadBytes);
     checkNativeLength(associatedData.size(), 0);
     const CryptFn sealFn = bind(m_seal, "zlv_seal");
-
-    NativeBuffer keyBuf = NativeBuffer::copyOf(key, true);
-    NativeBuffer adBuf = NativeBuffer::copyOf(associatedData, false);
-    NativeBuffer plainBuf = NativeBuffer::copyOf(plaintext, true);
-    NativeBuffer out(std::size_t(plaintext.size()) + overheadBytes, false);
-    const int32_t result = sealFn(keyBuf.data(), adBuf.data(), uint32_t(associatedData.size()),
-                                  plainBuf.data(), uint32_t(plaintext.size()), out.data());
+    const int32_t result =
+        sealFn(bytesOf(key), bytesOf(associatedData), uint32_t(associatedData.size()), bytesOf(plaintext),
+               uint32_t(plaintext.size()), reinterpret_cast<uint8_t*>(out));
     if (result != 0)
         throw ZlvCoreException(QStringLiteral("Şifreleme başarısız."), result);
-    return out.toBytes();
 }
 
-QByteArray ZlvCore::open(const QByteArray& key, const QByteArray& associatedData, const QByteArray& blob) {
+void ZlvCore::openInto(const QByteArray& key, QByteArrayView associatedData, QByteArrayView blob, char* out) {
     if (key.size() != keyBytes)
         throw ZlvCoreException(QStringLiteral("Anahtar uzunluğu yanlış."), -3);
     if (blob.size() < overheadBytes)
@@ -164,16 +157,36 @@ QByteArray ZlvCore::open(const QByteArray& key, const QByteArray& associatedData
     checkNativeLength(blob.size(), 0);
     checkNativeLength(associatedData.size(), 0);
     const CryptFn openFn = bind(m_open, "zlv_open");
-
-    NativeBuffer keyBuf = NativeBuffer::copyOf(key, true);
-    NativeBuffer adBuf = NativeBuffer::copyOf(associatedData, false);
-    NativeBuffer blobBuf = NativeBuffer::copyOf(blob, false);
-    NativeBuffer out(std::size_t(blob.size()) - overheadBytes, true);
-    const int32_t result = openFn(keyBuf.data(), adBuf.data(), uint32_t(associatedData.size()),
-                                  blobBuf.data(), uint32_t(blob.size()), out.data());
+    const int32_t result = openFn(bytesOf(key), bytesOf(associatedData), uint32_t(associatedData.size()),
+                                  bytesOf(blob), uint32_t(blob.size()), reinterpret_cast<uint8_t*>(out));
     if (result != 0)
         throw ZlvCoreException(QStringLiteral("Şifreli veri açılamadı."), result);
-    return out.toBytes();
+}
+
+QByteArray ZlvCore::seal(const QByteArray& key, const QByteArray& associatedData,
+                         const QByteArray& plaintext) {
+    checkNativeLength(plaintext.size(), overheadBytes);
+    QByteArray out(plaintext.size() + overheadBytes, Qt::Uninitialized);
+    sealInto(key, associatedData, plaintext, out.data());
+    return out;
+}
+
+QByteArray ZlvCore::open(const QByteArray& key, const QByteArray& associatedData, const QByteArray& blob) {
+    if (key.size() != keyBytes)
+        throw ZlvCoreException(QStringLiteral("Anahtar uzunluğu yanlış."), -3);
+    if (blob.size() < overheadBytes)
+        throw ZlvCoreException(QStringLiteral("Şifreli veri çok kısa."), -3);
+    // Refused lengths never get an output buffer (nor its wipe).
+    checkNativeLength(blob.size(), 0);
+    checkNativeLength(associatedData.size(), 0);
+    QByteArray out(blob.size() - overheadBytes, Qt::Uninitialized);
+    try {
+        openInto(key, associatedData, blob, out.data());
+    } catch (...) {
+        secureWipe(out.data(), std::size_t(out.size()));
+        throw;
+    }
+    return out;
 }
 
 } // namespace zv

@@ -12,7 +12,8 @@ namespace zv {
 // the first call (never by bare name, so a library planted in the working
 // folder or on PATH is never picked up) and looks each export up at its
 // first use. A failed load or lookup is not remembered: the next call tries
-// again. Key and plaintext buffers are wiped on every path.
+// again. Key and plaintext are never copied; a plaintext buffer is wiped when
+// opening fails.
 // All calls are synchronous and belong to the UI thread.
 class ZlvCore {
 public:
@@ -36,6 +37,11 @@ public:
     // nonce (24) + ciphertext + tag (16)
     QByteArray seal(const QByteArray& key, const QByteArray& associatedData, const QByteArray& plaintext);
     QByteArray open(const QByteArray& key, const QByteArray& associatedData, const QByteArray& blob);
+    // The same over the caller's buffers, without copies: `out` holds plaintext
+    // + overheadBytes (seal) or blob - overheadBytes (open) bytes and must not
+    // overlap the input.
+    void sealInto(const QByteArray& key, QByteArrayView associatedData, QByteArrayView plaintext, char* out);
+    void openInto(const QByteArray& key, QByteArrayView associatedData, QByteArrayView blob, char* out);
 
     static constexpr int keyBytes = 32;
     static constexpr int overheadBytes = 40;

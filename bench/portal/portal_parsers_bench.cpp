@@ -1,72 +1,67 @@
-// Parsing a large timetable page and message list, as the portal sends them.
+// The timetable and exam-results parsers against gumbo's bare parse (and the
+// freeing of its tree) of the same page in the same run, and the message list.
+#include "paired_timing.h"
 #include "portal/ois_parsers.h"
+#include "portal_pages.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include <gumbo.h>
 
 namespace {
 
-QString timetablePage(qsizetype targetBytes) {
-    QString html =
-        QStringLiteral("<html><body><table>"
-                       "<tr><td class=bilgi_baslik>Öğrenci No</td><td>20210042</td></tr></table>"
-                       "<table><tr><td class=sutun_baslik>PAZARTESİ</td><td class=sutun_baslik>SALI</td>"
-                       "<td class=sutun_baslik>ÇARŞAMBA</td><td class=sutun_baslik>PERŞEMBE</td>"
-                       "<td class=sutun_baslik>CUMA</td></tr><tr>");
-    QString cell = QStringLiteral("<td><table>");
-    for (int i = 0; i < 40; ++i)
-        cell += QStringLiteral(
-                    "<tr><td class=bilgi_satir>BIL%1<br>Programlama %1<br>A-%1<br>09:00 - 09:50</td></tr>")
-                    .arg(100 + i);
-    cell += QStringLiteral("</table></td>");
-    for (int d = 0; d < 5; ++d)
-        html += cell;
-    html += QStringLiteral("</tr></table><table>");
-    int i = 0;
-    while (html.toUtf8().size() < targetBytes - 200) {
-        for (int k = 0; k < 100; ++k, ++i)
-            html += QStringLiteral(
-                        "<tr><td class=belge_satir>BIL%1</td><td class=belge_satir>Ders %1</td>"
-                        "<td class=belge_satir>1</td><td class=belge_satir>Dr. Öğr. Üyesi Ali Veli</td>"
-                        "<td class=belge_satir>4</td></tr>")
-                        .arg(i);
-    }
-    return html + QStringLiteral("</table><p>DANIŞMANI: Prof. Dr. Can Demir</p></body></html>");
+// The options the app parses with: parse errors are not kept.
+GumboOptions floorOptions() {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return options;
 }
 
-QString messageList(qsizetype targetBytes) {
-    QJsonArray rows;
-    QByteArray text;
-    int id = 1;
-    do {
-        for (int k = 0; k < 200; ++k, ++id)
-            rows.append(QJsonObject{
-                {"id", id},
-                {"cell", QJsonArray{QString::number(id), "Dr. Öğr. Üyesi Ali Veli",
-                                    QStringLiteral("Vize sınavı hakkında duyuru %1").arg(id),
-                                    "BIL101 dersini alan öğrenciler", "2026-03-12T14:05:00", "", "0"}}});
-        text = QJsonDocument(QJsonObject{{"rows", rows}, {"total", 1}}).toJson(QJsonDocument::Compact);
-    } while (text.size() < targetBytes);
-    return QString::fromUtf8(text);
+void gumboBareParse(const QByteArray& utf8) {
+    static const GumboOptions options = floorOptions();
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    benchmark::DoNotOptimize(output->root);
+    gumbo_destroy_output(&options, output);
 }
 
-void BM_TimetablePage(benchmark::State& state) {
-    const QString html = timetablePage(1 << 20);
-    const auto bytes = html.toUtf8().size();
-    for (auto _ : state) {
-        const zv::OisSchedule s = zv::parseOisSchedule(html);
+template <typename Parse> void parserAgainstGumbo(benchmark::State& state, const QString& html, Parse parse) {
+    const QByteArray utf8 = html.toUtf8();
+    zv::bench::runAgainstFloor(
+        state, 1, [&] { gumboBareParse(utf8); }, [&] { parse(html); });
+    state.SetBytesProcessed(int64_t(state.iterations()) * utf8.size());
+}
+
+void BM_TimetableVsGumbo(benchmark::State& state) {
+    const QString html = zv::bench::timetablePage(state.range(0));
+    parserAgainstGumbo(state, html, [](const QString& page) {
+        const zv::OisSchedule s = zv::parseOisSchedule(page);
         benchmark::DoNotOptimize(s.courses.size());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    });
 }
-BENCHMARK(BM_TimetablePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimetableVsGumbo)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExamResultsVsGumbo(benchmark::State& state) {
+    const QString html = zv::bench::examResultsPage(state.range(0));
+    parserAgainstGumbo(state, html, [](const QString& page) {
+        const QList<zv::OisExamResult> r = zv::parseExamResults(page);
+        benchmark::DoNotOptimize(r.size());
+    });
+}
+BENCHMARK(BM_ExamResultsVsGumbo)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MessageList(benchmark::State& state) {
-    const QString json = messageList(1 << 20);
+    const QString json = zv::bench::messageList(1 << 20);
     const auto bytes = json.toUtf8().size();
     for (auto _ : state) {
         const auto page = zv::parseMessageList(json);

@@ -2,6 +2,10 @@
 #include "zelvora/app_module.h"
 #include "zelvora/engine_qt.h"
 
+#if defined(_WIN32)
+#include "monitor_dpi.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -20,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,8 @@ struct ZvEngine_ {
     QPointer<QQuickItem> root;
     ZvFrameCallback frameCallback = nullptr;
     void* frameUserData = nullptr;
+    ZvExitCallback exitCallback = nullptr;
+    void* exitUserData = nullptr;
     bool rootReady = false;
     bool failed = false;
     bool shown = false;
@@ -112,9 +119,19 @@ struct ZvEngine_ {
         }
         logLine("the application could not start: " + message);
         failed = true;
-        if (running)
-            QCoreApplication::exit(1);
+        requestExit(1);
     }
+
+    // The Win32 host runs its own message loop, never Qt's: only it can end it.
+    void requestExit(int code) {
+        if (exitCallback != nullptr)
+            exitCallback(exitUserData, code);
+        else if (running)
+            QCoreApplication::exit(code);
+        else
+            pendingExit = code;
+    }
+    std::optional<int> pendingExit;
 
     void fireFrameCallbackLater() {
         if (!rootReady || frameCallback == nullptr)
@@ -217,6 +234,10 @@ void failThunk(void* host, const char* message) {
     static_cast<ZvEngine_*>(host)->fail(message != nullptr ? message : "");
 }
 
+void requestExitThunk(void* host, int code) {
+    static_cast<ZvEngine_*>(host)->requestExit(code);
+}
+
 std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEngineProject_& project) {
     ensureApplication();
     auto engine = std::make_unique<ZvEngine_>();
@@ -264,14 +285,15 @@ std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEnginePro
     context.host = engine.get();
     context.set_root = &setRootThunk;
     context.fail = &failThunk;
+    context.request_exit = &requestExitThunk;
 
     ZvEngine_* raw = engine.get();
     QObject::connect(engine->window.get(), &QWindow::visibleChanged, engine->guard.get(),
                      [raw](bool visible) {
                          if (visible)
                              raw->shown = true;
-                         else if (raw->shown && raw->running)
-                             QCoreApplication::exit(0);
+                         else if (raw->shown)
+                             raw->requestExit(0);
                      });
     // The entry runs on the first turn of the loop, once the host has
     // registered the plug-ins the module looks up.
@@ -393,18 +415,38 @@ int ZvEngineRun(ZvEngineRef engine) {
         return 1;
     if (engine->failed)
         return 1;
+    if (engine->pendingExit)
+        return *engine->pendingExit;
     engine->running = true;
     const int code = QCoreApplication::exec();
     engine->running = false;
     return engine->failed ? 1 : code;
 }
 
+void ZvEngineSetExitHandler(ZvEngineRef engine, ZvExitCallback callback, void* user_data) {
+    if (engine == nullptr)
+        return;
+    engine->exitCallback = callback;
+    engine->exitUserData = user_data;
+}
+
+void ZvEngineRequestExit(ZvEngineRef engine, int code) {
+    if (engine != nullptr)
+        engine->requestExit(code);
+}
+
+#if defined(_WIN32)
+unsigned int ZvGetDpiForMonitor(void* monitor) {
+    return zv::engine::windowsMonitorDpi(monitor);
+}
+#else
 unsigned int ZvGetDpiForMonitor(void*) {
     if (QCoreApplication::instance() == nullptr || QGuiApplication::primaryScreen() == nullptr)
         return 96;
     QScreen* screen = QGuiApplication::primaryScreen();
     return static_cast<unsigned int>(screen->logicalDotsPerInch() * screen->devicePixelRatio());
 }
+#endif
 
 void ZvResyncOutputStreams(void) {
     std::fflush(stdout);

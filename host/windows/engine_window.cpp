@@ -19,6 +19,12 @@ void EngineWindow::showOnFirstFrame(void* self) {
     static_cast<EngineWindow*>(self)->showWindow();
 }
 
+// Qt's loop never runs here: the application ends through our message loop.
+void EngineWindow::endOnRequest(void* self, int code) {
+    static_cast<EngineWindow*>(self)->m_exitCode = code;
+    PostQuitMessage(code);
+}
+
 bool EngineWindow::onCreated() {
     if (!Win32Window::onCreated())
         return false;
@@ -30,6 +36,7 @@ bool EngineWindow::onCreated() {
     ZvViewRef view = ZvViewControllerGetView(m_viewController);
     if (engine == nullptr || view == nullptr)
         return false;
+    ZvEngineSetExitHandler(engine, &EngineWindow::endOnRequest, this);
     registerPlugins(engine);
     setContent(static_cast<HWND>(ZvViewGetNativeWindow(view)));
     ZvEngineSetNextFrameCallback(engine, &EngineWindow::showOnFirstFrame, this);

@@ -13,6 +13,9 @@ public:
     explicit EngineWindow(ZvEngineProjectRef project);
     ~EngineWindow() override;
 
+    // The code the engine asked the process to end with; 0 when it never asked.
+    int requestedExitCode() const { return m_exitCode; }
+
 protected:
     bool onCreated() override;
     void onDestroyed() override;
@@ -20,9 +23,11 @@ protected:
 
 private:
     static void showOnFirstFrame(void* self);
+    static void endOnRequest(void* self, int code);
 
     ZvEngineProjectRef m_project = nullptr;
     ZvViewControllerRef m_viewController = nullptr;
+    int m_exitCode = 0;
 };
 
 } // namespace zv::host

@@ -63,7 +63,9 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
     }
 
     CoUninitialize();
+    // 0 after the window was closed; an exit the application asked for keeps its code.
+    const int code = window->requestedExitCode();
     delete window;
     ZvEngineProjectDestroy(project);
-    return EXIT_SUCCESS;
+    return code;
 }

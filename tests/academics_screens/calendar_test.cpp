@@ -39,7 +39,8 @@ TEST(CalendarPage, RowsOfTheTableWithoutChromeOrEmptyCells) {
 
 TEST(CalendarPage, WithoutATableTheDatedParagraphsListItemsAndHeadings) {
     const QList<QStringList> rows = parseCalendarPage(fixture("calendar_no_table.html"));
-    EXPECT_EQ(rows, (QList<QStringList>{{"Derslerin başlaması: 21.09.2026"}, {"Vize haftası 10 Kasım 2026"},
+    EXPECT_EQ(rows, (QList<QStringList>{{"Derslerin başlaması: 21.09.2026"},
+                                        {"Vize haftası 10 Kasım 2026"},
                                         {"Bütünleme 1 Şubat 2027"}}));
 }
 
@@ -53,8 +54,8 @@ TEST(CalendarDates, NumericFirstThenWrittenWithTheSimpleCaseRule) {
         {"1/3.2026", {QDate(2026, 3, 1)}},
         {"5 ŞUBAT 2026", {QDate(2026, 2, 5)}},
         {"5 şubat 2026", {QDate(2026, 2, 5)}},
-        {"5 MAYIS 2026", {}},  // a Latin capital I is not the dotless ı
-        {"5 EKIM 2026", {}},   // "ekım" is no month
+        {"5 MAYIS 2026", {}}, // a Latin capital I is not the dotless ı
+        {"5 EKIM 2026", {}},  // "ekım" is no month
         {"5 Ekim 2026", {QDate(2026, 10, 5)}},
         {"30 Şubat 2026", {}},
         {"Bütünleme 1 Şubat 2027 ve 03.02.2027", {QDate(2027, 2, 3), QDate(2027, 2, 1)}},
@@ -121,7 +122,8 @@ protected:
 };
 
 TEST_F(CalendarFetch, ASuccessfulFetchStoresRowsAndTimeAFailureKeepsThem) {
-    site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200, fixture("calendar.html").toUtf8());
+    site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200,
+               fixture("calendar.html").toUtf8());
     const QDateTime t1(QDate(2027, 1, 5), QTime(10, 0));
     controller.setClock([&] { return t1; });
     test::runTask(refreshCalendar(&controller, source()));
@@ -145,14 +147,16 @@ TEST_F(CalendarFetch, MalformedUtf8IsReplacedAndAnEmptyPageIsASuccess) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0][0].startsWith(QStringLiteral("Vize ")));
 
-    site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200, "<html><body>boş</body></html>");
+    site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200,
+               "<html><body>boş</body></html>");
     test::runTask(refreshCalendar(&controller, source()));
     EXPECT_TRUE(controller.calendarRows().isEmpty());
     EXPECT_TRUE(controller.calendarAt().has_value());
 }
 
 TEST_F(CalendarFetch, StaleCheckFetchesOnceAndNotWhileBusy) {
-    site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200, fixture("calendar.html").toUtf8());
+    site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200,
+               fixture("calendar.html").toUtf8());
     refreshCalendarIfStale(&controller, source());
     EXPECT_TRUE(controller.busy());
     refreshCalendarIfStale(&controller, source()); // busy: nothing more

@@ -48,7 +48,8 @@ QJsonObject syncedCache() {
         {"code": "MAT101", "name": "Matematik I", "start": "2026-12-14T07:00:00", "minutes": 60, "instructor": "", "room": "D-101", "building": "A Blok"},
         {"code": "BIL101", "name": "Programlamaya Giriş", "start": "2026-12-15T10:00:00", "minutes": 90, "instructor": "", "room": "", "building": ""}],
       "plannedAt": "2026-12-14T08:00:00"
-    })").object();
+    })")
+        .object();
 }
 
 // Every portal view of the screen follows the test's clock.
@@ -99,14 +100,16 @@ TEST_F(PortalScreens, DisconnectConfirmedEmptiesThePageCancelledKeepsIt) {
 
     ASSERT_TRUE(kit.click(button));
     QQuickItem* cancel = nullptr;
-    ASSERT_TRUE(kit.waitFor([&] { return (cancel = kit.findAnywhere(QStringLiteral("cancelButton"))) != nullptr; }));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return (cancel = kit.findAnywhere(QStringLiteral("cancelButton"))) != nullptr; }));
     kit.click(cancel);
     kit.settle(300);
     EXPECT_TRUE(ois().hasData());
 
     ASSERT_TRUE(kit.click(button));
     QQuickItem* confirm = nullptr;
-    ASSERT_TRUE(kit.waitFor([&] { return (confirm = kit.findAnywhere(QStringLiteral("confirmButton"))) != nullptr; }));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return (confirm = kit.findAnywhere(QStringLiteral("confirmButton"))) != nullptr; }));
     kit.click(confirm);
     EXPECT_TRUE(kit.waitFor([&] { return !ois().hasData(); }));
     EXPECT_TRUE(kit.waitFor([&] { return kit.find(QStringLiteral("timetableEmpty"))->isVisible(); }));
@@ -122,7 +125,8 @@ TEST_F(PortalScreens, ExamResultsWithTheirScheduleCardAndDraftWarning) {
     kit.settle();
     auto* view = page->findChild<ExamResultsView*>();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->subtitle().startsWith(QStringLiteral("2/3 ders açıklandı · Son senkron: 13 Aralık 2026 21:05")));
+    EXPECT_TRUE(view->subtitle().startsWith(
+        QStringLiteral("2/3 ders açıklandı · Son senkron: 13 Aralık 2026 21:05")));
     EXPECT_EQ(view->firstCard(), QStringLiteral("schedule"));
     const QVariantList planned = view->plannedExams();
     EXPECT_TRUE(planned.at(0).toMap().value("past").toBool()); // ended at 08:00

@@ -38,7 +38,8 @@ TEST(Timetable, NextClassAndItsDetailLine) {
         ASSERT_TRUE(next) << c.now.toString().toStdString();
         EXPECT_EQ(next->slot.code, QLatin1String(c.code)) << c.now.toString().toStdString();
         EXPECT_EQ(next->currentAt(c.now), c.current) << c.now.toString().toStdString();
-        EXPECT_EQ(nextClassDetail(*next, c.now), QString::fromUtf8(c.detail)) << c.now.toString().toStdString();
+        EXPECT_EQ(nextClassDetail(*next, c.now), QString::fromUtf8(c.detail))
+            << c.now.toString().toStdString();
     }
 }
 
@@ -67,14 +68,16 @@ TEST(Timetable, WeekendSlotsMakeSevenColumnsAndSyncText) {
     EXPECT_EQ(weekDayCount({slot("CUMA", "09:00-10:00")}), 5);
     EXPECT_EQ(weekDayCount({slot("CUMA", "09:00-10:00"), slot("CUMARTESİ", "10:00-12:00")}), 7);
     EXPECT_EQ(lastSyncText(std::nullopt), QStringLiteral("Henüz senkronlanmadı"));
-    EXPECT_EQ(lastSyncText(QDateTime(QDate(2026, 3, 5), QTime(9, 7))), QStringLiteral("Son senkron: 5 Mart 2026 09:07"));
+    EXPECT_EQ(lastSyncText(QDateTime(QDate(2026, 3, 5), QTime(9, 7))),
+              QStringLiteral("Son senkron: 5 Mart 2026 09:07"));
 }
 
 TEST(ExamResults, RelativeDaysAndRowTexts) {
     const QDateTime now(QDate(2026, 12, 16), QTime(23, 30));
     EXPECT_EQ(relativeDayText(QDateTime(QDate(2026, 12, 16), QTime(8, 0)), now), QStringLiteral("bugün"));
     EXPECT_EQ(relativeDayText(QDateTime(QDate(2026, 12, 17), QTime(0, 10)), now), QStringLiteral("yarın"));
-    EXPECT_EQ(relativeDayText(QDateTime(QDate(2026, 12, 21), QTime(9, 0)), now), QStringLiteral("5 gün sonra"));
+    EXPECT_EQ(relativeDayText(QDateTime(QDate(2026, 12, 21), QTime(9, 0)), now),
+              QStringLiteral("5 gün sonra"));
     EXPECT_EQ(examRowText({"A", "", "B"}), QStringLiteral("A   ·   B"));
 }
 

@@ -206,5 +206,59 @@ TEST_F(BackdropQml, PlaysOnlyWhenAskedAndAdvances) {
     EXPECT_DOUBLE_EQ(loop->value(), paused);
 }
 
+// A covered subtree: every looping driver below the mute stops, on the
+// timer and on the ticker, also one created while muted, and picks up again
+// where it stood.
+TEST(LoopingMute, MutedAncestorStopsEveryDriverBelowIt) {
+    test::QmlHarness harness{320, 240};
+    QQuickItem* root = harness.load(R"(import QtQuick
+import Zelvora.Motion
+Item {
+    property bool covered: false
+    property bool late: false
+    Item {
+        Muting.muted: covered
+        Item {
+            LoopingAnimation { objectName: "timer"; period: 1000; fps: 30; holdAt: 1.0; playing: true }
+            LoopingAnimation { objectName: "ticker"; period: 1000; fps: 60; holdAt: 1.0; playing: true }
+            Loader {
+                active: late
+                sourceComponent: LoopingAnimation { objectName: "late"; period: 1000; fps: 60; holdAt: 1.0; playing: true }
+            }
+        }
+    }
+    LoopingAnimation { objectName: "outside"; period: 1000; fps: 30; holdAt: 1.0; playing: true }
+})");
+    ASSERT_TRUE(root);
+    harness.settle(100);
+    auto* timer = harness.find<LoopingAnimation>(QStringLiteral("timer"));
+    auto* ticker = harness.find<LoopingAnimation>(QStringLiteral("ticker"));
+    auto* outside = harness.find<LoopingAnimation>(QStringLiteral("outside"));
+    ASSERT_TRUE(timer && ticker && outside);
+    EXPECT_TRUE(timer->running());
+    EXPECT_TRUE(ticker->running());
+
+    root->setProperty("covered", true);
+    EXPECT_FALSE(timer->running());
+    EXPECT_FALSE(ticker->running());
+    EXPECT_TRUE(outside->running());
+    root->setProperty("late", true);
+    harness.settle(50);
+    auto* late = harness.find<LoopingAnimation>(QStringLiteral("late"));
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->running());
+    const double held = ticker->value();
+    harness.settle(200);
+    EXPECT_DOUBLE_EQ(ticker->value(), held);
+
+    root->setProperty("covered", false);
+    EXPECT_TRUE(timer->running());
+    EXPECT_TRUE(ticker->running());
+    EXPECT_TRUE(late->running());
+    harness.settle(100);
+    EXPECT_GT(ticker->value(), held);
+    EXPECT_LT(ticker->value(), held + 0.5); // continued, no jump
+}
+
 } // namespace
 } // namespace zv

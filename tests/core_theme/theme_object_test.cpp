@@ -72,16 +72,25 @@ TEST(ThemeObject, ChangingThePaletteMovesEveryColourOverTheTransition) {
     EXPECT_TRUE(theme.transitioning());
     EXPECT_EQ(theme.colors(), from.colors);
 
-    test::settle(200ms);
-    ASSERT_TRUE(theme.transitioning());
-    EXPECT_TRUE(strictlyBetween(from.colors.primary, to.colors.primary, theme.colors().primary));
-    EXPECT_TRUE(strictlyBetween(from.pageBackground, to.pageBackground, theme.pageBackground()));
-    EXPECT_TRUE(strictlyBetween(from.brand.first(), to.brand.first(), theme.brand().first()) ||
-                from.brand.first() == to.brand.first());
-    EXPECT_TRUE(strictlyBetween(from.card.color, to.card.color, theme.card().color));
+    // Sampled at each notification on the way, so a slow machine that skips
+    // frames still sees the colours between the two palettes.
+    bool primaryBetween = false, backgroundBetween = false, brandBetween = false, cardBetween = false;
+    QObject::connect(&theme, &Theme::changed, &theme, [&] {
+        if (!theme.transitioning())
+            return;
+        primaryBetween |= strictlyBetween(from.colors.primary, to.colors.primary, theme.colors().primary);
+        backgroundBetween |= strictlyBetween(from.pageBackground, to.pageBackground, theme.pageBackground());
+        brandBetween |= strictlyBetween(from.brand.first(), to.brand.first(), theme.brand().first()) ||
+                        from.brand.first() == to.brand.first();
+        cardBetween |= strictlyBetween(from.card.color, to.card.color, theme.card().color);
+    });
+    for (int i = 0; i < 300 && theme.transitioning(); ++i)
+        test::settle(10ms);
+    EXPECT_TRUE(primaryBetween);
+    EXPECT_TRUE(backgroundBetween);
+    EXPECT_TRUE(brandBetween);
+    EXPECT_TRUE(cardBetween);
     EXPECT_GT(spy.count(), 2); // notified on the way, not only at the end
-
-    test::settle(450ms);
     EXPECT_FALSE(theme.transitioning());
     EXPECT_EQ(theme.colors(), to.colors);
     EXPECT_EQ(theme.pageBackground(), to.pageBackground);

@@ -211,5 +211,80 @@ Item { property alias count: badge.count; Badge { id: badge; objectName: "badge"
               QStringLiteral("130"));
 }
 
+// The close actions on a dialog reporting its outcome, and on a plain popup.
+TEST_F(UiQml, DialogCloseActionsGiveTrueFalseOrNoResult) {
+    QQuickItem* item = harness.load(R"(import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+Item {
+    id: root
+    property var outcome: "pending"
+    property bool plainOpen: plain.opened
+    property var dialog: null
+    function ask() {
+        outcome = "pending"
+        var d = Dialogs.confirmComponent.createObject(root, { title: "Soru", message: "?" })
+        d.finished.connect(function (r) { outcome = r === undefined ? "none" : r; d.destroy() })
+        d.open()
+        dialog = d
+    }
+    function answer(how) {
+        if (how === "true") Dialogs.closeWithTrue(dialog)
+        else if (how === "false") Dialogs.closeWithFalse(dialog)
+        else Dialogs.closeWithoutResult(dialog)
+    }
+    Popup { id: plain; objectName: "plain" }
+    function closePlain() { plain.open(); Dialogs.closeWithTrue(plain) }
+})");
+    ASSERT_TRUE(item);
+    struct Case {
+        const char* how;
+        QVariant expected;
+    };
+    for (const Case& c : {Case{"true", true}, Case{"false", false}, Case{"none", QStringLiteral("none")}}) {
+        SCOPED_TRACE(c.how);
+        QMetaObject::invokeMethod(item, "ask");
+        harness.settle(300);
+        EXPECT_EQ(item->property("outcome"), QVariant(QStringLiteral("pending")));
+        QMetaObject::invokeMethod(item, "answer", Q_ARG(QVariant, QString::fromLatin1(c.how)));
+        harness.settle(400);
+        EXPECT_EQ(item->property("outcome"), c.expected);
+    }
+    QMetaObject::invokeMethod(item, "closePlain");
+    harness.settle(400);
+    EXPECT_FALSE(item->property("plainOpen").toBool());
+}
+
+// Title block and actions share the middle line; the children follow one
+// another with no gap; the actions go under the title when both do not fit.
+TEST_F(UiQml, PageHeaderCentresTheHeaderLineAndStacksChildrenWithoutGap) {
+    QQuickItem* page = harness.load(R"(import QtQuick
+import Zelvora.Ui
+PageHeader {
+    title: "Başlık"
+    subtitle: "Alt başlık satırı"
+    actions: [ Rectangle { objectName: "action"; implicitWidth: 120; implicitHeight: 80 } ]
+    Rectangle { objectName: "first"; height: 30 }
+    Rectangle { objectName: "second"; height: 30 }
+})");
+    ASSERT_TRUE(page);
+    harness.settle();
+    QQuickItem* title = harness.find(QStringLiteral("titleBlock"));
+    QQuickItem* action = harness.find(QStringLiteral("action"));
+    ASSERT_TRUE(title && action);
+    const auto centreY = [](QQuickItem* i) { return i->mapToScene(QPointF(0, i->height() / 2)).y(); };
+    EXPECT_NEAR(centreY(title), centreY(action), 0.5);
+    EXPECT_NEAR(action->mapToScene(QPointF(action->width(), 0)).x(), 800 - 32, 0.5);
+    QQuickItem* first = harness.find(QStringLiteral("first"));
+    QQuickItem* second = harness.find(QStringLiteral("second"));
+    EXPECT_DOUBLE_EQ(second->y(), first->y() + first->height());
+
+    page->setWidth(240);
+    harness.settle();
+    EXPECT_GE(action->mapToScene(QPointF(0, 0)).y(),
+              title->mapToScene(QPointF(0, title->height())).y() + 12 - 0.5);
+    EXPECT_NEAR(action->mapToScene(QPointF(0, 0)).x(), 16, 0.5);
+}
+
 } // namespace
 } // namespace zv

@@ -246,10 +246,10 @@ TEST_F(UpdateControllerTest, FailuresEndInTheFailedPhaseWithTheirText) {
         QByteArray published;
         const char* launchThrows;
         QString message; // prefix
-        bool fileKept;   // only a mismatching file is deleted; the next attempt overwrites the rest
+        bool fileLeft;   // a failed request writes nothing, a mismatching file is deleted, the rest stays
     };
     const QList<Case> cases = {
-        {"not found", 404, "no", "no", nullptr, "İndirme başarısız (HTTP 404).", true},
+        {"not found", 404, "no", "no", nullptr, "İndirme başarısız (HTTP 404).", false},
         {"digest mismatch", 200, "evil", "good", nullptr,
          "İndirilen dosya doğrulanamadı (SHA-256 tutmuyor). Güvenlik için kurulmadı.", false},
         {"launcher fault that is not ours", 200, "ok", "ok", "disk gone", "Güncelleme kurulamadı: disk gone",
@@ -267,7 +267,7 @@ TEST_F(UpdateControllerTest, FailuresEndInTheFailedPhaseWithTheirText) {
         runTask(controller.install());
         EXPECT_EQ(controller.phase(), UpdatePhase::Failed);
         EXPECT_EQ(controller.installError(), c.message);
-        EXPECT_EQ(QFile::exists(target()), c.fileKept);
+        EXPECT_EQ(QFile::exists(target()), c.fileLeft);
         EXPECT_EQ(launched.isEmpty(), !c.launchThrows); // never started unverified
         EXPECT_TRUE(exitCodes.isEmpty());
         QFile::remove(target());

@@ -33,7 +33,8 @@ struct Fixture {
         downloader.connectTimeout = 2s;
         downloader.idleTimeout = 300ms;
     }
-    ReleaseInfo release(quint16 port, const QString& digest, const QString& version = QStringLiteral("1.0.11")) {
+    ReleaseInfo release(quint16 port, const QString& digest,
+                        const QString& version = QStringLiteral("1.0.11")) {
         ReleaseInfo r;
         r.version = version;
         r.url = QStringLiteral("https://localhost:%1/Zelvora.exe").arg(port);
@@ -58,14 +59,16 @@ QString failureOf(QCoro::Task<QString> task) {
 
 TEST(UpdateDownloader, StreamsTheBodyReportsProgressAndAcceptsAPaddedCapitalDigest) {
     const QByteArray body(200000, 'z');
-    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
     const quint16 port = server.start();
     Fixture f;
     QList<std::pair<qint64, std::optional<qint64>>> progress;
     const QString digest = QStringLiteral("  ") + sha256Hex(body).toUpper() + QStringLiteral(" ");
-    const QString file = runTask(f.downloader.download(f.release(port, digest), [&](qint64 r, std::optional<qint64> t) {
-        progress.append({r, t});
-    }));
+    const QString file =
+        runTask(f.downloader.download(f.release(port, digest), [&](qint64 r, std::optional<qint64> t) {
+            progress.append({r, t});
+        }));
     EXPECT_EQ(file, f.target());
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -79,7 +82,8 @@ TEST(UpdateDownloader, StreamsTheBodyReportsProgressAndAcceptsAPaddedCapitalDige
 
 TEST(UpdateDownloader, WithoutContentLengthTheTotalStaysUnknown) {
     const QByteArray body("installer");
-    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body, false)}; });
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body, false)}; });
     const quint16 port = server.start();
     Fixture f;
     bool sawTotal = false;
@@ -90,7 +94,8 @@ TEST(UpdateDownloader, WithoutContentLengthTheTotalStaysUnknown) {
 }
 
 TEST(UpdateDownloader, AMismatchingDigestDeletesTheFile) {
-    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "evil")}; });
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "evil")}; });
     const quint16 port = server.start();
     Fixture f;
     EXPECT_EQ(failureOf(f.downloader.download(f.release(port, sha256Hex("good")), {})),
@@ -101,7 +106,8 @@ TEST(UpdateDownloader, AMismatchingDigestDeletesTheFile) {
 TEST(UpdateDownloader, FailuresBecomeTheirTexts) {
     Fixture f;
     {
-        RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(404, "no")}; });
+        RawTlsServer server(
+            [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(404, "no")}; });
         EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex("no")), {})),
                   QStringLiteral("İndirme başarısız (HTTP 404)."));
     }
@@ -115,8 +121,8 @@ TEST(UpdateDownloader, FailuresBecomeTheirTexts) {
     }
     {
         // A server whose certificate nobody trusts is never talked to.
-        RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "x")}; },
-                            true);
+        RawTlsServer server(
+            [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "x")}; }, true);
         EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex("x")), {})),
                   QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
     }
@@ -132,6 +138,36 @@ TEST(UpdateDownloader, FailuresBecomeTheirTexts) {
     }
 }
 
+TEST(UpdateDownloader, AFailedRequestKeepsAnEarlierDownloadOfTheSameVersion) {
+    struct Case {
+        const char* name;
+        RawTlsServer::Answer answer;
+        bool untrusted;
+    };
+    const Case cases[] = {
+        {"404", RawTlsServer::Answer{RawTlsServer::response(404, "no")}, false},
+        {"500 with a body", RawTlsServer::Answer{RawTlsServer::response(500, "broken")}, false},
+        {"untrusted server", RawTlsServer::Answer{RawTlsServer::response(200, "x")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const QByteArray earlier("earlier installer");
+        ASSERT_TRUE(QDir().mkpath(f.temp.file(QStringLiteral("zv-update"))));
+        {
+            QFile file(f.target());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        RawTlsServer server([&](const QByteArray&) { return c.answer; }, c.untrusted);
+        EXPECT_FALSE(
+            failureOf(f.downloader.download(f.release(server.start(), sha256Hex("x")), {})).isEmpty());
+        QFile kept(f.target());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlier);
+    }
+}
+
 TEST(UpdateDownloader, RefusesAddressesAndVersionsBeforeTouchingFiles) {
     Fixture f;
     ReleaseInfo plain = f.release(1, sha256Hex("x"));
@@ -140,17 +176,20 @@ TEST(UpdateDownloader, RefusesAddressesAndVersionsBeforeTouchingFiles) {
     garbage.url = QStringLiteral("not a url at all");
     ReleaseInfo traversal = f.release(1, sha256Hex("x"), QStringLiteral("../../x"));
     for (const ReleaseInfo& r : {plain, garbage, traversal})
-        EXPECT_EQ(failureOf(f.downloader.download(r, {})), QStringLiteral("Güncelleme adresi geçersiz.")) << r.url.toStdString();
+        EXPECT_EQ(failureOf(f.downloader.download(r, {})), QStringLiteral("Güncelleme adresi geçersiz."))
+            << r.url.toStdString();
     EXPECT_FALSE(QDir(f.temp.file(QStringLiteral("zv-update"))).exists());
 }
 
 TEST(UpdateDownloader, AWriteErrorFailsTheDownload) {
-    RawTlsServer server([&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "x")}; });
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, "x")}; });
     const quint16 port = server.start();
     Fixture f;
     // A folder where the file should go cannot be opened for writing.
     QDir().mkpath(f.target());
-    EXPECT_TRUE(failureOf(f.downloader.download(f.release(port, sha256Hex("x")), {})).startsWith(QStringLiteral("İndirilen dosya yazılamadı")));
+    EXPECT_TRUE(failureOf(f.downloader.download(f.release(port, sha256Hex("x")), {}))
+                    .startsWith(QStringLiteral("İndirilen dosya yazılamadı")));
 }
 
 TEST(UpdateDownloader, LaunchesWithTheFourSwitchesThenExits) {
@@ -184,7 +223,8 @@ TEST(UpdateDownloader, AProgramThatCannotStartIsAnErrorAndTheAppKeepsRunning) {
         runTask(f.downloader.launchInstaller(f.temp.file(QStringLiteral("missing.exe"))));
         FAIL() << "expected an error";
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Kurulum başlatılamadı: "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Kurulum başlatılamadı: ")))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(exited);
 }

@@ -117,6 +117,19 @@ QString copyProgram(const zv::test::TempDir& dir) {
     return copy;
 }
 
+// The program's window once it is mapped, within 30 s.
+std::optional<WindowInfo> waitForWindow(const Display_& display, QProcess& process) {
+    std::optional<WindowInfo> window;
+    QElapsedTimer clock;
+    clock.start();
+    while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
+        window = display.findMapped("Zelvora");
+        if (!window)
+            process.waitForFinished(50);
+    }
+    return window;
+}
+
 TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
     Display_ display;
     ASSERT_NE(display.get(), nullptr) << "no X display";
@@ -129,14 +142,7 @@ TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
     process.start(QStringLiteral(ZV_ZELVORA), {QStringLiteral("ağ"), QStringLiteral("--x")});
     ASSERT_TRUE(process.waitForStarted(5000));
 
-    std::optional<WindowInfo> window;
-    QElapsedTimer clock;
-    clock.start();
-    while (!window && clock.elapsed() < 30000 && process.state() == QProcess::Running) {
-        window = display.findMapped("Zelvora");
-        if (!window)
-            process.waitForFinished(50);
-    }
+    const std::optional<WindowInfo> window = waitForWindow(display, process);
     ASSERT_TRUE(window.has_value()) << "no mapped window titled Zelvora";
     EXPECT_EQ(window->x, 10);
     EXPECT_EQ(window->y, 10);
@@ -147,6 +153,33 @@ TEST(LinuxHost, OpensTitledWindowAtItsPlaceAndExitsZeroOnClose) {
     ASSERT_TRUE(process.waitForFinished(15000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// A close after the window has stood idle ends the process at once with 0. A
+// few runs: the way out raced with the preferences writer only now and then.
+TEST(LinuxHost, ClosedAfterStandingIdleExitsZeroPromptly) {
+    Display_ display;
+    ASSERT_NE(display.get(), nullptr) << "no X display";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        zv::test::TempDir dir;
+        QProcessEnvironment env = childEnvironment(dir);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.file(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(ZV_ZELVORA), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        const std::optional<WindowInfo> window = waitForWindow(display, process);
+        ASSERT_TRUE(window.has_value());
+        // Idle: nothing is asked of the program.
+        EXPECT_FALSE(process.waitForFinished(6000));
+        display.requestClose(window->id);
+        ASSERT_TRUE(process.waitForFinished(5000)) << "still running after the close";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
 }
 
 TEST(LinuxHost, FailedStartExitsOneWithoutEverShowingAWindow) {

@@ -345,6 +345,34 @@ TEST(HostProcess, ArgumentsReachTheEngineAsUtf8) {
     }
 }
 
+// The application ends itself (installer started, start-up error window
+// closed) while only the host's message loop runs.
+TEST(HostProcess, ExitAskedByTheEngineEndsTheLoopWithItsCode) {
+    struct Case {
+        const char* name;
+        const wchar_t* script;
+        DWORD code;
+    };
+    const Case cases[] = {{"installer started", L"exit=0", 0}, {"start-up error closed", L"exit=1", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = runHost(L"", L"", c.script);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_EQ(run.count("exit-request " + std::to_string(c.code) + " handler=1"), 1);
+        EXPECT_EQ(run.count("release"), 1);
+    }
+}
+
+// The engine's own answer, asked before any engine exists.
+TEST(MonitorDpi, IsTheSystemsPerMonitorDpi) {
+    const char* configured = std::getenv("ZV_TEST_DPI");
+    const unsigned int dpi = configured != nullptr ? static_cast<unsigned int>(std::atoi(configured)) : 96;
+    EXPECT_EQ(ZvGetDpiForMonitor(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST)), dpi);
+    EXPECT_EQ(ZvGetDpiForMonitor(MonitorFromPoint(POINT{-50000, 90000}, MONITOR_DEFAULTTONEAREST)), dpi)
+        << "a point on no monitor takes the nearest one";
+    EXPECT_EQ(ZvGetDpiForMonitor(nullptr), dpi) << "none: the primary monitor";
+}
+
 TEST(HostProcess, EngineFailureEndsWithOneAndNoWindowEverShows) {
     for (const wchar_t* mode : {L"fail-engine", L"fail-view"}) {
         SCOPED_TRACE(utf8(mode));

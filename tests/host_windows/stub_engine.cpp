@@ -3,12 +3,14 @@
 // ZV_STUB_LOG, one line per event, and follows two settings:
 //   ZV_STUB_MODE    fail-engine | fail-view: creation fails that way
 //   ZV_STUB_SCRIPT  after the first frame: "font" sends a font change to the
-//                   top-level window, "close" closes it (comma separated)
+//                   top-level window, "close" closes it, "exit=N" asks the
+//                   host to end with code N (comma separated)
+// Its monitor DPI is the real engine's own code.
 #include "zelvora/engine.h"
 
-#include <windows.h>
+#include "monitor_dpi.h"
 
-#include <shellscalingapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <map>
@@ -37,6 +39,8 @@ struct ZvEngine_ {
     std::map<std::string, void*> services;
     ZvFrameCallback frame = nullptr;
     void* frameData = nullptr;
+    ZvExitCallback exit = nullptr;
+    void* exitData = nullptr;
 };
 
 struct ZvViewController_ {
@@ -101,12 +105,20 @@ LRESULT CALLBACK watchShows(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(g_hook, code, wparam, lparam);
 }
 
-void runScript(HWND topLevel) {
+void runScript(HWND topLevel, ZvEngine_* engine) {
     const std::wstring script = env(L"ZV_STUB_SCRIPT");
     if (script.find(L"font") != std::wstring::npos)
         SendMessageW(topLevel, WM_FONTCHANGE, 0, 0);
     if (script.find(L"close") != std::wstring::npos)
         PostMessageW(topLevel, WM_CLOSE, 0, 0);
+    const auto exitAt = script.find(L"exit=");
+    if (exitAt != std::wstring::npos) {
+        const int code = _wtoi(script.c_str() + exitAt + 5);
+        log("exit-request " + std::to_string(code) +
+            " handler=" + std::to_string(engine != nullptr && engine->exit != nullptr ? 1 : 0));
+        if (engine != nullptr && engine->exit != nullptr)
+            engine->exit(engine->exitData, code);
+    }
 }
 
 LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -134,7 +146,7 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         log("class " + narrow(className));
         log("visible " + std::to_string(IsWindowVisible(topLevel) ? 1 : 0));
         log("focus-child " + std::to_string(GetFocus() == window ? 1 : 0));
-        runScript(topLevel);
+        runScript(topLevel, engine);
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -266,15 +278,19 @@ int ZvEngineRun(ZvEngineRef) {
 }
 
 unsigned int ZvGetDpiForMonitor(void* monitor) {
-    UINT x = 96, y = 96;
-    if (monitor == nullptr ||
-        GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &x, &y) != S_OK) {
-        HDC screen = GetDC(nullptr);
-        x = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
-        ReleaseDC(nullptr, screen);
-    }
-    log("dpi " + std::to_string(x));
-    return x;
+    const unsigned int dpi = zv::engine::windowsMonitorDpi(monitor);
+    log("dpi " + std::to_string(dpi));
+    return dpi;
+}
+
+void ZvEngineSetExitHandler(ZvEngineRef engine, ZvExitCallback callback, void* data) {
+    engine->exit = callback;
+    engine->exitData = data;
+}
+
+void ZvEngineRequestExit(ZvEngineRef engine, int code) {
+    if (engine != nullptr && engine->exit != nullptr)
+        engine->exit(engine->exitData, code);
 }
 
 void ZvResyncOutputStreams(void) {

@@ -24,7 +24,7 @@ set_dpi 96
 ZV_TEST_DPI=96 run ./host_windows_test.exe
 for dpi in 120 144; do
   set_dpi "$dpi"
-  ZV_TEST_DPI=$dpi run ./host_windows_test.exe --gtest_filter='HostProcess.WindowGeometry*'
+  ZV_TEST_DPI=$dpi run ./host_windows_test.exe --gtest_filter='HostProcess.WindowGeometry*:MonitorDpi.*'
 done
 set_dpi 96
 if [ -f ./zlv_core_dll_test.exe ]; then

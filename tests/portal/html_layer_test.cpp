@@ -217,3 +217,32 @@ TEST(HtmlNavigation, DeepTreesWalkWithoutRecursion) {
     EXPECT_EQ(doc.selectFirst(QStringLiteral("#in")).closestAncestor(QStringLiteral("body")).tag(),
               QStringLiteral("body"));
 }
+
+TEST(PageText, NormalizedTextIsTheCollapsedTextOfEveryElement) {
+    // Nesting, comments, templates, foreign content and a byte-order mark.
+    const char* pages[] = {
+        "<table><tr><td> a <b>b<i>c</i></b>\td</td><td><table><tr><td>x</td></tr></table>y</td></tr></table>",
+        "<div>A<!-- c --><template>T<p>U</p></template><svg><![CDATA[ C "
+        "]]></svg>\xEF\xBB\xBFZ\xEF\xBB\xBF</div>",
+        "<p>\xC2\xA0 \xE2\x80\x83</p><ul><li>1<li>2<li></ul><div><div><div>deep</div></div>end</div>",
+    };
+    for (const char* page : pages) {
+        const Document doc = Document::parse(QByteArray(page));
+        for (const Element& e : doc.select(QStringLiteral("*")))
+            EXPECT_EQ(normalizedText(e), collapseWhitespace(elementText(e)))
+                << page << " " << e.tag().toStdString();
+    }
+    EXPECT_EQ(normalizedText(Element()), QString());
+}
+
+TEST(HtmlNavigation, ClassListsSplitAtEveryHtmlBlank) {
+    const Document doc = Document::parse(QByteArray("<p id=p CLASS=\"a\tb\nc\fd\re  f\">x</p>"));
+    const Element p = doc.selectFirst(QStringLiteral("#p"));
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        EXPECT_TRUE(p.hasClass(QString::fromUtf8(name))) << name;
+    for (const char* name : {"", "a b", "ab", "A", " a"})
+        EXPECT_FALSE(p.hasClass(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(p.attr(QStringLiteral("Class")),
+              QStringLiteral("a\tb\nc\fd\ne  f")); // the parser reads CR as LF
+    EXPECT_FALSE(p.hasAttr(QString::fromUtf8("clası")));
+}

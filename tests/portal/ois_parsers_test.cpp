@@ -180,6 +180,28 @@ TEST(ScheduleParser, UnknownPagesGiveEmptyParts) {
     EXPECT_TRUE(s.advisor.isEmpty());
 }
 
+TEST(ScheduleParser, AdvisorIsTheFirstLabelMatchOverThePageText) {
+    // The label's pattern over all text nodes joined with line breaks, as it stands.
+    const struct {
+        const char* html;
+        const char* advisor;
+    } cases[] = {
+        {"<p>DANIŞMANI: Prof. Dr. Can</p>", "Prof. Dr. Can"},
+        {"<div>DANIŞMANI:</div> <div> </div><div>Dr.  C </div>", "Dr. C"},
+        // the blank before "<" is what the pattern keeps
+        {"<p>DANIŞMANI: &lt;x</p><p>DANIŞMANI: Dr. B</p>", ""},
+        // nothing after the label: the next node is taken whole
+        {"<p>DANIŞMANI:</p><p>DANIŞMANI: Dr. B</p>", "DANIŞMANI: Dr. B"},
+        // the first label does not match at all: the second one does
+        {"<pre>DANIŞMANI:\n&lt;</pre><p>x</p><p>DANIŞMANI: Dr. D</p>", "Dr. D"},
+        {"<p>DANIŞ<b>MANI:</b> X</p>", ""},
+        {"<p>x</p>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseOisSchedule(QString::fromUtf8(c.html)).advisor, QString::fromUtf8(c.advisor))
+            << c.html;
+}
+
 TEST(ExamResultsParser, ReadsCoursesAndRows) {
     const QList<OisExamResult> r = parseExamResults(page("exams.html"));
     ASSERT_EQ(r.size(), 3);

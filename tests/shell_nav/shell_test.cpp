@@ -1,8 +1,8 @@
-#include "shell/nav/shell_logic.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
 #include "core/ui/scopes.h"
 #include "core_ui/qml_harness.h"
+#include "shell/nav/shell_logic.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 

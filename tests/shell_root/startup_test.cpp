@@ -4,10 +4,11 @@
 #include "account/backend_access.h"
 #include "account/secure_session_storage.h"
 #include "account/session_controller.h"
-#include "shell/root/startup_error.h"
 #include "core/settings/settings_controller.h"
 #include "platform/backend/backend_client.h"
+#include "platform/tls/tls_trust.h"
 #include "portal/ois_controller.h"
+#include "shell/root/startup_error.h"
 #include "storage/secure_box.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
@@ -135,6 +136,8 @@ TEST(Startup, CompletesWithoutCertificateList) {
     DebugCapture capture;
     std::unique_ptr<AppObjects> objects = runTask(prepareApplication(f.platform()));
     ASSERT_TRUE(objects && objects->session);
+    // The list is read beside start-up; requests wait for it, start-up does not.
+    runTask(tls_trust::ready());
     EXPECT_EQ(linesWithPrefix(capture, kCertLine).size(), 1);
 }
 

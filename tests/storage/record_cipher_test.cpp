@@ -100,6 +100,32 @@ TEST_F(RecordCipherTest, AValueThatIsNotValidUnicodeIsRefused) {
     EXPECT_THROW(cipher.seal(loneSurrogate, QStringLiteral("k")), RecordFormatException);
 }
 
+TEST_F(RecordCipherTest, EveryMisplacedSurrogateIsRefusedInValueAndKey) {
+    const QString cases[] = {
+        QStringLiteral("a") + QChar(0xD83D),                    // high surrogate at the end
+        QStringLiteral("a") + QChar(0xDC00) + QLatin1Char('b'), // low surrogate alone
+        QString(QChar(0xDE00)) + QChar(0xD83D),                 // pair in the wrong order
+        QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00),
+    };
+    for (const QString& value : cases) {
+        EXPECT_THROW(cipher.seal(value, QStringLiteral("k")), RecordFormatException);
+        EXPECT_THROW(cipher.seal(QStringLiteral("v"), value), RecordFormatException);
+    }
+}
+
+TEST(RecordCipherCodecs, Utf8IsTheStandardEncodingAtEveryLengthBoundary) {
+    const char32_t points[] = {0x0,    0x7F,   0x80,   0x7FF,   0x800,   0xD7FF,
+                               0xE000, 0xFEFF, 0xFFFF, 0x10000, 0x1F422, 0x10FFFF};
+    QString all;
+    for (const char32_t u : points) {
+        const QString one = QString::fromUcs4(&u, 1);
+        EXPECT_EQ(RecordCipher::encodeUtf8(one), one.toUtf8()) << unsigned(u);
+        all += one;
+    }
+    EXPECT_EQ(RecordCipher::encodeUtf8(all), all.toUtf8());
+    EXPECT_EQ(RecordCipher::decodeUtf8(RecordCipher::encodeUtf8(all)), all);
+}
+
 TEST(RecordCipher, KeyMustBe32Bytes) {
     ZlvCore core;
     EXPECT_THROW(RecordCipher(QByteArray(16, 'k'), core), ZlvCoreException);

@@ -37,9 +37,9 @@ struct Month {
     const char16_t* name;
     int number;
 };
-const Month kMonths[] = {{u"Ocak", 1},   {u"Şubat", 2},   {u"Mart", 3},  {u"Nisan", 4},
-                         {u"Mayıs", 5},  {u"Haziran", 6}, {u"Temmuz", 7}, {u"Ağustos", 8},
-                         {u"Eylül", 9},  {u"Ekim", 10},   {u"Kasım", 11}, {u"Aralık", 12}};
+const Month kMonths[] = {{u"Ocak", 1},  {u"Şubat", 2},   {u"Mart", 3},   {u"Nisan", 4},
+                         {u"Mayıs", 5}, {u"Haziran", 6}, {u"Temmuz", 7}, {u"Ağustos", 8},
+                         {u"Eylül", 9}, {u"Ekim", 10},   {u"Kasım", 11}, {u"Aralık", 12}};
 
 // A month word matched without regard to case the simple way: ASCII letters
 // and Ç, Ğ, Ö, Ş, Ü fold; the dotted and dotless I letters do not.
@@ -244,7 +244,8 @@ QCoro::Task<void> refreshCalendar(OisController* controller, CalendarSource sour
     self->notify();
 }
 
-bool calendarStale(const QList<QStringList>& rows, const std::optional<QDateTime>& fetchedAt, const QDateTime& now) {
+bool calendarStale(const QList<QStringList>& rows, const std::optional<QDateTime>& fetchedAt,
+                   const QDateTime& now) {
     if (rows.isEmpty() || !fetchedAt || !fetchedAt->isValid())
         return true;
     const qint64 elapsedMs = fetchedAt->msecsTo(now);

@@ -59,7 +59,8 @@ QCoro::Task<void> refreshCalendar(OisController* controller, CalendarSource sour
 // Refreshes when nothing was fetched yet or the last fetch is 7 whole days old;
 // nothing while the controller is busy. Returns at once.
 void refreshCalendarIfStale(OisController* controller, CalendarSource source = {});
-bool calendarStale(const QList<QStringList>& rows, const std::optional<QDateTime>& fetchedAt, const QDateTime& now);
+bool calendarStale(const QList<QStringList>& rows, const std::optional<QDateTime>& fetchedAt,
+                   const QDateTime& now);
 
 // Largest page body parsed; a larger answer is cut there.
 inline constexpr qsizetype kCalendarPageLimit = 8 * 1024 * 1024;

@@ -68,10 +68,11 @@ QVariantMap TimetableView::nextClassMap() const {
     if (!next)
         return {};
     const bool current = next->currentAt(at);
-    return {{QStringLiteral("current"), current},
-            {QStringLiteral("title"), current ? QStringLiteral("Şu anki ders") : QStringLiteral("Sıradaki ders")},
-            {QStringLiteral("course"), next->slot.name.isEmpty() ? next->slot.code : next->slot.name},
-            {QStringLiteral("detail"), nextClassDetail(*next, at)}};
+    return {
+        {QStringLiteral("current"), current},
+        {QStringLiteral("title"), current ? QStringLiteral("Şu anki ders") : QStringLiteral("Sıradaki ders")},
+        {QStringLiteral("course"), next->slot.name.isEmpty() ? next->slot.code : next->slot.name},
+        {QStringLiteral("detail"), nextClassDetail(*next, at)}};
 }
 
 int TimetableView::dayCount() const {
@@ -91,10 +92,11 @@ QVariantList TimetableView::days() const {
         // Any date of that weekday: 2024-01-01 was a Monday.
         QVariantList items;
         for (const OisSlot& s : slotsOfDay(slots, QDate(2024, 1, 1).addDays(j))) {
-            items.append(QVariantMap{{QStringLiteral("time"), s.time},
-                                     {QStringLiteral("title"), s.name.isEmpty() ? s.code : s.name},
-                                     {QStringLiteral("detail"),
-                                      s.place.isEmpty() ? s.code : s.code + QStringLiteral(" · ") + s.place}});
+            items.append(
+                QVariantMap{{QStringLiteral("time"), s.time},
+                            {QStringLiteral("title"), s.name.isEmpty() ? s.code : s.name},
+                            {QStringLiteral("detail"),
+                             s.place.isEmpty() ? s.code : s.code + QStringLiteral(" · ") + s.place}});
         }
         out.append(QVariantMap{{QStringLiteral("name"), displayDayNames().at(j)},
                                {QStringLiteral("today"), j == today},
@@ -114,11 +116,12 @@ QVariantList TimetableView::courses() const {
         if (!c.section.isEmpty())
             parts.append(QStringLiteral("Şube ") + c.section);
         parts.append(c.teacher);
-        out.append(QVariantMap{
-            {QStringLiteral("badge"), c.credit.isEmpty() ? QStringLiteral("?") : c.credit},
-            {QStringLiteral("tooltip"), c.credit.isEmpty() ? QStringLiteral("Kredi bilinmiyor") : QStringLiteral("Kredi")},
-            {QStringLiteral("title"), c.name},
-            {QStringLiteral("subtitle"), parts.join(QStringLiteral(" · "))}});
+        out.append(
+            QVariantMap{{QStringLiteral("badge"), c.credit.isEmpty() ? QStringLiteral("?") : c.credit},
+                        {QStringLiteral("tooltip"),
+                         c.credit.isEmpty() ? QStringLiteral("Kredi bilinmiyor") : QStringLiteral("Kredi")},
+                        {QStringLiteral("title"), c.name},
+                        {QStringLiteral("subtitle"), parts.join(QStringLiteral(" · "))}});
     }
     return out;
 }
@@ -196,16 +199,16 @@ QVariantList ExamResultsView::plannedExams() const {
             where.append(QStringLiteral("Derslik: ") + e.room);
         if (!e.building.isEmpty())
             where.append(e.building);
-        out.append(QVariantMap{
-            {QStringLiteral("day"), QString::number(e.start.date().day())},
-            {QStringLiteral("title"), e.name + QStringLiteral(" (") + e.code + QLatin1Char(')')},
-            {QStringLiteral("when"), formatDate(e.start) + QStringLiteral(", ") +
-                                         displayDayNames().value(e.start.date().dayOfWeek() - 1) +
-                                         QStringLiteral(" · ") + formatClockTime(e.start) + QStringLiteral("–") +
-                                         formatClockTime(end)},
-            {QStringLiteral("where"), where.join(QStringLiteral(" · "))},
-            {QStringLiteral("relative"), past ? QString() : relativeDayText(e.start, at)},
-            {QStringLiteral("past"), past}});
+        out.append(
+            QVariantMap{{QStringLiteral("day"), QString::number(e.start.date().day())},
+                        {QStringLiteral("title"), e.name + QStringLiteral(" (") + e.code + QLatin1Char(')')},
+                        {QStringLiteral("when"), formatDate(e.start) + QStringLiteral(", ") +
+                                                     displayDayNames().value(e.start.date().dayOfWeek() - 1) +
+                                                     QStringLiteral(" · ") + formatClockTime(e.start) +
+                                                     QStringLiteral("–") + formatClockTime(end)},
+                        {QStringLiteral("where"), where.join(QStringLiteral(" · "))},
+                        {QStringLiteral("relative"), past ? QString() : relativeDayText(e.start, at)},
+                        {QStringLiteral("past"), past}});
     }
     return out;
 }
@@ -218,11 +221,12 @@ QVariantList ExamResultsView::upcomingDates() const {
     for (const CalendarEvent& e : upcomingCalendarEvents(controller()->calendarRows(), at)) {
         if (out.size() == 6)
             break;
-        out.append(QVariantMap{{QStringLiteral("title"), e.title},
-                               {QStringLiteral("when"), formatDate(e.date) + QStringLiteral(", ") +
-                                                            displayDayNames().value(e.date.dayOfWeek() - 1)},
-                               {QStringLiteral("relative"), relativeDayText(QDateTime(e.date, QTime(0, 0)), at)},
-                               {QStringLiteral("exam"), e.isExam}});
+        out.append(
+            QVariantMap{{QStringLiteral("title"), e.title},
+                        {QStringLiteral("when"), formatDate(e.date) + QStringLiteral(", ") +
+                                                     displayDayNames().value(e.date.dayOfWeek() - 1)},
+                        {QStringLiteral("relative"), relativeDayText(QDateTime(e.date, QTime(0, 0)), at)},
+                        {QStringLiteral("exam"), e.isExam}});
     }
     return out;
 }
@@ -241,7 +245,8 @@ QCoro::Task<void> examPlanThenCalendar(QPointer<ExamResultsView> view, QPointer<
 } // namespace
 
 void ExamResultsView::firstFrame() {
-    spawn(examPlanThenCalendar(QPointer<ExamResultsView>(this), QPointer<OisController>(controller()), calendarSource));
+    spawn(examPlanThenCalendar(QPointer<ExamResultsView>(this), QPointer<OisController>(controller()),
+                               calendarSource));
 }
 
 void ExamResultsView::refreshExamPlan() {

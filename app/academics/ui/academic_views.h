@@ -14,7 +14,6 @@
 
 namespace zv {
 
-
 // What the timetable, exam results and calendar screens show, computed from
 // the portal controller and "now" (an injected clock in tests, else the
 // current time at each rebuild). Every change of the controller rebuilds.

@@ -7,15 +7,17 @@
 namespace zv {
 
 const QStringList& portalDayNames() {
-    static const QStringList names{QStringLiteral("PAZARTESİ"), QStringLiteral("SALI"),  QStringLiteral("ÇARŞAMBA"),
-                                   QStringLiteral("PERŞEMBE"),  QStringLiteral("CUMA"),  QStringLiteral("CUMARTESİ"),
+    static const QStringList names{QStringLiteral("PAZARTESİ"), QStringLiteral("SALI"),
+                                   QStringLiteral("ÇARŞAMBA"),  QStringLiteral("PERŞEMBE"),
+                                   QStringLiteral("CUMA"),      QStringLiteral("CUMARTESİ"),
                                    QStringLiteral("PAZAR")};
     return names;
 }
 
 const QStringList& displayDayNames() {
-    static const QStringList names{QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
-                                   QStringLiteral("Perşembe"),  QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
+    static const QStringList names{QStringLiteral("Pazartesi"), QStringLiteral("Salı"),
+                                   QStringLiteral("Çarşamba"),  QStringLiteral("Perşembe"),
+                                   QStringLiteral("Cuma"),      QStringLiteral("Cumartesi"),
                                    QStringLiteral("Pazar")};
     return names;
 }

@@ -28,6 +28,7 @@ void LoopingAnimation::setMotion(Motion* motion) {
 void LoopingAnimation::componentComplete() {
     QQuickItem::componentComplete();
     m_complete = true;
+    watchAncestors();
     if (!m_motion)
         setMotion(Motion::of(qmlEngine(this)));
     apply();
@@ -37,6 +38,33 @@ void LoopingAnimation::itemChange(ItemChange change, const ItemChangeData& data)
     QQuickItem::itemChange(change, data);
     if (change == ItemVisibleHasChanged)
         refresh();
+    // A move elsewhere in the tree can put it under another mute.
+    if ((change == ItemParentHasChanged || change == ItemSceneChange) && m_complete) {
+        watchAncestors();
+        refresh();
+    }
+}
+
+void LoopingAnimation::watchAncestors() {
+    for (const auto& c : std::as_const(m_muteConnections))
+        disconnect(c);
+    m_muteConnections.clear();
+    m_mutes.clear();
+    for (QQuickItem* item = parentItem(); item; item = item->parentItem()) {
+        auto* mute = qobject_cast<MutingAttached*>(qmlAttachedPropertiesObject<Muting>(item, false));
+        if (!mute)
+            continue;
+        m_mutes.append(mute);
+        m_muteConnections.append(
+            connect(mute, &MutingAttached::mutedChanged, this, &LoopingAnimation::refresh));
+    }
+}
+
+bool LoopingAnimation::mutedAbove() const {
+    for (const auto& mute : m_mutes)
+        if (mute && mute->muted())
+            return true;
+    return false;
 }
 
 bool LoopingAnimation::motionOn() const {

@@ -15,6 +15,39 @@ namespace zv {
 
 class Motion;
 
+// `Muting.muted: covered` on an item stops every looping animation below it,
+// as for a page that another page covers.
+class MutingAttached : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+
+public:
+    explicit MutingAttached(QObject* parent) : QObject(parent) {}
+    bool muted() const { return m_muted; }
+    void setMuted(bool on) {
+        if (m_muted == on)
+            return;
+        m_muted = on;
+        Q_EMIT mutedChanged();
+    }
+
+Q_SIGNALS:
+    void mutedChanged();
+
+private:
+    bool m_muted = false;
+};
+
+class Muting : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Muting is an attached property")
+    QML_ATTACHED(MutingAttached)
+
+public:
+    static MutingAttached* qmlAttachedProperties(QObject* object) { return new MutingAttached(object); }
+};
+
 // A repeating phase in [0, 1) at a capped frame rate. Runs while playing,
 // motion is on and it is visible and not muted; shows startValue while
 // motion is off. Bind to `value`.
@@ -87,7 +120,9 @@ private:
     void apply();
     void refresh();
     bool motionOn() const;
-    bool tickerEnabled() const { return !m_muted && isVisible(); }
+    bool tickerEnabled() const { return !m_muted && isVisible() && !mutedAbove(); }
+    bool mutedAbove() const;
+    void watchAncestors();
     qint64 now() const { return m_clock ? m_clock() : m_elapsed.nsecsElapsed() / 1000; }
 
     LoopingDriver::Config m_config;
@@ -102,6 +137,8 @@ private:
     QElapsedTimer m_elapsed;
     Clock m_clock;
     QPointer<Motion> m_motion;
+    QList<QPointer<MutingAttached>> m_mutes; // of the ancestors
+    QList<QMetaObject::Connection> m_muteConnections;
 };
 
 } // namespace zv

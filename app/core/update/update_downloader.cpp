@@ -1,9 +1,11 @@
 #include "core/update/update_downloader.h"
 
 #include "core/errors/app_error.h"
+#include "platform/base/application_exit.h"
+#include "platform/tls/tls_trust.h"
 
-#include <QCoroSignal>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,12 @@ private:
         status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 200) {
             finish(Outcome::HttpStatus);
+            return;
+        }
+        // Only a 200 touches the target: a failed request keeps an earlier download.
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            errorText = m_file->errorString();
+            finish(Outcome::FileError);
             return;
         }
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -128,7 +136,7 @@ private:
 };
 
 QCoro::Task<void> exitApplication(int code) {
-    QCoreApplication::exit(code);
+    requestApplicationExit(code);
     co_return;
 }
 
@@ -176,12 +184,16 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress pr
     const QString folder = QDir(base).filePath(kFolderName);
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("İndirme klasörü oluşturulamadı: ") + folder);
-    const QString target = QDir(folder).filePath(QStringLiteral("Zelvora-") + release.version + QStringLiteral(".exe"));
+    const QString target =
+        QDir(folder).filePath(QStringLiteral("Zelvora-") + release.version + QStringLiteral(".exe"));
 
+    // Opened by the job once the answer is a 200.
     QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("İndirilen dosya yazılamadı: ") + file.errorString());
 
+    QPointer<UpdateDownloader> self(this);
+    co_await tls_trust::ready();
+    if (!self)
+        throw AppError(QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
     QNetworkRequest request(url);
     if (sslConfiguration)
         request.setSslConfiguration(*sslConfiguration);
@@ -190,7 +202,8 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress pr
     if (job.outcome == DownloadJob::Outcome::Running)
         co_await qCoro(&job, &DownloadJob::ended);
     reply->deleteLater();
-    file.close();
+    if (file.isOpen())
+        file.close();
 
     switch (job.outcome) {
     case DownloadJob::Outcome::Done:

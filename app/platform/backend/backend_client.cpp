@@ -3,6 +3,7 @@
 #include "platform/backend/http_transport.h"
 #include "platform/backend/realtime.h"
 #include "platform/base/debug_line.h"
+#include "platform/tls/tls_trust.h"
 
 #include <QCoroSignal>
 
@@ -104,6 +105,9 @@ QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray ver
                                                  QByteArray body,
                                                  std::optional<std::chrono::milliseconds> timeout) {
     QPointer<BackendClient> self(this);
+    co_await tls_trust::ready();
+    if (!self)
+        throw BackendNetworkError(QStringLiteral("Backend client is gone"));
     if (service != Service::Auth) {
         co_await ensureFreshSession();
         if (!self)

@@ -2,9 +2,11 @@
 
 #include "platform/backend/backend_client.h"
 #include "platform/base/debug_line.h"
+#include "platform/tls/tls_trust.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -238,7 +240,13 @@ void RealtimeClient::ensureConnected() {
                        QString::fromLatin1(QUrl::toPercentEncoding(m_backend->config().publishableKey)));
     query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
     url.setQuery(query);
-    m_socket->open(url);
+    // The socket takes the process's trust when it opens, so not before it is installed.
+    tls_trust::whenReady(this, [this, url] {
+        if (!m_wantOpen || m_socket->state() != QAbstractSocket::UnconnectedState)
+            return;
+        m_socket->setSslConfiguration(QSslConfiguration::defaultConfiguration());
+        m_socket->open(url);
+    });
 }
 
 void RealtimeClient::onConnected() {

@@ -27,8 +27,15 @@ const GumboVector* childVector(const GumboNode* n) {
 }
 
 QString tagOf(const GumboNode* n) {
+    // Known tags share one string each: a tag test allocates nothing.
+    static const QList<QString> known = [] {
+        QList<QString> names;
+        for (int t = 0; t < GUMBO_TAG_LAST; ++t)
+            names.append(QString::fromLatin1(gumbo_normalized_tagname(GumboTag(t))));
+        return names;
+    }();
     if (n->v.element.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromLatin1(gumbo_normalized_tagname(n->v.element.tag));
+        return known.at(n->v.element.tag);
     GumboStringPiece piece = n->v.element.original_tag;
     gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
@@ -37,6 +44,21 @@ QString tagOf(const GumboNode* n) {
 const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
     if (!isElementNode(n))
         return nullptr;
+    // Short ASCII names are lower-cased on the stack.
+    char ascii[32];
+    if (name.size() < qsizetype(sizeof ascii)) {
+        qsizetype i = 0;
+        for (; i < name.size(); ++i) {
+            const char16_t c = name.at(i).unicode();
+            if (c == 0 || c >= 0x80)
+                break;
+            ascii[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+        }
+        if (i == name.size()) {
+            ascii[i] = '\0';
+            return gumbo_get_attribute(&n->v.element.attributes, ascii);
+        }
+    }
     const QByteArray key = name.toLower().toUtf8();
     return gumbo_get_attribute(&n->v.element.attributes, key.constData());
 }
@@ -161,10 +183,15 @@ bool Element::hasClass(const QString& name) const {
     const GumboAttribute* a = findAttr(m_node, QStringLiteral("class"));
     if (!a)
         return false;
-    const QString list = QString::fromUtf8(a->value);
-    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
-    for (const QString& part : list.split(blanks, Qt::SkipEmptyParts)) {
-        if (part == name)
+    // Each name between HTML white space is compared in place.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+    for (const char* p = a->value; *p;) {
+        while (*p && blank(*p))
+            ++p;
+        const char* start = p;
+        while (*p && !blank(*p))
+            ++p;
+        if (p > start && QAnyStringView::equal(QUtf8StringView(start, p - start), name))
             return true;
     }
     return false;

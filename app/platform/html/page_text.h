@@ -2,7 +2,10 @@
 
 #include "platform/html/html_document.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 namespace zv {
 
@@ -15,6 +18,11 @@ QString collapseWhitespace(const QString& text);
 
 // collapseWhitespace(elementText(element, " ")).
 QString normalizedText(const html::Element& element);
+
+// Calls `visit` with the UTF-8 character data of every text node below the
+// element, depth first, until it answers false: the text elementText joins,
+// unconverted. The views live as long as the document.
+void forEachTextNode(const html::Element& element, const std::function<bool(QByteArrayView)>& visit);
 
 // Turkish lower case: İ → i and I → ı first, then the Unicode rules.
 QString turkishLower(const QString& text);

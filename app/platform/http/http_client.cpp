@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include "platform/tls/tls_trust.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -156,6 +158,12 @@ void HttpClient::close() {
 
 QCoro::Task<HttpClient::Hop> HttpClient::runHop(QByteArray method, QUrl url, HttpHeaders headers,
                                                 std::optional<QByteArray> body) {
+    {
+        QPointer<HttpClient> alive(this);
+        co_await tls_trust::ready();
+        if (!alive)
+            throw HttpError(HttpError::Kind::Socket, QStringLiteral("client closed"));
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

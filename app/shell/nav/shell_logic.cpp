@@ -1,5 +1,7 @@
 #include "shell/nav/shell_logic.h"
 
+#include "shell/nav/screen_paths.h"
+
 #include <QFile>
 
 namespace zv {
@@ -85,6 +87,10 @@ double ShellLogic::panelOpacity(int shown, bool everywhere) const {
     return zv::panelOpacity(Section(shown), everywhere);
 }
 
+bool ShellLogic::hasScreen(const QString& path) const {
+    return screenExists(path);
+}
+
 QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
     QString path;
     switch (Section(section)) {
@@ -110,7 +116,7 @@ QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
         path = QStringLiteral("Zelvora/Shell/SettingsPage.qml");
         break;
     }
-    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/") + path))
+    if (!screenExists(path))
         return {};
     return QUrl(QStringLiteral("qrc:/") + path);
 }

@@ -59,6 +59,8 @@ public:
     // (the shell then shows a neutral page with the section's name).
     Q_INVOKABLE QUrl screenUrl(int section, bool oisVisible) const;
     Q_INVOKABLE QVariantMap placeholder(int section) const;
+    // Whether a screen's resource path ("Zelvora/Account/SignInScreen.qml") is built in.
+    Q_INVOKABLE bool hasScreen(const QString& path) const;
 };
 
 } // namespace zv

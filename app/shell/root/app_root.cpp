@@ -9,7 +9,6 @@
 #include "admin/admin_scope.h"
 #include "ai/ai_scope.h"
 #include "ai/ai_service.h"
-#include "shell/root/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
@@ -18,9 +17,11 @@
 #include "core/update/update_downloader.h"
 #include "messaging/messaging_controller.h"
 #include "messaging/session_chat_session.h"
+#include "platform/base/application_exit.h"
 #include "platform/prefs/preferences_store.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
+#include "shell/root/system_appearance.h"
 #include "storage/secure_box.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ RootInfo* RootInfo::create(QQmlEngine* engine, QJSEngine*) {
 QCoro::Task<void> flushAndExit(PreferencesStore* preferences, int code) {
     if (preferences != nullptr)
         co_await preferences->flush();
-    QCoreApplication::exit(code);
+    requestApplicationExit(code);
 }
 
 AppRoot::AppRoot(AppServices services, SystemAppearance* appearance, QObject* parent)

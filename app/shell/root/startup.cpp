@@ -18,6 +18,7 @@
 #include "platform/base/debug_line.h"
 #include "platform/base/error.h"
 #include "platform/prefs/preferences_store.h"
+#include "platform/tls/tls_trust.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
 #include "storage/secure_box.h"
@@ -25,46 +26,14 @@
 
 #include <QCoroSignal>
 #include <QDir>
-#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoroFuture>
 
 #include <exception>
 
 namespace zv {
 
 namespace {
-
-class CertificateError : public Error {
-public:
-    using Error::Error;
-    QString typeName() const override { return QStringLiteral("CertificateError"); }
-};
-
-// Off the UI thread: the file's certificates, or the reason there are none.
-struct CertificateLoad {
-    QList<QSslCertificate> certificates;
-    QString failure;
-};
-
-CertificateLoad readCertificates(QString path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    const QByteArray pem = file.readAll();
-    QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
-    if (certificates.isEmpty())
-        return {{}, QStringLiteral("%1: sertifika bulunamadı").arg(QDir::toNativeSeparators(path))};
-    for (const QSslCertificate& c : certificates)
-        if (c.isNull())
-            return {{}, QStringLiteral("%1: bozuk sertifika").arg(QDir::toNativeSeparators(path))};
-    return {certificates, {}};
-}
 
 // Told once the client has reported the local sign-out.
 class SignedOutWatch : public QObject {
@@ -161,18 +130,13 @@ AppServices AppObjects::services() {
     return s;
 }
 
+void beginRootCertificates(const QString& assetsDir) {
+    tls_trust::begin(QDir(assetsDir).filePath(QStringLiteral("certs/cacert.pem")));
+}
+
 QCoro::Task<void> loadRootCertificates(QString assetsDir) {
-    const QString path = QDir(assetsDir).filePath(QStringLiteral("certs/cacert.pem"));
-    CertificateLoad load = co_await QtConcurrent::run(&readCertificates, path);
-    if (!load.failure.isEmpty()) {
-        debugLine(QStringLiteral("Kök sertifika listesi yüklenemedi: ") + load.failure);
-        co_return;
-    }
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
-    trusted += load.certificates;
-    config.setCaCertificates(trusted);
-    QSslConfiguration::setDefaultConfiguration(config);
+    beginRootCertificates(assetsDir);
+    co_await tls_trust::ready();
 }
 
 std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* box,
@@ -199,7 +163,8 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
     if (platform.core == nullptr)
         throw AppError(QStringLiteral("Şifreleme çekirdeği tanımlı değil."));
 
-    co_await loadRootCertificates(platform.assetsDir);
+    // Off the path to the first frame: every TLS request awaits the trust instead.
+    beginRootCertificates(platform.assetsDir);
 
     objects->preferences = co_await platform.openPreferences();
     objects->box = co_await openSecureBox(*objects->preferences, *platform.secureStore, *platform.core);

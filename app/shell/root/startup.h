@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/root/app_root.h"
 #include "platform/backend/backend_config.h"
 #include "portal/exam_plan_client.h"
 #include "portal/ois_client.h"
+#include "shell/root/app_root.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -65,6 +65,9 @@ struct AppObjects {
 // Trusts the platform's roots plus every certificate of certs/cacert.pem for
 // every TLS connection that brings no trust of its own. Never fails: a
 // missing or unreadable list logs one line and leaves the default trust.
+// Begins reading on a worker and returns at once; requests await it.
+void beginRootCertificates(const QString& assetsDir);
+// Begins and waits until the trust is installed.
 QCoro::Task<void> loadRootCertificates(QString assetsDir);
 
 // A controller over the client and the box, restored from ois.cache.v1; an

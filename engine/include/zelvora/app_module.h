@@ -30,6 +30,8 @@ typedef struct ZvModuleContext {
     /* The module's start failed: the engine ends its loop with code 1 and
      * never shows the view. */
     void (*fail)(void* host, const char* message);
+    /* Ends the process with the code (the host's loop, or the engine's). */
+    void (*request_exit)(void* host, int code);
 } ZvModuleContext;
 
 /* The module's one exported entry. Non-zero means the start failed. */

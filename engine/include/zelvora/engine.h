@@ -32,6 +32,7 @@ typedef struct ZvPluginRegistrar_* ZvPluginRegistrarRef;
 typedef ZvEngineRef ZvPluginRegistryRef;
 
 typedef void (*ZvFrameCallback)(void* user_data);
+typedef void (*ZvExitCallback)(void* user_data, int code);
 typedef void (*ZvServiceDestroy)(void* service);
 
 /* --- Engine project ----------------------------------------------------- */
@@ -86,13 +87,23 @@ ZV_ENGINE_EXPORT void ZvViewSetTitle(ZvViewRef view, const char* title);
 ZV_ENGINE_EXPORT void ZvViewSetPosition(ZvViewRef view, int x, int y);
 ZV_ENGINE_EXPORT void ZvViewShow(ZvViewRef view);
 /* Runs the event loop: 0 when the view was closed, 1 when the application
- * module failed before its root was shown. */
+ * module failed before its root was shown, else the code of an exit the
+ * application asked for. */
 ZV_ENGINE_EXPORT int ZvEngineRun(ZvEngineRef engine);
+
+/* A host that runs its own message loop (Win32) is asked here to end it with
+ * the code: when the application asks to end (after starting an installer,
+ * when the start-up error window closes) and when the module fails before its
+ * first frame. Without a handler the engine ends its own loop (ZvEngineRun). */
+ZV_ENGINE_EXPORT void ZvEngineSetExitHandler(ZvEngineRef engine, ZvExitCallback callback, void* user_data);
+/* Ends the process's loop with the code, through the host's handler when set. */
+ZV_ENGINE_EXPORT void ZvEngineRequestExit(ZvEngineRef engine, int code);
 
 /* --- Process ------------------------------------------------------------ */
 
 /* DPI of a monitor (HMONITOR on Windows; null there and elsewhere: the
- * primary screen). */
+ * primary screen). On Windows it is the system's per-monitor DPI and needs no
+ * engine: the host asks before one exists. */
 ZV_ENGINE_EXPORT unsigned int ZvGetDpiForMonitor(void* monitor);
 /* Re-synchronises the engine's output streams after the host reopened
  * standard output and error on a console. */

@@ -93,6 +93,12 @@ void ScreenKit::start(Options options) {
     if (options.portal) {
         m_portal = std::make_unique<FakePortal>();
         platform.portal = OisClientConfig{m_portal->base(), &kitPortalTrust, {}, {}};
+        // A login refreshes the exam timetable too: never the build's address.
+        m_examService = std::make_unique<FakeExamService>();
+        ExamPlanClientConfig examPlan;
+        examPlan.baseUrl = m_examService->api();
+        examPlan.caCertificates = QList<QSslCertificate>{testTls().ca};
+        platform.examPlan = examPlan;
     }
     m_objects = runTask(prepareApplication(platform));
     m_root = std::make_unique<AppRoot>(m_objects->services(), &m_appearance);

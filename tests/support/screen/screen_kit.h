@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/prefs/memory_preferences_store.h"
 #include "shell/root/app_root.h"
 #include "shell/root/startup.h"
 #include "shell/root/system_appearance.h"
-#include "platform/prefs/memory_preferences_store.h"
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
 #include "support/memory_secure_store.h"
+#include "support/portal/fake_exam_service.h"
 #include "support/portal/fake_portal.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,8 @@ public:
         QString theme = QStringLiteral("indigo");
         // Preference values present before start-up (plain text).
         QVariantMap preferences;
-        // Start the portal fake and point the portal client at it.
+        // Start the portal fake and the exam-timetable fake and point the
+        // portal controller's clients at them.
         bool portal = false;
     };
 
@@ -54,6 +56,8 @@ public:
     FakeBackend& backend() { return m_backend; }
     // Null unless Options::portal.
     FakePortal* portal() { return m_portal.get(); }
+    // Null unless Options::portal; answers 404 until a test gives it JSON.
+    FakeExamService* examService() { return m_examService.get(); }
     AppObjects& objects() { return *m_objects; }
     AppRoot& root() { return *m_root; }
     QQmlEngine& engine() { return m_engine; }
@@ -118,6 +122,7 @@ private:
     TempDir m_dir;
     FakeBackend m_backend;
     std::unique_ptr<FakePortal> m_portal;
+    std::unique_ptr<FakeExamService> m_examService;
     MemorySecureStore m_secureStore;
     ZlvCore m_core{ZlvCore::defaultLibraryPath()};
     MemoryPreferencesStore* m_preferences = nullptr;

@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material.impl
+import Qt5Compat.GraphicalEffects
 import Zelvora.Ui
 import Zelvora.Motion
 
-// The shell's clickable card: grows on hover, shrinks while pressed. Without
-// an action it does not react.
+// The shell's clickable card: grows on hover, shrinks while pressed, lifts on
+// a soft shadow while hovered. Only a card with an action can be pressed.
 Item {
     id: card
 
@@ -13,8 +16,8 @@ Item {
     property color color: "transparent"
     property bool selected: false
     readonly property bool interactive: typeof action === "function"
-    readonly property bool hovered: interactive && hover.hovered
-    readonly property bool pressed: interactive && tap.pressed
+    readonly property bool hovered: hover.hovered
+    readonly property bool pressed: interactive && tapArea.pressed
     readonly property int motionMs: Motion.duration(180)
 
     implicitWidth: inner.childrenRect.width + 2 * insets
@@ -24,17 +27,25 @@ Item {
         NumberAnimation { duration: card.motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] }
     }
 
-    Rectangle {
-        id: shadow
-        anchors.fill: parent
-        anchors.topMargin: 8
-        anchors.bottomMargin: -8
-        radius: 20
-        color: Style.alpha(Style.colors.shadow, card.hovered ? 0.1 : 0)
-        Behavior on color { ColorAnimation { duration: card.motionMs } }
+    // Shadow colour at 0.1 under the card, 8 down, blurred 24, while hovered:
+    // one analytic blur of the rounded box, no offscreen pass.
+    RectangularGlow {
+        objectName: "hoverShadow"
+        x: 0
+        y: 8
+        width: card.width
+        height: card.height
+        glowRadius: 24
+        spread: 0
+        cornerRadius: 20 + glowRadius
+        color: Style.colors.shadow
+        visible: opacity > 0
+        opacity: card.hovered ? 0.1 : 0
+        Behavior on opacity { NumberAnimation { duration: card.motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0] } }
     }
     Rectangle {
         id: surface
+        objectName: "cardSurface"
         anchors.fill: parent
         radius: 20
         color: card.color.a > 0 ? card.color : card.hovered ? Style.colors.surfaceContainer : Style.colors.surfaceContainerLow
@@ -44,15 +55,27 @@ Item {
         Behavior on color { ColorAnimation { duration: card.motionMs } }
         Behavior on border.color { ColorAnimation { duration: card.motionMs } }
     }
+    AbstractButton {
+        id: tapArea
+        objectName: "cardTapArea"
+        anchors.fill: parent
+        enabled: card.interactive
+        background: null
+        onClicked: card.action()
+    }
+    Ripple {
+        objectName: "cardRipple"
+        anchors.fill: parent
+        clipRadius: 20
+        anchor: tapArea
+        pressed: tapArea.pressed
+        active: tapArea.pressed
+        color: Style.alpha(Style.colors.onSurface, 0.1)
+    }
     Item {
         id: inner
         anchors.fill: parent
         anchors.margins: card.insets
     }
-    HoverHandler { id: hover; enabled: card.interactive }
-    TapHandler {
-        id: tap
-        enabled: card.interactive
-        onTapped: card.action()
-    }
+    HoverHandler { id: hover }
 }

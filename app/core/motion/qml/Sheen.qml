@@ -1,6 +1,7 @@
 import QtQuick
 import Zelvora.Ui
 import Zelvora.Motion
+import Qt5Compat.GraphicalEffects
 
 // A white highlight that sweeps once across the content in the first 35 % of
 // every period; plain for the rest, and always plain while motion is off.
@@ -24,25 +25,43 @@ Item {
         holdAt: 0.35
     }
 
+    // The band runs from alignment (x − 0.5, −0.3) to (x + 0.5, 0.3) in the
+    // −1..1 box, so its angle follows the box; white 0, 0.45, 0; only where
+    // the content is opaque.
     Item {
+        id: sheen
+        objectName: "sheen"
         anchors.fill: parent
-        clip: true
         readonly property real p: Math.max(0, Math.min(1, loop.value / 0.35))
+        readonly property real x0: p * 3 - 1.5
         visible: p < 1
-        Rectangle {
-            // The band runs from x − 0.5 to x + 0.5 in the −1..1 box.
-            readonly property real x0: (parent.p * 3 - 1.5)
-            width: parent.width
-            height: parent.height * 3
-            y: -parent.height
-            x: x0 * parent.width / 2
-            rotation: 17
+        function px(ax) { return (ax + 1) / 2 * width }
+        function py(ay) { return (ay + 1) / 2 * height }
+
+        LinearGradient {
+            id: band
+            anchors.fill: parent
+            visible: false
+            start: Qt.point(sheen.px(sheen.x0 - 0.5), sheen.py(-0.3))
+            end: Qt.point(sheen.px(sheen.x0 + 0.5), sheen.py(0.3))
             gradient: Gradient {
-                orientation: Gradient.Horizontal
                 GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
                 GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.45) }
                 GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
             }
+        }
+        ShaderEffectSource {
+            id: shape
+            sourceItem: sheen.visible ? holder : null
+            hideSource: false
+            visible: false
+            width: holder.width
+            height: holder.height
+        }
+        OpacityMask {
+            anchors.fill: parent
+            source: band
+            maskSource: shape
         }
     }
 }

@@ -82,7 +82,9 @@ AbstractButton {
             }
         }
     }
-    ToolTip.visible: !extended && hovered
-    ToolTip.delay: Ui.tooltipDelay
-    ToolTip.text: label
+    Tip {
+        objectName: "tip"
+        visible: !button.extended && button.hovered
+        text: button.label
+    }
 }

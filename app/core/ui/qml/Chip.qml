@@ -10,12 +10,18 @@ AbstractButton {
     implicitWidth: row.implicitWidth + 24
     hoverEnabled: true
 
+    // Filled in the secondary container, a stadium without border; a checked
+    // chip carries a check mark, a hovered one a light veil.
     background: Rectangle {
-        radius: 8
-        color: chip.checked ? Style.colors.secondaryContainer
-             : chip.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
-        border.width: chip.checked ? 0 : 1
-        border.color: Style.colors.outlineVariant
+        objectName: "chipBackground"
+        radius: Style.chip.stadium ? height / 2 : 8
+        color: Style.chip.color
+        border.width: Style.chip.borderWidth
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Style.alpha(Style.chip.labelColor, chip.pressed ? 0.12 : chip.hovered ? 0.08 : 0)
+        }
     }
     contentItem: Item {
         Row {
@@ -26,15 +32,15 @@ AbstractButton {
                 visible: chip.checked || chip.iconName.length > 0
                 name: chip.checked ? "check" : chip.iconName
                 size: 16
-                color: chip.checked ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                color: Style.chip.labelColor
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
                 textFormat: Text.PlainText
-                font: Style.labelLarge
-                color: chip.checked ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                font: Style.chip.labelFont
+                color: Style.chip.labelColor
             }
         }
     }

@@ -21,8 +21,8 @@ Dialog {
     padding: 24
 
     background: Rectangle {
-        radius: 24
-        color: Style.colors.surfaceContainerHigh
+        radius: Style.dialog.radius
+        color: Style.dialog.color
     }
     header: Label {
         text: dialog.title
@@ -50,7 +50,7 @@ Dialog {
             flat: true
             font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
-            onClicked: dialog.finish(false)
+            onClicked: Dialogs.closeWithFalse(dialog)
         }
         Button {
             id: confirmButton
@@ -74,7 +74,7 @@ Dialog {
                 radius: 20
                 color: dialog.destructive ? Style.colors.error : Style.colors.primary
             }
-            onClicked: dialog.finish(true)
+            onClicked: Dialogs.closeWithTrue(dialog)
         }
     }
 

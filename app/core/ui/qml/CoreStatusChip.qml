@@ -1,6 +1,7 @@
 import QtQuick
 import Zelvora.Ui
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 
 // Bottom of the rail: a dot green when the native core works, with its
 // version or failure text in the tooltip.
@@ -26,12 +27,14 @@ Item {
             width: 10
             height: 10
             anchors.verticalCenter: parent.verticalCenter
-            Rectangle {
-                anchors.centerIn: parent
-                width: 16
-                height: 16
-                radius: 8
-                color: Style.alpha(chip.dotColor, 0.25)
+            // A glow of the dot's colour at 0.5, blurred 6.
+            RectangularGlow {
+                objectName: "coreGlow"
+                anchors.fill: parent
+                glowRadius: 6
+                spread: 0
+                cornerRadius: 5 + glowRadius
+                color: Style.alpha(chip.dotColor, 0.5)
             }
             Rectangle {
                 objectName: "coreDot"
@@ -51,7 +54,9 @@ Item {
         }
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: Ui.tooltipDelay
-    ToolTip.text: Ui.coreStatusTooltip(status || {})
+    Tip {
+        objectName: "tip"
+        visible: hover.hovered
+        text: Ui.coreStatusTooltip(chip.status || {})
+    }
 }

@@ -30,6 +30,24 @@ QtObject {
         })
     }
 
+    // The close actions dialogs put on their buttons. `dialog` is a dialog
+    // reporting `outcome` when it closes (ConfirmDialog and the like), any
+    // other popup, or nothing for the page on top of the page stack.
+    function closeWith(dialog, result) {
+        if (dialog && typeof dialog.finish === "function") {
+            dialog.finish(result)
+        } else if (dialog && typeof dialog.close === "function") {
+            if ("outcome" in dialog)
+                dialog.outcome = result
+            dialog.close()
+        } else {
+            Navigator.pop()
+        }
+    }
+    function closeWithTrue(dialog) { closeWith(dialog, true) }
+    function closeWithFalse(dialog) { closeWith(dialog, false) }
+    function closeWithoutResult(dialog) { closeWith(dialog, undefined) }
+
     // true or false; any close other than the two buttons gives false.
     function showConfirmDialog(item, title, message, confirmLabel, destructive) {
         return open(item, title, message, confirmLabel, destructive).then(function (r) { return r === true })

@@ -28,7 +28,9 @@ AbstractButton {
             size: button.iconSize
         }
     }
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.delay: Ui.tooltipDelay
-    ToolTip.text: tooltip
+    Tip {
+        objectName: "tip"
+        visible: button.hovered && button.tooltip.length > 0
+        text: button.tooltip
+    }
 }

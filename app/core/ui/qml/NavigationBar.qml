@@ -10,8 +10,8 @@ Rectangle {
     property int currentIndex: 0
     signal selected(int index)
 
-    implicitHeight: 68
-    color: Style.colors.surfaceContainer
+    implicitHeight: Style.navigationBar.height
+    color: Style.navigationBar.color
 
     Row {
         anchors.fill: parent
@@ -29,18 +29,19 @@ Rectangle {
 
                 Rectangle {
                     id: pill
+                    objectName: "barPill" + entry.index
                     width: 56
                     height: 30
                     radius: 15
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: entry.current ? 8 : 19
-                    color: entry.current ? Style.colors.secondaryContainer : "transparent"
+                    color: entry.current ? Style.navigationBar.indicatorColor : "transparent"
                     Behavior on y { NumberAnimation { duration: Motion.duration(200) } }
                     Icon {
                         anchors.centerIn: parent
                         name: entry.modelData.icon
                         filled: entry.current
-                        color: entry.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                        color: entry.current ? Style.colors.onPrimaryContainer : Style.colors.onSurfaceVariant
                         Badge {
                             objectName: "barBadge" + entry.index
                             count: entry.modelData.badge || 0

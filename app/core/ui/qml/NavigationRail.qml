@@ -14,7 +14,15 @@ Item {
     property Component footer: null
     signal selected(int index)
 
-    implicitWidth: extended ? 232 : 88
+    // Collapsed, the rail is as wide as its widest label needs.
+    implicitWidth: extended ? 232 : Math.max(88, widestLabel + 24)
+    readonly property real widestLabel: {
+        var w = 0
+        for (var i = 0; i < entries.length; ++i)
+            w = Math.max(w, labelMetrics.advanceWidth(entries[i].label))
+        return Math.ceil(w)
+    }
+    FontMetrics { id: labelMetrics; font: Style.rail.selectedLabelFont }
 
     Flickable {
         anchors.fill: parent
@@ -40,7 +48,7 @@ Item {
                     required property var modelData
                     required property int index
                     readonly property bool current: index === rail.currentIndex
-                    width: rail.extended ? rail.width - 24 : 72
+                    width: rail.extended ? rail.width - 24 : rail.width - 16
                     x: rail.extended ? 12 : (rail.width - width) / 2
                     height: rail.extended ? 56 : 64
                     hoverEnabled: true
@@ -48,12 +56,13 @@ Item {
 
                     Rectangle {
                         id: indicator
+                        objectName: "railPill" + entry.index
                         width: rail.extended ? entry.width : 56
                         height: rail.extended ? 48 : 32
                         radius: height / 2
                         x: rail.extended ? 0 : (entry.width - width) / 2
                         y: rail.extended ? 4 : 4
-                        color: entry.current ? Style.colors.secondaryContainer
+                        color: entry.current ? Style.rail.indicatorColor
                              : entry.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
                         Behavior on color { ColorAnimation { duration: Motion.duration(200) } }
                     }
@@ -63,7 +72,7 @@ Item {
                         y: indicator.y + (indicator.height - height) / 2
                         name: entry.modelData.icon
                         filled: entry.current
-                        color: entry.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant
+                        color: entry.current ? Style.rail.selectedIconColor : Style.rail.labelColor
                         Badge {
                             objectName: "railBadge" + entry.index
                             count: entry.modelData.badge || 0
@@ -72,12 +81,13 @@ Item {
                         }
                     }
                     Text {
+                        objectName: "railLabel" + entry.index
                         x: rail.extended ? glyph.x + glyph.width + 12 : (entry.width - width) / 2
                         y: rail.extended ? indicator.y + (indicator.height - height) / 2 : indicator.y + indicator.height + 4
                         text: entry.modelData.label
                         textFormat: Text.PlainText
-                        font: rail.extended ? Style.labelLarge : Style.labelMedium
-                        color: entry.current ? Style.colors.onSurface : Style.colors.onSurfaceVariant
+                        font: entry.current ? Style.rail.selectedLabelFont : Style.rail.labelFont
+                        color: entry.current ? Style.rail.selectedLabelColor : Style.rail.labelColor
                     }
                 }
             }

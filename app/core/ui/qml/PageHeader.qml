@@ -29,16 +29,32 @@ Flickable {
         width: page.contentWidthLimit
         spacing: 20
 
-        Flow {
+        // Title block and actions at the two ends, centred on one line; when
+        // both do not fit, the actions wrap under the title.
+        Item {
             id: headerRow
+            objectName: "headerRow"
             Layout.fillWidth: true
-            spacing: 12
-            readonly property bool fits: titleBlock.implicitWidth + actionRow.implicitWidth + 12 <= width
+            readonly property real actionsWidth: {
+                var w = 0
+                for (var i = 0; i < page.actions.length; ++i)
+                    w += page.actions[i].implicitWidth + (i > 0 ? 8 : 0)
+                return w
+            }
+            readonly property bool hasActions: page.actions.length > 0
+            // The texts' own widths: the block itself takes whatever it is given.
+            readonly property real titleWidth: Math.max(titleText.implicitWidth, page.subtitle.length > 0 ? subtitleText.implicitWidth : 0)
+            readonly property bool fits: !hasActions || titleWidth + actionsWidth + 12 <= width
+            implicitHeight: fits ? Math.max(titleBlock.height, hasActions ? actionRow.height : 0)
+                                 : titleBlock.height + 12 + actionRow.height
             Column {
                 id: titleBlock
-                width: headerRow.fits ? headerRow.width - actionRow.implicitWidth - 12 : headerRow.width
+                objectName: "titleBlock"
+                width: headerRow.fits ? headerRow.width - (headerRow.hasActions ? headerRow.actionsWidth + 12 : 0) : headerRow.width
+                y: headerRow.fits ? (headerRow.height - height) / 2 : 0
                 spacing: 4
                 Text {
+                    id: titleText
                     width: parent.width
                     text: page.title
                     textFormat: Text.PlainText
@@ -47,6 +63,7 @@ Flickable {
                     color: Style.colors.onSurface
                 }
                 Text {
+                    id: subtitleText
                     width: parent.width
                     visible: page.subtitle.length > 0
                     text: page.subtitle
@@ -58,14 +75,19 @@ Flickable {
             }
             Flow {
                 id: actionRow
+                objectName: "actionRow"
+                width: headerRow.fits ? headerRow.actionsWidth : headerRow.width
+                x: headerRow.fits ? headerRow.width - width : 0
+                y: headerRow.fits ? (headerRow.height - height) / 2 : titleBlock.height + 12
                 spacing: 8
                 children: page.actions
             }
         }
         Column {
             id: body
+            objectName: "pageBody"
             Layout.fillWidth: true
-            spacing: 12
+            spacing: 0
             onChildrenChanged: {
                 for (var i = 0; i < children.length; ++i)
                     children[i].width = Qt.binding(function () { return body.width })

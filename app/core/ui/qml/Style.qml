@@ -20,6 +20,15 @@ QtObject {
     readonly property font bodyMedium: Theme.text.bodyMedium
     readonly property font bodySmall: Theme.text.bodySmall
 
+    // Component styles of the theme.
+    readonly property var card: Theme.card
+    readonly property var appBar: Theme.appBar
+    readonly property var rail: Theme.rail
+    readonly property var navigationBar: Theme.navigationBar
+    readonly property var chip: Theme.chip
+    readonly property var dialog: Theme.dialog
+    readonly property var tooltip: Theme.tooltip
+
     function alpha(c, a) {
         var k = Qt.color(c)
         return Qt.rgba(k.r, k.g, k.b, a)

@@ -29,8 +29,18 @@ Item {
     readonly property bool extended: Shell.extendedRail(width)
     readonly property int shown: Shell.shown(current, wide)
 
+    // Covered by the settings page or a pushed page: what lies below is muted.
+    readonly property bool covered: settingsPageOpen || pages.depth > 0
+    // The sign-in screen, once its module is built in.
+    property string signInScreen: "Zelvora/Account/SignInScreen.qml"
+
     function select(section) { current = section }
     function openSettingsPage() { settingsPageOpen = true }
+    // The screen closes itself with Navigator.pop().
+    function showSignInScreen() {
+        if (Shell.hasScreen(signInScreen))
+            Navigator.push(signInScreen)
+    }
 
     function withBadges(list) {
         return list.map(function (e) {
@@ -43,6 +53,7 @@ Item {
         objectName: "backdrop"
         anchors.fill: parent
         style: shell.backdropStyle
+        Muting.muted: shell.covered
         playing: Shell.backdropPlays(shell.shown, shell.everywhere)
         fps: Shell.backdropFps(shell.shown)
 
@@ -69,8 +80,10 @@ Item {
                         displayName: SessionScope.displayName || ""
                         username: SessionScope.username || ""
                         onAccountPressed: shell.select(6)
+                        onSignInRequested: shell.showSignInScreen()
                     }
                     CoreStatusChip {
+                        objectName: "coreChip"
                         anchors.horizontalCenter: parent.horizontalCenter
                         status: shell.coreStatus
                         extended: shell.extended
@@ -87,30 +100,59 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             color: Style.colors.surface
-            Text {
+            // The title cross-fades: the old one fades out while the new one
+            // fades in over the same 220 ms.
+            Item {
                 id: topTitle
+                objectName: "topTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 16
-                text: Shell.label(shell.shown)
-                textFormat: Text.PlainText
-                font: Style.titleLarge
-                color: Style.colors.onSurface
-                Behavior on text {
-                    SequentialAnimation {
-                        NumberAnimation { target: topTitle; property: "opacity"; to: 0; duration: Motion.duration(110) }
-                        PropertyAction {}
-                        NumberAnimation { target: topTitle; property: "opacity"; to: 1; duration: Motion.duration(110) }
-                    }
+                width: parent.width - x - topActions.width - 8
+                height: titleA.implicitHeight
+                property string text: Shell.label(shell.shown)
+                property bool showA: true
+                onTextChanged: {
+                    showA = !showA
+                    if (showA)
+                        titleA.text = text
+                    else
+                        titleB.text = text
+                }
+                Component.onCompleted: titleA.text = text
+                Text {
+                    id: titleA
+                    objectName: "topTitleA"
+                    opacity: topTitle.showA ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
+                    textFormat: Text.PlainText
+                    font: Style.appBar.titleFont
+                    color: Style.appBar.titleColor
+                    elide: Text.ElideRight
+                    width: parent.width
+                }
+                Text {
+                    id: titleB
+                    objectName: "topTitleB"
+                    opacity: topTitle.showA ? 0 : 1
+                    Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
+                    textFormat: Text.PlainText
+                    font: Style.appBar.titleFont
+                    color: Style.appBar.titleColor
+                    elide: Text.ElideRight
+                    width: parent.width
                 }
             }
             Row {
+                id: topActions
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 AccountButton {
+                    objectName: "barAccount"
                     signedIn: shell.signedIn
                     displayName: SessionScope.displayName || ""
                     onAccountPressed: shell.openSettingsPage()
+                    onSignInRequested: shell.showSignInScreen()
                 }
                 IconButton {
                     objectName: "settingsButton"
@@ -189,8 +231,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Ayarlar"
                     textFormat: Text.PlainText
-                    font: Style.titleLarge
-                    color: Style.colors.onSurface
+                    font: Style.appBar.titleFont
+                    color: Style.appBar.titleColor
                 }
             }
         }

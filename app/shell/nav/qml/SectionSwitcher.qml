@@ -43,9 +43,13 @@ Item {
                 anim.easing.bezierCurve = [0.215, 0.61, 0.355, 1.0, 1.0, 1.0]
                 anim.start()
             }
+            // From wherever its entrance has got to: a running animation
+            // ignores start(), so it is stopped first.
             function leave() {
+                objectName = "leavingPage"
+                anim.stop()
                 var ms = Motion.duration(120)
-                if (ms <= 0) { retire(); return }
+                if (ms <= 0 || v <= 0) { retire(); return }
                 anim.to = 0
                 anim.duration = ms
                 anim.easing.bezierCurve = [0.42, 0.0, 1.0, 1.0, 1.0, 1.0]

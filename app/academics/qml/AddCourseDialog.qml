@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+
+// "Ders ekle": a code and a name; "Ekle" accepts, anything else gives nothing.
+Dialog {
+    id: dialog
+    objectName: "addCourseDialog"
+
+    readonly property string code: codeField.text
+    readonly property string name: nameField.text
+
+    function openEmpty() {
+        codeField.text = ""
+        nameField.text = ""
+        open()
+        codeField.forceActiveFocus()
+    }
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    padding: 24
+    title: "Ders ekle"
+
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 0
+    }
+    contentItem: ColumnLayout {
+        spacing: 12
+        Label { text: "Ders kodu"; font: Style.labelLarge; color: Style.colors.onSurfaceVariant }
+        TextField {
+            id: codeField
+            objectName: "addCourseCode"
+            Layout.fillWidth: true
+            placeholderText: "VBA101"
+            inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+            onAccepted: nameField.forceActiveFocus()
+        }
+        Label { text: "Ders adı"; font: Style.labelLarge; color: Style.colors.onSurfaceVariant }
+        TextField {
+            id: nameField
+            objectName: "addCourseName"
+            Layout.fillWidth: true
+            placeholderText: "Algoritmaya Giriş"
+            inputMethodHints: Qt.ImhNone
+            onAccepted: dialog.accept()
+        }
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "addCourseCancel"
+            text: "Vazgeç"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            onClicked: dialog.reject()
+        }
+        Button {
+            objectName: "addCourseConfirm"
+            text: "Ekle"
+            highlighted: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
+            onClicked: dialog.accept()
+        }
+    }
+}

@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Scopes
+import Zelvora.Academics
+
+// "GNO hesaplayıcı": terms, course rows, credits and grades; every edit saves at once.
+Rectangle {
+    id: screen
+    objectName: "gpaScreen"
+    color: Style.colors.surface
+
+    property alias view: gpa
+    GpaView { id: gpa; store: GpaScope }
+
+    function showGradeTable() { gradeTable.open() }
+
+    function confirmDeleteTerm(termId) {
+        Dialogs.showConfirmDialog(screen, "Dönem silinsin mi?", gpa.termDeleteText(termId), "Sil", true)
+            .then(function (yes) { if (yes) GpaScope.removeTermItem(termId) })
+    }
+
+    PageBar {
+        id: bar
+        width: parent.width
+        title: "GNO hesaplayıcı"
+        IconButton {
+            objectName: "gradeTableButton"
+            iconName: "info"
+            tooltip: "Not tablosu"
+            onClicked: screen.showGradeTable()
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "gpaFlick"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight + margin / 2 + 96
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        readonly property real margin: width >= 600 ? 32 : 16
+
+        Column {
+            id: body
+            x: (flick.width - width) / 2
+            y: flick.margin / 2
+            width: Math.min(900, flick.width - 2 * flick.margin)
+            spacing: 0
+
+            FadeSlideIn {
+                width: parent.width
+                GpaSummaryCard { width: parent.width; view: gpa }
+            }
+            Item { width: 1; height: 24 }
+            FadeSlideIn {
+                width: parent.width
+                visible: terms.count === 0
+                height: visible ? implicitHeight : 0
+                GpaEmptyState { width: parent.width; onAddTerm: GpaScope.addTermItem() }
+            }
+            Column {
+                width: parent.width
+                spacing: 16
+                Repeater {
+                    id: terms
+                    model: gpa.terms
+                    delegate: FadeSlideIn {
+                        width: body.width
+                        delay: 80 + 60 * index
+                        GpaTermCard {
+                            width: body.width
+                            termId: model.id
+                            termName: model.name
+                            averageText: model.averageText
+                            level: model.level
+                            courses: model.courses
+                            view: gpa
+                            store: GpaScope
+                            onDeleteRequested: function (termId) { screen.confirmDeleteTerm(termId) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "addTerm"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: addRow.implicitWidth + 40
+        height: 56
+        radius: 16
+        highlighted: true
+        font.capitalization: Font.MixedCase
+        contentItem: Row {
+            id: addRow
+            spacing: 8
+            Icon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 22; color: Style.colors.onPrimary }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Dönem ekle"
+                font: Style.labelLarge
+                color: Style.colors.onPrimary
+            }
+        }
+        onClicked: GpaScope.addTermItem()
+    }
+
+    // The undo bar of a deleted row: 4 s, one undo at a time.
+    Rectangle {
+        id: undoBar
+        objectName: "gpaUndoBar"
+        visible: gpa.canUndo
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
+        width: Math.min(480, parent.width - 32)
+        height: 48
+        radius: 8
+        color: Style.colors.inverseSurface
+        onVisibleChanged: if (visible) { SnackBar.hide(); undoTimer.restart() }
+        Connections {
+            target: gpa
+            function onUndoChanged() { if (gpa.canUndo) undoTimer.restart() }
+        }
+        Timer { id: undoTimer; interval: 4000; onTriggered: gpa.dropUndo() }
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.right: undoButton.left
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            text: gpa.undoText
+            textFormat: Text.PlainText
+            font: Style.bodyMedium
+            color: Style.colors.inverseOnSurface
+        }
+        Button {
+            id: undoButton
+            objectName: "gpaUndo"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            flat: true
+            text: "Geri al"
+            font.capitalization: Font.MixedCase
+            palette.buttonText: Style.colors.inversePrimary
+            onClicked: gpa.undo()
+        }
+    }
+
+    Dialog {
+        id: gradeTable
+        objectName: "gradeTable"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "Harf notları"
+        padding: 24
+        background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
+        header: Label { text: gradeTable.title; font: Style.headlineSmall; color: Style.colors.onSurface; padding: 24; bottomPadding: 0 }
+        contentItem: Column {
+            spacing: 4
+            Repeater {
+                model: gpa.gradeTable()
+                delegate: Row {
+                    required property var modelData
+                    Text { width: 48; text: modelData.label; font: Style.bodyLarge; color: Style.colors.onSurface }
+                    Text { text: modelData.points; font: Style.bodyLarge; color: Style.colors.onSurface }
+                }
+            }
+            Item { width: 1; height: 12 }
+            Text {
+                text: "GNO = Σ(not puanı × kredi) / Σ(kredi)\nNotu girilmemiş dersler hesaba katılmaz."
+                font: Style.bodySmall
+                color: Style.colors.onSurfaceVariant
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Tamam"; flat: true; font.capitalization: Font.MixedCase; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+
+// One course row: name, credit and grade save on every change; the fields
+// are filled once and then belong to the user.
+Item {
+    objectName: "gpaCourseRow"
+    id: row
+    property string courseId
+    property string courseName
+    property real credit
+    property string grade
+    property string termId
+    property var view
+    property var store
+
+    readonly property bool wide: width >= 520
+    implicitHeight: (wide ? nameField.height : nameField.height + 8 + creditField.height) + 10
+
+    TextField {
+        id: nameField
+        objectName: "gpaCourseName"
+        width: row.wide ? row.width - 8 - 84 - 8 - 104 - 40 - 4 : row.width
+        placeholderText: "Ders adı"
+        Component.onCompleted: text = row.courseName
+        onTextEdited: row.store.setCourseName(row.courseId, text)
+        KeyNavigation.tab: creditField
+    }
+    TextField {
+        id: creditField
+        objectName: "gpaCourseCredit"
+        x: row.wide ? nameField.width + 8 : 0
+        y: row.wide ? 0 : nameField.height + 8
+        width: row.wide ? 84 : (row.width - 8 - 40 - 8) / 2
+        placeholderText: "Kredi"
+        horizontalAlignment: TextInput.AlignHCenter
+        maximumLength: 4
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        validator: RegularExpressionValidator { regularExpression: /[0-9.,]{0,4}/ }
+        Component.onCompleted: text = row.view.creditText(row.credit)
+        onTextEdited: row.view.setCredit(row.courseId, text)
+    }
+    ComboBox {
+        id: gradeBox
+        objectName: "gpaCourseGrade"
+        x: creditField.x + creditField.width + 8
+        y: creditField.y
+        width: row.wide ? 104 : creditField.width
+        height: creditField.height
+        model: ["—"].concat(row.store.grades)
+        currentIndex: Math.max(0, model.indexOf(row.grade))
+        displayText: currentIndex <= 0 && row.grade.length === 0 ? "Not" : currentText
+        onActivated: function (index) { row.store.setCourseGrade(row.courseId, index <= 0 ? "" : model[index]) }
+    }
+    IconButton {
+        objectName: "gpaCourseDelete"
+        x: gradeBox.x + gradeBox.width + 4
+        y: creditField.y + (creditField.height - height) / 2
+        iconName: "close"
+        tooltip: "Dersi sil"
+        onClicked: row.view.deleteCourse(row.termId, row.courseId)
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+
+// No term yet: an invitation to add the first one.
+Card {
+    id: empty
+    objectName: "gpaEmpty"
+    signal addTerm()
+    padding: 24
+    Column {
+        width: parent.width
+        spacing: 10
+        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "school"; size: 48; color: Style.colors.primary }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Henüz dönem yok"
+            font: Style.titleMedium
+            color: Style.colors.onSurface
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "İlk dönemini ekle, derslerini ve notlarını gir."
+            font: Style.bodyMedium
+            color: Style.colors.onSurfaceVariant
+        }
+        Button {
+            objectName: "gpaFirstTerm"
+            anchors.horizontalCenter: parent.horizontalCenter
+            highlighted: true
+            text: "+  İlk dönemi ekle"
+            font.capitalization: Font.MixedCase
+            onClicked: empty.addTerm()
+        }
+    }
+}

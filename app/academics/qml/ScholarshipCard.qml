@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+
+// One scholarship: name and status chip, provider and amount; expands to its sections.
+Card {
+    id: card
+    property var entry: ({})
+    property bool expanded: entry.expanded === true
+    signal openSite(url url)
+    objectName: "scholarship_" + entry.id
+
+    Column {
+        width: parent.width
+        spacing: 12
+        Item {
+            width: parent.width
+            height: head.implicitHeight
+            TapHandler { onTapped: card.expanded = !card.expanded }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            Column {
+                id: head
+                width: parent.width - 36
+                spacing: 6
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        width: Math.min(implicitWidth, parent.width)
+                        wrapMode: Text.Wrap
+                        text: card.entry.name
+                        textFormat: Text.PlainText
+                        font: Style.titleMedium
+                        color: Style.colors.onSurface
+                    }
+                    ScholarshipStatusChip { text: card.entry.chip; tone: card.entry.chipTone }
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: card.entry.subtitle
+                    textFormat: Text.PlainText
+                    font: Style.bodyMedium
+                    color: Style.colors.onSurfaceVariant
+                }
+            }
+            Icon {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                name: card.expanded ? "arrowUp" : "arrowDown"
+                size: 20
+                color: Style.colors.onSurfaceVariant
+            }
+        }
+        Column {
+            objectName: "scholarshipDetails"
+            visible: card.expanded
+            width: parent.width
+            spacing: 12
+            Repeater {
+                model: card.expanded ? card.entry.sections : []
+                delegate: ScholarshipSection {
+                    required property var modelData
+                    width: parent.width
+                    icon: modelData.icon
+                    title: modelData.title
+                    lines: modelData.lines
+                    numbered: modelData.style === "number"
+                    bulleted: modelData.style === "bullet"
+                    sectionColor: modelData.error ? Style.colors.error : "transparent"
+                }
+            }
+            IconTextButton {
+                objectName: "scholarshipSite"
+                iconName: "openInNew"
+                text: "Resmî siteye git"
+                onClicked: card.openSite(card.entry.url)
+            }
+        }
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+enum class ScholarshipKind { state, research, foundation, municipality, university };
+enum class PrivateUni { yes, no, fullScholarship, check };
+enum class ScholarshipStatus { open, upcoming, closed, unknown };
+
+QString scholarshipKindLabel(ScholarshipKind kind);
+QString privateUniLabel(PrivateUni value);
+
+struct Scholarship {
+    QString id;
+    QString name;
+    QString provider;
+    ScholarshipKind kind = ScholarshipKind::foundation;
+    QString amount;
+    std::optional<QDate> opens;
+    std::optional<QDate> deadline;
+    QString period;
+    QString results;
+    QStringList steps;
+    QStringList eligibility;
+    QStringList documents;
+    PrivateUni privateUni = PrivateUni::check;
+    QUrl url;
+    std::optional<QString> note;
+};
+
+// The fixed catalogue in its own order, and the day it was compiled.
+const QList<Scholarship>& scholarshipCatalogue();
+QDate catalogueDate();
+
+ScholarshipStatus scholarshipStatus(const Scholarship& entry, const QDateTime& now);
+// Whole days from today's midnight to the deadline (0 on the deadline day).
+int scholarshipDaysLeft(const Scholarship& entry, const QDateTime& now);
+// Open first, then upcoming, unknown and closed; by deadline within a rank; stable.
+QList<Scholarship> sortedScholarships(const QDateTime& now);
+// The status chip: text and colour name ("open", "upcoming", "muted").
+QString scholarshipChipText(const Scholarship& entry, const QDateTime& now);
+
+// The scholarships page: the sorted catalogue through the two filters.
+class ScholarshipsView : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY changed)
+    Q_PROPERTY(bool onlyOpen READ onlyOpen WRITE setOnlyOpen NOTIFY changed)
+    Q_PROPERTY(bool privateFriendly READ privateFriendly WRITE setPrivateFriendly NOTIFY changed)
+    Q_PROPERTY(int openCount READ openCount NOTIFY changed)
+    Q_PROPERTY(QString banner READ banner NOTIFY changed)
+    Q_PROPERTY(QString dataNote READ dataNote CONSTANT)
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    Q_PROPERTY(QStringList tips READ tips CONSTANT)
+
+public:
+    using QObject::QObject;
+    // An invalid time follows the clock.
+    QDateTime now() const;
+    void setNow(const QDateTime& now);
+    void setClock(std::function<QDateTime()> clock);
+    bool onlyOpen() const { return m_onlyOpen; }
+    void setOnlyOpen(bool on);
+    bool privateFriendly() const { return m_privateFriendly; }
+    void setPrivateFriendly(bool on);
+    int openCount() const;
+    QString banner() const;
+    QString dataNote() const;
+    QList<Scholarship> shown() const;
+    // Per entry: id, name, chip, chipTone, subtitle, expanded, sections
+    // (icon, title, lines, style "plain"/"bullet"/"number", error), url.
+    QVariantList entries() const;
+    QStringList tips() const;
+    Q_INVOKABLE void openSite(const QUrl& url) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QDateTime m_now;
+    std::function<QDateTime()> m_clock;
+    bool m_onlyOpen = false;
+    bool m_privateFriendly = false;
+};
+
+} // namespace zv

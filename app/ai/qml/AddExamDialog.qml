@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Ai
+
+// "Sınav ekle": a course (from the merged list or typed) and a date.
+// `finished(text, date)` on "Ekle"; nothing on "Vazgeç".
+Dialog {
+    id: dialog
+    objectName: "addExamDialog"
+
+    required property StudyPlannerModel planner
+    property date now: new Date()
+    property var chosenDate: null
+    signal finished(string text, date day)
+
+    readonly property date today: new Date(now.getFullYear(), now.getMonth(), now.getDate())
+    readonly property string courseText: courseField.text
+
+    function pickDate() {
+        var first = today
+        datePicker.firstDate = first
+        datePicker.lastDate = new Date(first.getFullYear(), first.getMonth(), first.getDate() + 365)
+        datePicker.selectedDate = chosenDate !== null ? chosenDate : new Date(first.getFullYear(), first.getMonth(), first.getDate() + 7)
+        datePicker.open()
+    }
+    function submit() {
+        if (courseField.text.trim().length === 0 || chosenDate === null)
+            return
+        dialog.finished(courseField.text, chosenDate)
+        dialog.close()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: Math.min(420, (parent ? parent.width : 420) - 32)
+    title: "Sınav ekle"
+    // Made for one use by the planner.
+    onClosed: Qt.callLater(dialog.destroy)
+
+    contentItem: ColumnLayout {
+        spacing: 14
+        TextField {
+            id: courseField
+            objectName: "addExamCourse"
+            Layout.fillWidth: true
+            placeholderText: "Listeden seç ya da yaz"
+            property bool picking: false
+            onTextEdited: {
+                options.model = dialog.planner.courseOptions(text)
+                if (options.count > 0) suggestions.open(); else suggestions.close()
+            }
+            onActiveFocusChanged: if (activeFocus && text.length === 0) {
+                options.model = dialog.planner.courseOptions("")
+                if (options.count > 0) suggestions.open()
+            }
+            Text {
+                text: "Ders"
+                textFormat: Text.PlainText
+                font: Style.labelSmall
+                color: Style.colors.onSurfaceVariant
+                y: -height - 2
+            }
+            Popup {
+                id: suggestions
+                y: courseField.height
+                width: courseField.width
+                height: Math.min(240, options.contentHeight + 8)
+                padding: 4
+                ListView {
+                    id: options
+                    objectName: "addExamOptions"
+                    anchors.fill: parent
+                    clip: true
+                    delegate: ItemDelegate {
+                        objectName: "addExamOption" + index
+                        width: options.width
+                        text: modelData.label
+                        font.capitalization: Font.MixedCase
+                        contentItem: Text {
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Style.bodyMedium
+                            color: Style.colors.onSurface
+                        }
+                        onClicked: {
+                            courseField.text = modelData.label
+                            suggestions.close()
+                        }
+                    }
+                }
+            }
+        }
+        Button {
+            objectName: "addExamDate"
+            Layout.fillWidth: true
+            font.capitalization: Font.MixedCase
+            flat: false
+            text: dialog.chosenDate === null ? "Tarih seç" : dialog.planner.formatDay(dialog.chosenDate)
+            icon.source: ""
+            onClicked: dialog.pickDate()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "addExamCancel"
+                flat: true
+                font.capitalization: Font.MixedCase
+                text: "Vazgeç"
+                onClicked: dialog.close()
+            }
+            Button {
+                objectName: "addExamSubmit"
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                enabled: courseField.text.trim().length > 0 && dialog.chosenDate !== null
+                text: "Ekle"
+                onClicked: dialog.submit()
+            }
+        }
+    }
+
+    AiDatePicker {
+        id: datePicker
+        onPicked: function (day) { dialog.chosenDate = day }
+    }
+}

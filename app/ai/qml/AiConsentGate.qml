@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Scopes
+import Zelvora.Ai
+
+// Wraps the body of an AI screen: the content while the signed-in user has
+// consented, the consent card in its place otherwise. Follows the session, so
+// the card gives way as soon as the consent is recorded and comes back when it
+// is withdrawn elsewhere.
+Item {
+    id: gate
+
+    default property alias content: body.data
+    readonly property bool consented: SessionScope !== null && SessionScope.signedIn && SessionScope.aiConsent === true
+    readonly property alias busy: model.busy
+
+    function accept() { model.accept() }
+    function openConsentText() { Navigator.push("Zelvora/Ai/AiConsentTextPage.qml", {}) }
+
+    AiConsentGateModel { id: model }
+
+    Item {
+        id: body
+        objectName: "aiConsentContent"
+        anchors.fill: parent
+        visible: gate.consented
+    }
+
+    Flickable {
+        objectName: "aiConsentCard"
+        anchors.fill: parent
+        visible: !gate.consented
+        contentWidth: width
+        contentHeight: Math.max(height, card.height + 48)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        FadeSlideIn {
+            id: card
+            x: (parent.width - width) / 2
+            y: Math.max(24, (parent.height - height) / 2)
+            width: Math.min(520, gate.width - 32)
+            height: cardBox.implicitHeight
+            duration: 500
+            offset: Qt.point(0, 0.06)
+
+            Rectangle {
+                id: cardBox
+                width: parent.width
+                implicitHeight: column.implicitHeight + 48
+                radius: 16
+                color: Style.colors.surfaceContainerLow
+                border.width: 1
+                border.color: Style.colors.outlineVariant
+
+                ColumnLayout {
+                    id: column
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 14
+
+                    AiGradientBadge {
+                        Layout.alignment: Qt.AlignHCenter
+                        iconName: "privacy"
+                        width: 52
+                        height: 52
+                        radius: 14
+                        iconSize: 28
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Yapay zekâ için onayın gerekli"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font: Style.titleLarge
+                        color: Style.colors.onSurface
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Bu özellikte seçtiğin PDF'in metni ya da yazdığın mesajlar, cevap üretilmesi için yapay zekâ hizmetine (DeepSeek, Çin) gönderilir; sohbetler kötüye kullanımı önlemek için kaydedilir. KVKK gereği bunun için açık rızan gerekiyor. İstediğin zaman Ayarlar → Gizlilik'ten geri çekebilirsin."
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.3
+                        font: Style.bodyMedium
+                        color: Style.colors.onSurfaceVariant
+                    }
+                    Button {
+                        objectName: "aiConsentReadText"
+                        Layout.alignment: Qt.AlignHCenter
+                        flat: true
+                        font.capitalization: Font.MixedCase
+                        contentItem: Row {
+                            spacing: 8
+                            AiIcon { name: "document"; size: 18; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                text: "Açık Rıza Metni'ni oku"
+                                textFormat: Text.PlainText
+                                font: Style.labelLarge
+                                color: Style.colors.primary
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        onClicked: gate.openConsentText()
+                    }
+                    Button {
+                        id: acceptButton
+                        objectName: "aiConsentAccept"
+                        Layout.fillWidth: true
+                        highlighted: true
+                        enabled: !model.busy
+                        font.capitalization: Font.MixedCase
+                        text: model.busy ? "" : "Okudum, onaylıyorum"
+                        BusyIndicator {
+                            objectName: "aiConsentProgress"
+                            anchors.centerIn: parent
+                            width: 24
+                            height: 24
+                            visible: model.busy
+                            running: visible
+                        }
+                        onClicked: gate.accept()
+                    }
+                }
+            }
+        }
+    }
+}

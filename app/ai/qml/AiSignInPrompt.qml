@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+
+// The body of an AI page for a signed-out user.
+Item {
+    id: prompt
+    property string text
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(420, prompt.width - 32)
+        spacing: 12
+        Text {
+            Layout.fillWidth: true
+            text: prompt.text
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: Style.bodyLarge
+            color: Style.colors.onSurface
+        }
+        Button {
+            objectName: "aiSignIn"
+            Layout.alignment: Qt.AlignHCenter
+            highlighted: true
+            font.capitalization: Font.MixedCase
+            text: "Giriş yap"
+            onClicked: Navigator.push("Zelvora/Account/SignInScreen.qml", {})
+        }
+    }
+}

@@ -1,0 +1,311 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Dialogs
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Ai
+
+// PDF analysis and mock exam: pick a lecture-notes PDF, name its course and
+// kind, let the AI read it chunk by chunk; the result is saved to the course.
+Rectangle {
+    id: page
+    objectName: "pdfAnalysisScreen"
+    color: Style.pageBackground
+
+    property bool openOnQuestions: false
+    property string initialFileName
+    property string initialFilePath
+    property string courseCode
+    property string courseName
+    // Optional: a function returning a Promise of {name, path} or null; the
+    // page's own file dialog otherwise.
+    property var filePicker: null
+
+    readonly property alias analysis: analysisModel
+
+    PdfAnalysisModel {
+        id: analysisModel
+        openOnQuestions: page.openOnQuestions
+        initialFileName: page.initialFileName
+        initialFilePath: page.initialFilePath
+        courseCode: page.courseCode
+        courseName: page.courseName
+    }
+
+    function pickFile() {
+        if (analysisModel.busy)
+            return
+        if (page.filePicker) {
+            Promise.resolve(page.filePicker()).then(function (f) {
+                if (f && f.path)
+                    analysisModel.filePicked(f.name, f.path)
+            })
+            return
+        }
+        fileDialog.open()
+    }
+
+    FileDialog {
+        id: fileDialog
+        title: "PDF seç"
+        nameFilters: ["PDF (*.pdf)"]
+        onAccepted: {
+            var url = selectedFile.toString()
+            var path = decodeURIComponent(url.replace(/^file:\/\//, ""))
+            analysisModel.filePicked(path.split("/").pop(), path)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        AiPageBar {
+            Layout.fillWidth: true
+            title: "PDF analizi"
+            backName: "analysisBack"
+            Chip {
+                objectName: "analysisCredits"
+                visible: analysisModel.quotaKnown
+                anchors.verticalCenter: parent.verticalCenter
+                text: analysisModel.quotaText
+                iconName: "sparkle"
+                font.capitalization: Font.MixedCase
+                ToolTip.visible: hovered
+                ToolTip.delay: 400
+                ToolTip.text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            AiSignInPrompt {
+                anchors.fill: parent
+                visible: !analysisModel.signedIn
+                text: "Yapay zekâ analizi için giriş yapmalısın."
+            }
+
+            AiConsentGate {
+                anchors.fill: parent
+                visible: analysisModel.signedIn
+
+                Flickable {
+                    id: flick
+                    objectName: "analysisFlick"
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: column.implicitHeight + 2 * margin
+                    readonly property real margin: width >= 600 ? 32 : 16
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+
+                    ColumnLayout {
+                        id: column
+                        width: Math.min(900, flick.width - 2 * flick.margin)
+                        x: (flick.width - width) / 2
+                        y: flick.margin
+                        spacing: 14
+
+                        FadeSlideIn {
+                            Layout.fillWidth: true
+                            implicitHeight: fileCard.implicitHeight
+                            duration: 500
+                            offset: Qt.point(0, 0.06)
+                            Rectangle {
+                                id: fileCard
+                                width: parent.width
+                                implicitHeight: fileColumn.implicitHeight + 32
+                                radius: 16
+                                color: Style.colors.surfaceContainerLow
+                                border.width: 1
+                                border.color: Style.colors.outlineVariant
+
+                                ColumnLayout {
+                                    id: fileColumn
+                                    x: 16
+                                    y: 16
+                                    width: parent.width - 32
+                                    spacing: 14
+
+                                    AbstractButton {
+                                        id: pickButton
+                                        objectName: "analysisPickFile"
+                                        Layout.fillWidth: true
+                                        implicitHeight: pickRow.implicitHeight + 20
+                                        hoverEnabled: true
+                                        onClicked: page.pickFile()
+                                        background: Rectangle {
+                                            radius: 12
+                                            color: pickButton.hovered && !analysisModel.busy ? Style.alpha(Style.colors.primary, 0.08) : Style.colors.surfaceContainer
+                                        }
+                                        contentItem: RowLayout {
+                                            id: pickRow
+                                            spacing: 14
+                                            AiGradientBadge {
+                                                Layout.leftMargin: 10
+                                                iconName: "document"
+                                                width: 52
+                                                height: 52
+                                                radius: 14
+                                                iconSize: 26
+                                            }
+                                            ColumnLayout {
+                                                Layout.fillWidth: true
+                                                spacing: 2
+                                                Text {
+                                                    objectName: "analysisFileTitle"
+                                                    Layout.fillWidth: true
+                                                    text: analysisModel.fileTitle
+                                                    textFormat: Text.PlainText
+                                                    elide: Text.ElideMiddle
+                                                    font: Style.titleMedium
+                                                    color: Style.colors.onSurface
+                                                }
+                                                Text {
+                                                    objectName: "analysisFileSubtitle"
+                                                    Layout.fillWidth: true
+                                                    text: analysisModel.fileSubtitle
+                                                    textFormat: Text.PlainText
+                                                    wrapMode: Text.Wrap
+                                                    font: Style.bodySmall
+                                                    color: Style.colors.onSurfaceVariant
+                                                }
+                                            }
+                                            BusyIndicator {
+                                                Layout.rightMargin: 10
+                                                visible: analysisModel.step === 1
+                                                running: visible
+                                                implicitWidth: 28
+                                                implicitHeight: 28
+                                            }
+                                            AiIcon {
+                                                Layout.rightMargin: 14
+                                                visible: analysisModel.step !== 1
+                                                name: "upload"
+                                                size: 22
+                                                color: Style.colors.onSurfaceVariant
+                                            }
+                                        }
+                                    }
+
+                                    ComboBox {
+                                        id: courseBox
+                                        objectName: "analysisCourse"
+                                        Layout.fillWidth: true
+                                        visible: !analysisModel.hasInitialFile && analysisModel.courseOptions.length > 0
+                                        enabled: !analysisModel.busy
+                                        model: [{ code: "", label: "Derse kaydetme" }].concat(page.analysis.courseOptions)
+                                        textRole: "label"
+                                        valueRole: "code"
+                                        displayText: currentIndex <= 0 ? "Hangi ders? (Derslerim'e kaydedilir)" : currentText
+                                        font.capitalization: Font.MixedCase
+                                        onActivated: function (index) { page.analysis.selectCourse(index <= 0 ? "" : currentValue) }
+                                        delegate: ItemDelegate {
+                                            width: courseBox.width
+                                            contentItem: Text {
+                                                text: modelData.label
+                                                textFormat: Text.PlainText
+                                                elide: Text.ElideRight
+                                                font: Style.bodyMedium
+                                                color: Style.colors.onSurface
+                                            }
+                                        }
+                                    }
+
+                                    TextField {
+                                        objectName: "analysisCourseName"
+                                        Layout.fillWidth: true
+                                        placeholderText: "Ders adı (isteğe bağlı) — Örn: Diferansiyel Denklemler"
+                                        maximumLength: 120
+                                        text: analysisModel.courseText
+                                        onTextEdited: analysisModel.courseText = text
+                                    }
+
+                                    Text {
+                                        text: "Ders türü"
+                                        textFormat: Text.PlainText
+                                        font: Style.labelLarge
+                                        color: Style.colors.onSurfaceVariant
+                                    }
+                                    SegmentedButton {
+                                        objectName: "analysisKind"
+                                        enabled: !analysisModel.busy
+                                        options: analysisModel.kinds.map(function (k) { return k.label })
+                                        currentIndex: analysisModel.kind
+                                        onActivated: function (index) { analysisModel.kind = index }
+                                    }
+
+                                    Text {
+                                        objectName: "analysisCreditWarning"
+                                        Layout.fillWidth: true
+                                        visible: analysisModel.creditWarning.length > 0
+                                        text: analysisModel.creditWarning
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Style.bodyMedium
+                                        color: Style.colors.error
+                                    }
+
+                                    Button {
+                                        objectName: "analysisRun"
+                                        Layout.fillWidth: true
+                                        Layout.preferredHeight: 48
+                                        highlighted: true
+                                        enabled: analysisModel.canAnalyze
+                                        font.capitalization: Font.MixedCase
+                                        text: "✦  " + analysisModel.analyzeLabel
+                                        onClicked: analysisModel.analyze(false)
+                                    }
+                                }
+                            }
+                        }
+
+                        AnalysisErrorCard {
+                            Layout.fillWidth: true
+                            visible: analysisModel.error.length > 0
+                            message: analysisModel.error
+                        }
+
+                        Button {
+                            objectName: "analysisComplete"
+                            Layout.fillWidth: true
+                            visible: analysisModel.showCompleteButton
+                            enabled: analysisModel.canComplete
+                            font.capitalization: Font.MixedCase
+                            text: "↻  " + analysisModel.completeLabel
+                            onClicked: analysisModel.analyze(true)
+                        }
+
+                        AnalysisProgressCard {
+                            Layout.fillWidth: true
+                            visible: analysisModel.running
+                            analysis: analysisModel
+                        }
+
+                        Loader {
+                            Layout.fillWidth: true
+                            active: analysisModel.hasResult
+                            sourceComponent: FadeSlideIn {
+                                implicitHeight: resultView.implicitHeight
+                                duration: 500
+                                offset: Qt.point(0, 0.06)
+                                AnalysisResultView {
+                                    id: resultView
+                                    width: parent.width
+                                    summaries: analysisModel.summaries
+                                    formulas: analysisModel.formulas
+                                    terms: analysisModel.terms
+                                    questions: analysisModel.questions
+                                    openOnQuestions: page.openOnQuestions
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Ai
+
+// The mock exam: the score line, then one card per question. Answers live
+// here only and start empty whenever the view is built anew.
+Column {
+    id: view
+    objectName: "quizView"
+    property var questions: []
+    spacing: 12
+
+    QuizState { id: quiz; questions: view.questions }
+
+    Rectangle {
+        width: view.width
+        implicitHeight: 56
+        radius: 12
+        color: Style.colors.secondaryContainer
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 10
+            AiIcon { name: quiz.finished ? "sparkle" : "quiz"; size: 22; color: Style.colors.onSecondaryContainer }
+            Text {
+                objectName: "quizHeader"
+                Layout.fillWidth: true
+                text: quiz.header
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Style.titleSmall
+                color: Style.colors.onSecondaryContainer
+            }
+            Button {
+                objectName: "quizRestart"
+                visible: quiz.answered > 0
+                flat: true
+                font.capitalization: Font.MixedCase
+                text: "Baştan"
+                onClicked: quiz.reset()
+            }
+        }
+    }
+    Repeater {
+        model: view.questions
+        QuizQuestionCard {
+            width: view.width
+            index: model.index
+            question: modelData
+            chosen: { quiz.answered; return quiz.chosen(model.index) }
+            feedback: { quiz.answered; return quiz.feedback(model.index) }
+            onAnswered: function (option) { quiz.answer(model.index, option) }
+        }
+    }
+}

@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Ai
+
+// The plan card under the planner: progress, then one card per day.
+ColumnLayout {
+    id: view
+    objectName: "studyPlanView"
+    required property StudyPlannerModel planner
+    spacing: 12
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        Text {
+            text: "Planın"
+            textFormat: Text.PlainText
+            font: Style.titleLarge
+            color: Style.colors.onSurface
+        }
+        Rectangle {
+            implicitWidth: kindRow.implicitWidth + 16
+            implicitHeight: 26
+            radius: 8
+            color: Style.colors.secondaryContainer
+            Row {
+                id: kindRow
+                anchors.centerIn: parent
+                spacing: 4
+                AiIcon { name: view.planner.planAi ? "sparkle" : "list"; size: 14; color: Style.colors.onSecondaryContainer; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    objectName: "studyPlanKind"
+                    text: view.planner.planAi ? "Yapay zekâ" : "Basit plan"
+                    textFormat: Text.PlainText
+                    font: Style.labelMedium
+                    color: Style.colors.onSecondaryContainer
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "studyPlanDelete"
+            flat: true
+            font.capitalization: Font.MixedCase
+            text: "Planı sil"
+            onClicked: view.planner.clearPlan()
+        }
+    }
+    Text {
+        objectName: "studyPlanCount"
+        text: view.planner.doneCount + " / " + view.planner.taskCount + " görev tamam"
+        textFormat: Text.PlainText
+        font: Style.bodyMedium
+        color: Style.colors.onSurfaceVariant
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 8
+        radius: 4
+        color: Style.colors.surfaceContainerHigh
+        Rectangle {
+            width: parent.width * (view.planner.taskCount > 0 ? view.planner.doneCount / view.planner.taskCount : 0)
+            height: parent.height
+            radius: 4
+            color: Style.colors.primary
+        }
+    }
+    Column {
+        Layout.fillWidth: true
+        spacing: 12
+    Repeater {
+        model: view.planner.planDays
+        Rectangle {
+            objectName: "studyPlanDay"
+            width: parent ? parent.width : 0
+            implicitHeight: dayColumn.implicitHeight
+            radius: 12
+            color: Style.colors.surfaceContainerLow
+            border.width: 1
+            border.color: Style.colors.outlineVariant
+            opacity: modelData.past ? 0.55 : 1
+            clip: true
+            ColumnLayout {
+                id: dayColumn
+                width: parent.width
+                spacing: 0
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: headerFlow.implicitHeight + 20
+                    color: modelData.today ? Style.colors.primaryContainer : "transparent"
+                    radius: 12
+                    Flow {
+                        id: headerFlow
+                        x: 14
+                        y: 10
+                        width: parent.width - 28
+                        spacing: 8
+                        Text {
+                            objectName: "studyPlanDayHeader"
+                            text: modelData.header
+                            textFormat: Text.PlainText
+                            font: Style.titleSmall
+                            color: modelData.today ? Style.colors.onPrimaryContainer : Style.colors.onSurface
+                            height: 24
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        Repeater {
+                            model: modelData.exams
+                            Rectangle {
+                                implicitWidth: chipText.implicitWidth + 16
+                                implicitHeight: 24
+                                width: implicitWidth
+                                height: implicitHeight
+                                radius: 8
+                                color: Style.colors.errorContainer
+                                Text {
+                                    id: chipText
+                                    objectName: "studyPlanExamChip"
+                                    anchors.centerIn: parent
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    font: Style.labelMedium
+                                    color: Style.colors.onErrorContainer
+                                }
+                            }
+                        }
+                    }
+                }
+                Column {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 8
+                    Repeater {
+                        model: modelData.tasks
+                        StudyTaskRow {
+                            width: parent ? parent.width : 0
+                            task: modelData
+                            onToggled: view.planner.toggleTask(modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    }
+}

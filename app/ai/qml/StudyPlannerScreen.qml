@@ -1,0 +1,260 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Ai
+
+// The study planner: upcoming exams (the portal's and the user's own), the
+// daily budget, the two plan makers and the current plan.
+Rectangle {
+    id: page
+    objectName: "studyPlannerScreen"
+    color: Style.pageBackground
+
+    readonly property alias planner: plannerModel
+
+    StudyPlannerModel { id: plannerModel }
+
+    function addExam() {
+        var d = addDialogComponent.createObject(page, { planner: plannerModel, now: new Date() })
+        d.finished.connect(function (text, day) { plannerModel.addExam(text, day) })
+        d.open()
+    }
+
+    Component {
+        id: addDialogComponent
+        AddExamDialog {}
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        AiPageBar {
+            Layout.fillWidth: true
+            title: "Çalışma planı"
+            backName: "plannerBack"
+        }
+        Flickable {
+            id: flick
+            objectName: "plannerFlick"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 48
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: column
+                x: (flick.width - width) / 2
+                y: 24
+                width: Math.min(900, flick.width - 32)
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Sınavların"
+                        textFormat: Text.PlainText
+                        font: Style.titleLarge
+                        color: Style.colors.onSurface
+                    }
+                    Button {
+                        objectName: "plannerAddExam"
+                        flat: true
+                        font.capitalization: Font.MixedCase
+                        text: "+  Sınav ekle"
+                        onClicked: page.addExam()
+                    }
+                }
+
+                Rectangle {
+                    objectName: "plannerNoExams"
+                    visible: !plannerModel.hasUpcoming
+                    Layout.fillWidth: true
+                    implicitHeight: noExamText.implicitHeight + 32
+                    radius: 12
+                    color: Style.colors.surfaceContainerLow
+                    border.width: 1
+                    border.color: Style.colors.outlineVariant
+                    Text {
+                        id: noExamText
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        text: "Yaklaşan sınav yok. OİS'e bağlıysan sınav programı kendiliğinden gelir; gelmediyse \"Sınav ekle\" ile kendin ekleyebilirsin."
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Style.bodyMedium
+                        color: Style.colors.onSurfaceVariant
+                    }
+                }
+
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 14
+                Repeater {
+                    model: plannerModel.exams
+                    FadeSlideIn {
+                        width: parent ? parent.width : 0
+                        height: examCard.implicitHeight
+                        delay: 60 * index
+                        duration: 500
+                        offset: Qt.point(0, 0.06)
+                        Rectangle {
+                            id: examCard
+                            objectName: "plannerExam"
+                            width: parent.width
+                            implicitHeight: examRow.implicitHeight + 24
+                            radius: 12
+                            color: Style.colors.surfaceContainerLow
+                            border.width: 1
+                            border.color: Style.colors.outlineVariant
+                            RowLayout {
+                                id: examRow
+                                x: 16
+                                width: parent.width - 24
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 14
+                                AiIcon { name: "calendar"; size: 24; color: Style.colors.primary }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Text {
+                                        objectName: "plannerExamTitle"
+                                        Layout.fillWidth: true
+                                        text: modelData.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: Style.titleMedium
+                                        color: Style.colors.onSurface
+                                    }
+                                    Text {
+                                        objectName: "plannerExamWhen"
+                                        Layout.fillWidth: true
+                                        text: modelData.dateLine
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Style.bodySmall
+                                        color: Style.colors.onSurfaceVariant
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: modelData.topicsLine
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Style.bodySmall
+                                        color: Style.colors.onSurfaceVariant
+                                    }
+                                }
+                                Item {
+                                    visible: !modelData.userAdded
+                                    implicitWidth: 40
+                                    implicitHeight: 40
+                                    HoverHandler { id: cloudHover }
+                                    Icon { anchors.centerIn: parent; name: "info"; size: 20; color: Style.colors.onSurfaceVariant }
+                                    ToolTip.visible: cloudHover.hovered
+                                    ToolTip.text: "Plan365 sınav programından"
+                                }
+                                AiIconButton {
+                                    objectName: "plannerRemoveExam"
+                                    visible: modelData.userAdded
+                                    iconName: "delete"
+                                    tooltip: "Sınavı sil"
+                                    onClicked: plannerModel.removeExam(modelData.id)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                }
+                Text {
+                    Layout.topMargin: 8
+                    text: "Günde ne kadar çalışabilirsin?"
+                    textFormat: Text.PlainText
+                    font: Style.titleMedium
+                    color: Style.colors.onSurface
+                }
+                SegmentedButton {
+                    objectName: "plannerBudget"
+                    options: plannerModel.budgetChoices.map(function (c) { return c.label })
+                    currentIndex: {
+                        var list = plannerModel.budgetChoices
+                        for (var i = 0; i < list.length; ++i)
+                            if (list[i].minutes === plannerModel.dailyMinutes)
+                                return i
+                        return -1
+                    }
+                    onActivated: function (index) { plannerModel.setDailyMinutes(plannerModel.budgetChoices[index].minutes) }
+                }
+
+                Flow {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    spacing: 10
+                    Button {
+                        id: aiButton
+                        objectName: "plannerAiPlan"
+                        highlighted: true
+                        enabled: plannerModel.hasUpcoming && !plannerModel.busy
+                        font.capitalization: Font.MixedCase
+                        text: (plannerModel.busy ? "      " : "✦  ") + (plannerModel.hasPlan ? "Yapay zekâyla yeniden oluştur" : "Yapay zekâyla plan oluştur")
+                        BusyIndicator {
+                            visible: plannerModel.busy
+                            running: visible
+                            width: 22
+                            height: 22
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        onClicked: plannerModel.createAiPlan()
+                    }
+                    Button {
+                        objectName: "plannerSimplePlan"
+                        flat: true
+                        enabled: plannerModel.hasUpcoming && !plannerModel.busy
+                        font.capitalization: Font.MixedCase
+                        text: "Basit plan (yapay zekâsız)"
+                        background: Rectangle {
+                            radius: height / 2
+                            color: "transparent"
+                            border.width: 1
+                            border.color: Style.colors.outline
+                            opacity: parent.enabled ? 1 : 0.4
+                            implicitHeight: 40
+                        }
+                        onClicked: plannerModel.createSimplePlan()
+                    }
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Yapay zekâ planı 1 sohbet hakkı harcar; sınav tarihlerin ve ders notlarındaki konu başlıkları gönderilir. Plan en fazla 14 gün ileriye kurulur."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Style.bodySmall
+                    color: Style.colors.onSurfaceVariant
+                }
+                Text {
+                    objectName: "plannerError"
+                    Layout.fillWidth: true
+                    visible: plannerModel.error.length > 0
+                    text: plannerModel.error
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Style.bodyMedium
+                    color: Style.colors.error
+                }
+                StudyPlanView {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    visible: plannerModel.hasPlan
+                    planner: plannerModel
+                }
+            }
+        }
+    }
+}

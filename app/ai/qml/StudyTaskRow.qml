@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+
+// One task of a plan: a checkbox, its text (struck through when done), the
+// course and minutes. Ticking goes straight to the store.
+ItemDelegate {
+    id: row
+    objectName: "studyTask"
+    property var task: ({})
+    signal toggled()
+
+    implicitHeight: Math.max(52, column.implicitHeight + 16)
+    padding: 0
+    onClicked: row.toggled()
+
+    contentItem: RowLayout {
+        spacing: 8
+        CheckBox {
+            objectName: "studyTaskCheck"
+            checked: row.task.done === true
+            onClicked: row.toggled()
+        }
+        ColumnLayout {
+            id: column
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                objectName: "studyTaskText"
+                Layout.fillWidth: true
+                text: row.task.text !== undefined ? row.task.text : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Style.bodyLarge.family
+                font.pixelSize: Style.bodyLarge.pixelSize
+                font.strikeout: row.task.done === true
+                color: row.task.done === true ? Style.colors.onSurfaceVariant : Style.colors.onSurface
+            }
+            Text {
+                Layout.fillWidth: true
+                text: row.task.subtitle !== undefined ? row.task.subtitle : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Style.bodySmall
+                color: Style.colors.onSurfaceVariant
+            }
+        }
+    }
+}

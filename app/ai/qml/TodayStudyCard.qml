@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Ai
+
+// Today's tasks of the study plan on the home screen; no space at all when
+// nothing is planned for today.
+Item {
+    id: card
+    objectName: "todayStudyCard"
+
+    readonly property bool hasTasks: planner.todayTasks.length > 0
+    width: parent ? parent.width : implicitWidth
+    implicitWidth: 360
+    implicitHeight: hasTasks ? box.implicitHeight : 0
+    height: implicitHeight
+    visible: hasTasks
+
+    StudyPlannerModel { id: planner }
+
+    Rectangle {
+        id: box
+        width: card.width
+        implicitHeight: column.implicitHeight + 24
+        radius: 16
+        color: Style.colors.surfaceContainerLow
+        border.width: 1
+        border.color: Style.colors.outlineVariant
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 12
+            width: parent.width - 32
+            spacing: 4
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Icon { name: "book"; size: 24; color: Style.colors.primary }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Text {
+                        text: "Bugünkü çalışman"
+                        textFormat: Text.PlainText
+                        font: Style.titleMedium
+                        color: Style.colors.onSurface
+                    }
+                    Text {
+                        objectName: "todayStudySubtitle"
+                        Layout.fillWidth: true
+                        text: planner.todaySubtitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: Style.bodySmall
+                        color: Style.colors.onSurfaceVariant
+                    }
+                }
+                Button {
+                    objectName: "todayStudyOpen"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    text: "Planı aç"
+                    onClicked: Navigator.push("Zelvora/Ai/StudyPlannerScreen.qml", {})
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                Repeater {
+                    model: planner.todayTasks
+                    StudyTaskRow {
+                        width: parent ? parent.width : 0
+                        task: modelData
+                        onToggled: planner.toggleTask(modelData.id)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,108 @@
+#include "platform/tls/tls_trust.h"
+
+#include "platform/base/debug_line.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zv::tls_trust {
+
+namespace {
+
+// What the worker read: every trusted root, or why the file brings none.
+struct Roots {
+    QList<QSslCertificate> certificates;
+    QString failure;
+};
+
+Roots readRoots(QString path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+    const QByteArray pem = file.readAll();
+    const QList<QSslCertificate> own = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (own.isEmpty())
+        return {{}, QStringLiteral("%1: sertifika bulunamadı").arg(QDir::toNativeSeparators(path))};
+    for (const QSslCertificate& c : own)
+        if (c.isNull())
+            return {{}, QStringLiteral("%1: bozuk sertifika").arg(QDir::toNativeSeparators(path))};
+    // Reading the system's CA files is the slow half.
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    trusted += own;
+    return {trusted, {}};
+}
+
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    static Gate& instance() {
+        static Gate* gate = new Gate; // lives as long as the process
+        return *gate;
+    }
+
+    void begin(const QString& path) {
+        ++m_pending;
+        auto* watcher = new QFutureWatcher<Roots>(this);
+        connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
+            install(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run(&readRoots, path));
+    }
+
+    bool pending() const { return m_pending > 0; }
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    void install(const Roots& roots) {
+        if (!roots.failure.isEmpty()) {
+            debugLine(QStringLiteral("Kök sertifika listesi yüklenemedi: ") + roots.failure);
+        } else {
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setCaCertificates(roots.certificates);
+            QSslConfiguration::setDefaultConfiguration(config);
+        }
+        if (--m_pending == 0)
+            Q_EMIT settled();
+    }
+
+    int m_pending = 0;
+};
+
+} // namespace
+
+void begin(QString pemPath) {
+    Gate::instance().begin(pemPath);
+}
+
+bool pending() {
+    return Gate::instance().pending();
+}
+
+void whenReady(QObject* context, std::function<void()> then) {
+    Gate& gate = Gate::instance();
+    if (!gate.pending()) {
+        then();
+        return;
+    }
+    QObject::connect(&gate, &Gate::settled, context, std::move(then), Qt::SingleShotConnection);
+}
+
+QCoro::Task<void> ready() {
+    Gate& gate = Gate::instance();
+    if (!gate.pending())
+        co_return;
+    co_await qCoro(&gate, &Gate::settled);
+}
+
+} // namespace zv::tls_trust
+
+#include "tls_trust.moc"

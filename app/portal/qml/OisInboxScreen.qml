@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Scopes
+import Zelvora.Portal
+
+// The portal inbox: search, unread marks and, with the portal AI on, the
+// AI rating with its very-important filter.
+PortalPage {
+    id: screen
+    objectName: "oisInboxScreen"
+    title: "OİS Mesajları"
+
+    property alias view: inbox
+    OisInboxView {
+        id: inbox
+        controller: OisScope
+        settings: SettingsScope
+    }
+
+    function open(row) {
+        var id = row.id
+        var unread = row.unread
+        Navigator.push("Zelvora/Portal/OisMessageScreen.qml", {
+            messageId: id,
+            message: inbox.messageData(id),
+            closed: function () {
+                if (unread && inbox)
+                    inbox.markRead(id)
+            }
+        })
+    }
+
+    function connectPortal() {
+        OisDialogs.showOisConnectDialog(screen).then(function () {
+            if (inbox)
+                inbox.load()
+        })
+    }
+
+    function findImportant() {
+        PortalAi.ensureConsent(screen).then(function (ok) {
+            if (ok === true && inbox)
+                inbox.rateWithAi()
+        })
+    }
+
+    // Once, after the first frame.
+    Timer { interval: 0; running: true; onTriggered: inbox.load() }
+
+    PageHeader {
+        id: header
+        anchors.fill: parent
+        title: "OİS Mesajları"
+        subtitle: inbox.subtitle
+        actions: [
+            Button {
+                objectName: "inboxConnect"
+                visible: !inbox.connected
+                width: visible ? implicitWidth : 0
+                font.capitalization: Font.MixedCase
+                Material.background: Style.colors.secondaryContainer
+                Material.foreground: Style.colors.onSecondaryContainer
+                text: "OİS'e bağlan"
+                icon.width: 0
+                contentItem: Row {
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "login"
+                        size: 18
+                        color: Style.colors.onSecondaryContainer
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "OİS'e bağlan"
+                        textFormat: Text.PlainText
+                        font: Style.labelLarge
+                        color: Style.colors.onSecondaryContainer
+                    }
+                }
+                onClicked: screen.connectPortal()
+            },
+            IconButton {
+                objectName: "inboxRefresh"
+                visible: inbox.connected
+                width: visible ? implicitWidth : 0
+                iconName: "refresh"
+                tooltip: "Yenile"
+                enabled: !inbox.busy
+                opacity: enabled ? 1 : 0.38
+                onClicked: inbox.load()
+            }
+        ]
+
+        Text {
+            objectName: "inboxError"
+            visible: inbox.errorText.length > 0
+            text: inbox.errorText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Style.bodyMedium
+            color: Style.colors.error
+        }
+
+        Item {
+            visible: inbox.showSpinner
+            height: visible ? 96 : 0
+            BusyIndicator {
+                objectName: "inboxSpinner"
+                anchors.centerIn: parent
+                running: parent.visible
+            }
+        }
+
+        TextField {
+            objectName: "inboxSearch"
+            visible: inbox.showSearch
+            placeholderText: "Mesajlarda ara (konu, gönderen, ders kodu)"
+            leftPadding: 44
+            selectByMouse: true
+            font: Style.bodyLarge
+            color: Style.colors.onSurface
+            placeholderTextColor: Style.colors.onSurfaceVariant
+            onTextChanged: inbox.query = text
+            Icon {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 20
+                color: Style.colors.onSurfaceVariant
+            }
+        }
+
+        Flow {
+            visible: inbox.showAiButton || inbox.showChip
+            spacing: 8
+            Button {
+                id: aiButton
+                objectName: "inboxAiButton"
+                visible: inbox.showAiButton
+                enabled: !inbox.busy
+                text: inbox.aiButtonLabel
+                font.capitalization: Font.MixedCase
+                Material.background: Style.colors.primaryContainer
+                contentItem: Row {
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "sparkle"
+                        size: 18
+                        color: Style.colors.onPrimaryContainer
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: aiButton.text
+                        textFormat: Text.PlainText
+                        font: Style.labelLarge
+                        color: Style.colors.onPrimaryContainer
+                    }
+                }
+                onClicked: screen.findImportant()
+            }
+            Chip {
+                objectName: "inboxImportantChip"
+                visible: inbox.showChip
+                anchors.verticalCenter: aiButton.visible ? aiButton.verticalCenter : undefined
+                checkable: true
+                checked: inbox.onlyImportant
+                iconName: "priority"
+                text: inbox.chipLabel
+                onToggled: inbox.onlyImportant = checked
+            }
+        }
+        Text {
+            objectName: "inboxAiNote"
+            visible: inbox.showNote
+            text: "Yapay zekâya sadece konu başlıkları ve ders kodları gider (hoca adı gitmez); mesajlar açılmaz, okundu olmaz. 1 sohbet hakkı."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Style.bodySmall
+            color: Style.colors.onSurfaceVariant
+        }
+
+        // Empty states.
+        Item {
+            objectName: "inboxEmpty"
+            visible: inbox.emptyText.length > 0
+            height: visible ? emptyColumn.implicitHeight + 96 : 0
+            Column {
+                id: emptyColumn
+                y: 48
+                width: parent.width
+                spacing: 12
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "inbox"
+                    size: 48
+                    color: Style.colors.onSurfaceVariant
+                }
+                Text {
+                    objectName: "inboxEmptyText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: inbox.emptyText
+                    textFormat: Text.PlainText
+                    font: Style.bodyLarge
+                    color: Style.colors.onSurfaceVariant
+                }
+            }
+        }
+
+        Column {
+            objectName: "inboxRows"
+            spacing: 8
+            height: implicitHeight
+            Repeater {
+                model: inbox.rows
+                delegate: FadeSlideIn {
+                    id: rowItem
+                    required property var modelData
+                    required property int index
+                    width: parent.width
+                    height: card.height
+                    delay: 60 * Math.min(index, 24)
+                    duration: 500
+                    InboxRow {
+                        id: card
+                        objectName: "inboxRow" + rowItem.modelData.id
+                        width: rowItem.width
+                        message: rowItem.modelData
+                        onClicked: screen.open(rowItem.modelData)
+                    }
+                }
+            }
+        }
+    }
+}

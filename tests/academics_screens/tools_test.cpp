@@ -1,0 +1,366 @@
+// The GPA calculator, the scholarships catalogue and the PDF viewer as a user meets them.
+#include "support/screen/screen_kit.h"
+
+#include "academics/gpa_store.h"
+#include "academics/ui/gpa_view.h"
+#include "academics/ui/pdf_viewer_state.h"
+#include "academics/ui/scholarships.h"
+#include "zelvora/build_config.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+using test::ScreenKit;
+
+// Items by object name through the visual tree (delegates of repeaters included).
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
+    if (item->objectName() == name)
+        out.append(item);
+    for (QQuickItem* child : item->childItems())
+        collect(child, name, out);
+}
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> out;
+    if (root != nullptr)
+        collect(root, name, out);
+    return out;
+}
+
+TEST(GpaRules, LevelsAndHonourChipsAtTheirThresholds) {
+    struct Case {
+        std::optional<double> average;
+        const char* level;
+        const char* chip;
+    };
+    const Case cases[] = {{3.5, "high", "🏆 Yüksek onur seviyesi"},
+                          {3.0, "high", "🎖️ Onur seviyesi"},
+                          {2.99, "mid", ""},
+                          {2.0, "mid", ""},
+                          {1.99, "low", "⚠️ 2,00'ın altında"},
+                          {std::nullopt, "none", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(gpaLevel(c.average), QString::fromUtf8(c.level)) << c.average.value_or(-1);
+        EXPECT_EQ(gpaHonourText(c.average), QString::fromUtf8(c.chip)) << c.average.value_or(-1);
+    }
+}
+
+TEST(GpaRules, CreditsAsTyped) {
+    const QList<QPair<QString, double>> cases{{"3,5", 3.5}, {"3.5", 3.5}, {" 4 ", 4},  {"", 0},
+                                              {".", 0},     {"1,5.", 0},  {"1..2", 0}, {"0", 0},
+                                              {"12", 12},   {",5", 0.5}};
+    for (const auto& [text, credit] : cases)
+        EXPECT_DOUBLE_EQ(parseCredit(text), credit) << text.toStdString();
+}
+
+class GpaScreen : public ::testing::Test {
+protected:
+    GpaStore& store() { return *kit.objects().gpaStore; }
+    GpaView* view() { return kit.item()->property("view").value<GpaView*>(); }
+    QList<QQuickItem*> rowsItems() { return itemsNamed(kit.item(), QStringLiteral("gpaCourseRow")); }
+    QQuickItem* fieldOfRow(const QString& courseId, const QString& field) {
+        for (QQuickItem* row : rowsItems()) {
+            if (row->property("courseId").toString() == courseId) {
+                const QList<QQuickItem*> found = itemsNamed(row, field);
+                return found.isEmpty() ? nullptr : found.first();
+            }
+        }
+        return nullptr;
+    }
+    ScreenKit kit;
+};
+
+TEST_F(GpaScreen, EmptyThenTheFirstTerm) {
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    kit.settle();
+    EXPECT_EQ(kit.find("gpaValue")->property("text").toString(), QStringLiteral("—"));
+    EXPECT_EQ(kit.find("gpaCountLine")->property("text").toString(),
+              QStringLiteral("Ders ve not ekledikçe ortalaman burada hesaplanır."));
+    EXPECT_FALSE(kit.find("gpaHonour")->isVisible());
+    EXPECT_TRUE(kit.find("gpaEmpty")->isVisible());
+    kit.pictures(QStringLiteral("gpa-empty"));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("gpaFirstTerm")));
+    ASSERT_EQ(store().terms().size(), 1);
+    EXPECT_EQ(store().terms()[0]->name, QStringLiteral("1. Dönem"));
+    EXPECT_EQ(store().terms()[0]->courses.size(), 1);
+    kit.settle();
+    EXPECT_EQ(rowsItems().size(), 1);
+}
+
+TEST_F(GpaScreen, TypingACreditKeepsFocusAndCursorWhileEveryKeystrokeSaves) {
+    store().addTerm();
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    kit.settle();
+    const QString id = store().terms()[0]->courses[0]->id;
+    QQuickItem* credit = fieldOfRow(id, QStringLiteral("gpaCourseCredit"));
+    ASSERT_NE(credit, nullptr);
+    ASSERT_TRUE(kit.click(credit));
+    const QList<QPair<QString, double>> steps{{"3", 3}, {",", 3}, {"5", 3.5}};
+    QString typed;
+    for (const auto& [key, stored] : steps) {
+        kit.type(key);
+        typed += key;
+        kit.settle();
+        EXPECT_DOUBLE_EQ(store().terms()[0]->courses[0]->credit, stored) << typed.toStdString();
+        EXPECT_EQ(fieldOfRow(id, QStringLiteral("gpaCourseCredit")), credit); // the same field lives on
+        EXPECT_TRUE(credit->hasActiveFocus());
+        EXPECT_EQ(credit->property("cursorPosition").toInt(), typed.size());
+        EXPECT_EQ(credit->property("text").toString(), typed);
+    }
+    // Letters are refused, and four characters are the most.
+    kit.type(QStringLiteral("a12"));
+    EXPECT_EQ(credit->property("text").toString(), QStringLiteral("3,51"));
+}
+
+TEST_F(GpaScreen, DeleteAndUndoRestoresTheRowInPlaceAndASecondDeleteVoidsTheFirst) {
+    auto term = store().addTerm();
+    store().addCourse(*term);
+    store().addCourse(*term);
+    auto& rows = term->courses;
+    store().updateCourse(*rows[0], QStringLiteral("Fizik"), 4.0);
+    store().updateCourse(*rows[1], QStringLiteral("Kimya"), 2.5);
+    store().setGrade(*rows[1], LetterGrade::ba);
+    store().updateCourse(*rows[2], QStringLiteral("   "), 3.0);
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    kit.settle();
+    EXPECT_EQ(fieldOfRow(rows[1]->id, QStringLiteral("gpaCourseCredit"))->property("text").toString(), "2,5");
+    EXPECT_EQ(fieldOfRow(rows[0]->id, QStringLiteral("gpaCourseCredit"))->property("text").toString(), "4");
+    kit.pictures(QStringLiteral("gpa"));
+
+    const QString kimya = rows[1]->id;
+    QQuickItem* fizikName = fieldOfRow(rows[0]->id, QStringLiteral("gpaCourseName"));
+    view()->deleteCourse(term->id, kimya);
+    kit.settle();
+    EXPECT_EQ(view()->undoText(), QStringLiteral("\"Kimya\" silindi."));
+    EXPECT_TRUE(kit.find("gpaUndoBar")->isVisible());
+    EXPECT_EQ(rowsItems().size(), 2);
+    ASSERT_TRUE(kit.click(QStringLiteral("gpaUndo")));
+    kit.settle();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1]->id, kimya);
+    EXPECT_EQ(rows[1]->name, QStringLiteral("Kimya"));
+    EXPECT_DOUBLE_EQ(rows[1]->credit, 2.5);
+    EXPECT_EQ(rows[1]->grade, LetterGrade::ba);
+    EXPECT_FALSE(view()->canUndo());
+    EXPECT_EQ(fieldOfRow(rows[0]->id, QStringLiteral("gpaCourseName")), fizikName); // untouched rows stay
+
+    // Two deletes: only the second can come back.
+    const QString blank = rows[2]->id;
+    view()->deleteCourse(term->id, rows[0]->id);
+    view()->deleteCourse(term->id, blank);
+    EXPECT_EQ(view()->undoText(), QStringLiteral("Ders silindi."));
+    view()->undo();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->id, kimya);
+    EXPECT_EQ(rows[1]->id, blank);
+    view()->undo(); // nothing left to undo
+    EXPECT_EQ(rows.size(), 2);
+}
+
+// ---- scholarships
+
+const QDateTime kNoon(QDate(2026, 10, 29), QTime(12, 0));
+
+QStringList ids(const QList<Scholarship>& list) {
+    QStringList out;
+    for (const Scholarship& s : list)
+        out << s.id;
+    return out;
+}
+
+const Scholarship& entry(int number) {
+    return scholarshipCatalogue()[number - 1];
+}
+
+TEST(Scholarships, TheCatalogueDayAtNoon) {
+    ASSERT_EQ(scholarshipCatalogue().size(), 12);
+    for (int n : {1, 2, 3})
+        EXPECT_EQ(scholarshipStatus(entry(n), kNoon), ScholarshipStatus::open) << n;
+    EXPECT_EQ(scholarshipDaysLeft(entry(1), kNoon), 2);
+    EXPECT_EQ(scholarshipDaysLeft(entry(2), kNoon), 13);
+    EXPECT_EQ(scholarshipDaysLeft(entry(3), kNoon), 7);
+    EXPECT_EQ(scholarshipStatus(entry(11), kNoon), ScholarshipStatus::unknown);
+    EXPECT_EQ(scholarshipStatus(entry(12), kNoon), ScholarshipStatus::unknown);
+    for (int n : {4, 5, 6, 7, 8, 9, 10})
+        EXPECT_EQ(scholarshipStatus(entry(n), kNoon), ScholarshipStatus::closed) << n;
+
+    QStringList expected;
+    for (int n : {1, 3, 2, 11, 12, 10, 9, 8, 7, 6, 4, 5})
+        expected << entry(n).id;
+    EXPECT_EQ(ids(sortedScholarships(kNoon)), expected);
+
+    ScholarshipsView view;
+    view.setNow(kNoon);
+    EXPECT_EQ(view.openCount(), 3);
+    EXPECT_EQ(view.banner(),
+              QStringLiteral("Şu an 3 bursun başvurusu açık! Son günü yakın olanlar en üstte."));
+    EXPECT_EQ(scholarshipChipText(entry(2), kNoon), QStringLiteral("Açık · 13 gün kaldı"));
+    EXPECT_EQ(entry(11).provider, QString::fromUtf8(build::universityName));
+    EXPECT_EQ(entry(11).url.scheme(), QStringLiteral("https"));
+}
+
+TEST(Scholarships, WindowEdgesCountWholeDays) {
+    const Scholarship& vgm = entry(1); // 22 Oct – 31 Oct
+    const QDateTime lastMinute(QDate(2026, 10, 31), QTime(23, 59));
+    EXPECT_EQ(scholarshipStatus(vgm, lastMinute), ScholarshipStatus::open);
+    EXPECT_EQ(scholarshipChipText(vgm, lastMinute), QStringLiteral("Açık · bugün son gün!"));
+    EXPECT_EQ(scholarshipStatus(vgm, QDateTime(QDate(2026, 11, 1), QTime(0, 0))), ScholarshipStatus::closed);
+    EXPECT_EQ(scholarshipStatus(vgm, QDateTime(QDate(2026, 10, 22), QTime(0, 0))), ScholarshipStatus::open);
+    const QDateTime before(QDate(2026, 10, 21), QTime(23, 59));
+    EXPECT_EQ(scholarshipStatus(vgm, before), ScholarshipStatus::upcoming);
+    EXPECT_EQ(scholarshipChipText(vgm, before), QStringLiteral("22 Ekim 2026'de açılıyor"));
+}
+
+TEST(Scholarships, FiltersAndTheClosedDatesLine) {
+    ScholarshipsView view;
+    view.setNow(kNoon);
+    view.setPrivateFriendly(true);
+    QStringList hidden;
+    for (const Scholarship& s : scholarshipCatalogue()) {
+        if (!ids(view.shown()).contains(s.id))
+            hidden << s.id;
+    }
+    EXPECT_EQ(hidden, (QStringList{entry(7).id, entry(10).id}));
+    view.setPrivateFriendly(false);
+    view.setOnlyOpen(true);
+    EXPECT_EQ(ids(view.shown()), (QStringList{entry(1).id, entry(3).id, entry(2).id}));
+    view.setNow(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    EXPECT_TRUE(view.shown().isEmpty());
+    EXPECT_EQ(view.banner(),
+              QStringLiteral("Şu an başvurusu açık burs yok. Kapananların gelecek yıl ne zaman "
+                             "açıldığı kartlarda yazıyor."));
+    view.setOnlyOpen(false);
+    QVariantMap kyk;
+    for (const QVariant& e : view.entries()) {
+        if (e.toMap().value("id").toString() == entry(4).id)
+            kyk = e.toMap();
+    }
+    EXPECT_FALSE(kyk.value("expanded").toBool());
+    const QVariantMap dates = kyk.value("sections").toList()[0].toMap();
+    EXPECT_EQ(dates.value("lines").toStringList(),
+              (QStringList{"12 Ekim 2026 – 16 Ekim 2026",
+                           "Bu dönem kapandı. Genelde: Her yıl Ekim ortası, sadece birkaç gün açık"}));
+}
+
+TEST(ScholarshipsPage, PicturesWithAndWithoutMatches) {
+    ScreenKit kit;
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/ScholarshipsScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    auto* view = page->property("view").value<ScholarshipsView*>();
+    view->setNow(kNoon);
+    kit.settle();
+    kit.pictures(QStringLiteral("scholarships"), [&] { view->setNow(kNoon); });
+    view->setNow(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    ASSERT_TRUE(kit.click(QStringLiteral("filterOpen")));
+    kit.settle();
+    EXPECT_TRUE(view->onlyOpen());
+    EXPECT_TRUE(kit.find("scholarshipsNone")->isVisible());
+    kit.pictures(QStringLiteral("scholarships-none"));
+}
+
+// ---- PDF viewer
+
+TEST(PdfViewerRules, CounterStepsAndAnInitialPageBeforeAnyReport) {
+    PdfViewerState one;
+    one.viewerReady(1, 1);
+    EXPECT_EQ(one.counter(), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(one.canGoBack());
+    EXPECT_FALSE(one.canGoForward());
+    EXPECT_EQ(one.stepTarget(1), 0);
+
+    PdfViewerState ten;
+    EXPECT_EQ(ten.stepTarget(1), 0); // not ready
+    ten.setInitialPage(5);
+    ten.viewerReady(10, 0);
+    EXPECT_EQ(ten.counter(), QStringLiteral("5 / 10"));
+    EXPECT_EQ(ten.stepTarget(-1), 4);
+    ten.pageChanged(1);
+    EXPECT_FALSE(ten.canGoBack());
+    EXPECT_TRUE(ten.canGoForward());
+    EXPECT_EQ(ten.stepTarget(-1), 0);
+    ten.pageChanged(10);
+    EXPECT_TRUE(ten.canGoBack());
+    EXPECT_FALSE(ten.canGoForward());
+    EXPECT_EQ(ten.stepTarget(1), 0);
+    ten.pageChanged(0); // the viewer reports none
+    EXPECT_EQ(ten.counter(), QStringLiteral("1 / 10"));
+    EXPECT_FALSE(ten.canGoBack());
+    EXPECT_EQ(ten.stepTarget(1), 0);
+}
+
+QString writePdf(const QTemporaryDir& dir, const QString& name, int pages) {
+    const QString path = dir.filePath(name);
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawText(200, 400, QStringLiteral("Sayfa %1").arg(i + 1));
+    }
+    painter.end();
+    return path;
+}
+
+class PdfViewer : public ::testing::Test {
+protected:
+    PdfViewerState* state() { return kit.item()->property("state").value<PdfViewerState*>(); }
+    QQuickItem* open(const QString& path, int initialPage = 1) {
+        QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/PdfViewerScreen.qml"),
+                                    {{"path", path}, {"title", "hafta 1.pdf"}, {"initialPage", initialPage}});
+        return page;
+    }
+    QTemporaryDir dir;
+    ScreenKit kit;
+};
+
+TEST_F(PdfViewer, OnePageAndTenPages) {
+    ASSERT_NE(open(writePdf(dir, "bir.pdf", 1)), nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
+    kit.settle(200);
+    EXPECT_EQ(kit.find("pageCounter")->property("text").toString(), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(kit.find("previousPage")->isEnabled());
+    EXPECT_FALSE(kit.find("nextPage")->isEnabled());
+
+    ASSERT_NE(open(writePdf(dir, "on.pdf", 10), 10), nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return state()->ready() && state()->currentPage() == 10; }));
+    kit.settle(200);
+    EXPECT_EQ(kit.find("pageCounter")->property("text").toString(), QStringLiteral("10 / 10"));
+    EXPECT_TRUE(kit.find("previousPage")->isEnabled());
+    EXPECT_FALSE(kit.find("nextPage")->isEnabled());
+    kit.pictures(QStringLiteral("pdf-viewer"));
+    QMetaObject::invokeMethod(kit.item(), "stepPage", Q_ARG(QVariant, -1));
+    EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 9; }));
+}
+
+TEST_F(PdfViewer, ABrokenFileShowsTheErrorAndOnlyTheOpenElsewhereAction) {
+    const QString whole = writePdf(dir, "tam.pdf", 3);
+    QFile full(whole);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray bytes = full.readAll();
+    const QString cut = dir.filePath("kesik.pdf");
+    QFile broken(cut);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(bytes.left(bytes.size() / 3));
+    broken.close();
+    ASSERT_NE(open(cut), nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("pdfError")->isVisible(); }));
+    EXPECT_TRUE(
+        kit.find("pdfError")->property("text").toString().startsWith(QStringLiteral("PDF açılamadı: ")));
+    EXPECT_FALSE(kit.find("pageCounter")->isVisible());
+    EXPECT_TRUE(kit.find("openElsewhere")->isVisible());
+    kit.pictures(QStringLiteral("pdf-viewer-broken"));
+}
+
+} // namespace
+} // namespace zv

@@ -1,0 +1,142 @@
+// The study planner, its plan card and the home screen's today card.
+#include "ai_screen_helpers.h"
+
+#include "academics/study_store.h"
+#include "ai/ui/study_planner_model.h"
+#include "shell/root/qml_modules.h"
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+using test::ScreenKit;
+
+const QString kPlanner = QStringLiteral("Zelvora/Ai/StudyPlannerScreen.qml");
+
+StudyExam ownExam(const QString& code, int inDays, const QString& name = {}) {
+    StudyExam e;
+    e.code = code;
+    e.name = name;
+    e.date = QDateTime(QDate::currentDate().addDays(inDays), QTime(0, 0));
+    return e;
+}
+
+TEST(StudyPlannerScreen, ExamsSimplePlanTicksAndDeletion) {
+    ScreenKit kit;
+    kit.signIn(QStringLiteral("ayse"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    StudyStore& store = *kit.objects().studyStore;
+    test::push(kit, kPlanner);
+    ASSERT_NE(test::waitForItem(kit, QStringLiteral("plannerNoExams")), nullptr);
+    EXPECT_FALSE(kit.findAnywhere(QStringLiteral("plannerSimplePlan"))->isEnabled());
+    EXPECT_FALSE(kit.findAnywhere(QStringLiteral("plannerAiPlan"))->isEnabled());
+    kit.pictures(QStringLiteral("ai-planner-empty"));
+
+    store.addExam(ownExam(QStringLiteral("MAT101"), 3, QStringLiteral("Matematik")));
+    store.addExam(ownExam(QString(), 6, QStringLiteral("Staj <b>sunumu</b>")));
+    ASSERT_NE(test::waitForItem(kit, QStringLiteral("plannerExamTitle")), nullptr);
+    QQuickItem* simple = kit.findAnywhere(QStringLiteral("plannerSimplePlan"));
+    ASSERT_TRUE(kit.waitFor([&] { return simple->isEnabled(); }));
+    ASSERT_TRUE(kit.click(simple));
+    ASSERT_TRUE(kit.waitFor([&] { return store.plan().has_value(); }));
+    EXPECT_FALSE(store.plan()->ai);
+    QQuickItem* count = test::waitForItem(kit, QStringLiteral("studyPlanCount"));
+    ASSERT_NE(count, nullptr);
+    const int total = int(store.plan()->tasks.size());
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("0 / %1 görev tamam").arg(total));
+    kit.pictures(QStringLiteral("ai-planner-plan"));
+
+    ASSERT_TRUE(kit.click(QStringLiteral("studyTaskCheck")));
+    EXPECT_TRUE(kit.waitFor([&] {
+        return count->property("text").toString() == QStringLiteral("1 / %1 görev tamam").arg(total);
+    }));
+    EXPECT_TRUE(store.plan()->tasks[0].done);
+
+    ASSERT_TRUE(kit.click(QStringLiteral("studyPlanDelete")));
+    EXPECT_TRUE(kit.waitFor([&] { return !store.plan().has_value(); }));
+}
+
+TEST(StudyPlannerScreen, AddExamDialogWithTheMonthGrid) {
+    ScreenKit kit;
+    kit.signIn(QStringLiteral("ayse"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    StudyStore& store = *kit.objects().studyStore;
+    test::push(kit, kPlanner);
+    ASSERT_NE(test::waitForItem(kit, QStringLiteral("plannerAddExam")), nullptr);
+    ASSERT_TRUE(kit.click(QStringLiteral("plannerAddExam")));
+    QQuickItem* submit = nullptr;
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return (submit = kit.findAnywhere(QStringLiteral("addExamSubmit"))) && submit->isVisible(); }));
+    EXPECT_FALSE(submit->isEnabled());
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("addExamCourse"))));
+    kit.type(QStringLiteral("fiz 102"));
+    EXPECT_FALSE(submit->isEnabled());
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("addExamDate"))));
+    QQuickItem* ok = nullptr;
+    ASSERT_TRUE(
+        kit.waitFor([&] { return (ok = kit.findAnywhere(QStringLiteral("dateOk"))) && ok->isVisible(); }));
+    kit.settle(400);
+    kit.picture(QStringLiteral("ai-planner-date-picker"));
+    ASSERT_TRUE(kit.click(ok));
+    ASSERT_TRUE(kit.waitFor([&] { return submit->isEnabled(); }));
+    kit.settle(300);
+    kit.picture(QStringLiteral("ai-planner-add-exam"));
+    ASSERT_TRUE(kit.click(submit));
+    ASSERT_TRUE(kit.waitFor([&] { return store.exams().size() == 1; }));
+    EXPECT_EQ(store.exams()[0].code, QStringLiteral("FİZ102"));
+    EXPECT_EQ(store.exams()[0].name, QString());
+    EXPECT_EQ(store.exams()[0].date.date(), QDate::currentDate().addDays(7));
+}
+
+TEST(TodayStudyCard, TakesNoSpaceWithoutTasksAndFollowsTicksAndTheDay) {
+    ScreenKit kit;
+    StudyStore& store = *kit.objects().studyStore;
+    QQuickItem* card = kit.load(QStringLiteral("Zelvora/Ai/TodayStudyCard.qml"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->implicitHeight(), 0);
+
+    const QDate today = QDate::currentDate();
+    StudyPlan plan;
+    plan.createdAt = QDateTime::currentDateTime();
+    StudyTask first;
+    first.day = today;
+    first.course = QStringLiteral("MAT101");
+    first.text = QStringLiteral("Konu: Türev");
+    first.minutes = 60;
+    StudyTask second = first;
+    second.itemId = nextStudyItemId();
+    second.text = QStringLiteral("Konu: Limit");
+    second.minutes = 0;
+    StudyTask tomorrow = first;
+    tomorrow.itemId = nextStudyItemId();
+    tomorrow.day = today.addDays(1);
+    tomorrow.text = QStringLiteral("Genel tekrar ve soru çözümü (yarın sınav)");
+    plan.tasks = {first, second, tomorrow};
+    store.setPlan(plan);
+    ASSERT_TRUE(kit.waitFor([&] { return card->implicitHeight() > 0; }));
+    QQuickItem* subtitle = kit.find(QStringLiteral("todayStudySubtitle"));
+    EXPECT_EQ(subtitle->property("text").toString(), QStringLiteral("0 / 2 görev tamam"));
+    kit.pictures(QStringLiteral("ai-today-card"));
+
+    store.toggleTask(store.plan()->tasks[0]);
+    store.toggleTask(store.plan()->tasks[1]);
+    EXPECT_TRUE(kit.waitFor([&] {
+        return subtitle->property("text").toString() == QStringLiteral("Hepsi tamam, helal olsun! 🎉");
+    }));
+    store.toggleTask(store.plan()->tasks[1]);
+    EXPECT_TRUE(kit.waitFor(
+        [&] { return subtitle->property("text").toString() == QStringLiteral("1 / 2 görev tamam"); }));
+
+    // The clock passing midnight: tomorrow's task is today's now.
+    auto* planner = card->findChild<StudyPlannerModel*>();
+    ASSERT_NE(planner, nullptr);
+    planner->setClock([today] { return QDateTime(today.addDays(1), QTime(0, 1)); });
+    EXPECT_TRUE(kit.waitFor(
+        [&] { return subtitle->property("text").toString() == QStringLiteral("0 / 1 görev tamam"); }));
+    planner->setClock([today] { return QDateTime(today.addDays(2), QTime(9, 0)); });
+    EXPECT_TRUE(kit.waitFor([&] { return card->implicitHeight() == 0; }));
+}
+
+} // namespace
+} // namespace zv

@@ -1,0 +1,60 @@
+// Pictures of the shared pieces for a person to compare with their drawing
+// rules: hover, tooltip and a sheen half-way through its sweep.
+#include "support/screen/screen_kit.h"
+
+#include "shell/root/qml_modules.h"
+
+#include <QQuickItem>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+// Hover reacts over the whole card with or without an action; only a card
+// with one can be pressed and tapped.
+TEST(SharedPieces, HoverCardHoversWithoutAnActionAndTapsWithOne) {
+    test::ScreenKit kit;
+    ASSERT_NE(kit.load(QUrl::fromLocalFile(QStringLiteral(ZV_GALLERY_DIR "/SharedPieces.qml")).toString()),
+              nullptr);
+    QQuickItem* plain = kit.find(QStringLiteral("plainCard"));
+    QQuickItem* active = kit.find(QStringLiteral("hoveredCard"));
+    ASSERT_TRUE(plain && active);
+    // The end states, not the easing: a loaded machine may drop frames.
+    kit.setMotion(false);
+    kit.hover(plain);
+    EXPECT_TRUE(plain->property("hovered").toBool());
+    EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; }, 3000)) << plain->scale();
+    EXPECT_TRUE(kit.click(plain));
+    EXPECT_FALSE(plain->property("pressed").toBool());
+    EXPECT_TRUE(kit.click(active));
+    EXPECT_EQ(active->property("taps").toInt(), 1);
+    EXPECT_FALSE(plain->property("hovered").toBool());
+}
+
+TEST(SharedPieces, Pictures) {
+    test::ScreenKit kit;
+    const QString gallery =
+        QUrl::fromLocalFile(QStringLiteral(ZV_GALLERY_DIR "/SharedPieces.qml")).toString();
+    ASSERT_NE(kit.load(gallery), nullptr);
+    kit.pictures(QStringLiteral("shared-pieces"), [&] {
+        kit.hover(kit.find(QStringLiteral("galleryButton")));
+        kit.settle(700);
+    });
+    kit.pictures(QStringLiteral("shared-pieces-hover"), [&] {
+        kit.hover(kit.find(QStringLiteral("hoveredCard")));
+        kit.settle(300);
+    });
+
+    // The sweep runs only with motion on: a third of the way through.
+    kit.resize(QSize(1280, 720));
+    kit.setTheme(test::ScreenKit::lightTheme);
+    kit.setMotion(true);
+    ASSERT_NE(kit.load(gallery), nullptr);
+    kit.settle(330);
+    kit.picture(QStringLiteral("shared-pieces-sheen"));
+}
+
+} // namespace
+} // namespace zv

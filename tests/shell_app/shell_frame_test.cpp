@@ -1,0 +1,192 @@
+// The navigation shell in the real application: section switching with
+// motion on, muting of what pages cover, the account button when signed out.
+#include "support/screen/screen_kit.h"
+
+#include "shell/root/qml_modules.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zv {
+namespace {
+
+using test::ScreenKit;
+
+class ShellFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(kit.loadApplication(), nullptr);
+        shell = kit.findAnywhere(QStringLiteral("navShell"));
+        ASSERT_NE(shell, nullptr);
+        nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
+        ASSERT_NE(nav, nullptr);
+    }
+
+    // Items below `root` with the name that still hang in the tree.
+    QList<QQuickItem*> live(QQuickItem* root, const QString& name) {
+        QList<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == name)
+                found << item;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return found;
+    }
+    // The looping drivers of the backdrop and whether any of them runs.
+    bool backdropRunning() {
+        QQuickItem* backdrop = kit.findAnywhere(QStringLiteral("backdropLayers"));
+        EXPECT_NE(backdrop, nullptr);
+        bool any = false;
+        for (QQuickItem* layer : backdrop->childItems())
+            any = any || layer->property("running").toBool();
+        return any;
+    }
+    void select(int section) { QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, section)); }
+
+    ScreenKit kit;
+    QQuickItem* shell = nullptr;
+    QObject* nav = nullptr;
+};
+
+TEST_F(ShellFrame, RapidSwitchingEndsOnTheLastSectionDrawnOnce) {
+    kit.setMotion(true);
+    // Each switch lands well inside the 320 ms entrance of the one before.
+    for (int section : {1, 2, 3, 4, 5, 6, 2, 5}) {
+        select(section);
+        kit.settle(40);
+    }
+    EXPECT_TRUE(kit.waitFor([&] { return live(shell, QStringLiteral("leavingPage")).isEmpty(); }, 2000));
+    const QList<QQuickItem*> pages = live(shell, QStringLiteral("sectionPage"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.first()->property("section").toInt(), 5);
+    EXPECT_TRUE(kit.waitFor([&] { return pages.first()->opacity() == 1.0; }, 2000));
+
+    // A switch while the old page is still entering: the old one leaves at once
+    // instead of staying opaque until its entrance ends.
+    select(0);
+    kit.settle(30);
+    QList<QQuickItem*> leaving = live(shell, QStringLiteral("leavingPage"));
+    select(3);
+    kit.settle(60);
+    leaving = live(shell, QStringLiteral("leavingPage"));
+    for (QQuickItem* page : leaving)
+        EXPECT_LT(page->opacity(), 0.9) << page->property("section").toInt();
+    EXPECT_TRUE(kit.waitFor([&] { return live(shell, QStringLiteral("leavingPage")).isEmpty(); }, 1000));
+}
+
+TEST_F(ShellFrame, CoveredShellMutesItsBackdrop) {
+    kit.setMotion(true);
+    ASSERT_TRUE(kit.waitFor([&] { return backdropRunning(); }));
+
+    QMetaObject::invokeMethod(nav, "push",
+                              Q_ARG(QVariant, QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")),
+                              Q_ARG(QVariant, QVariantMap{}));
+    ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));
+    EXPECT_TRUE(shell->property("covered").toBool());
+    EXPECT_FALSE(backdropRunning());
+    QMetaObject::invokeMethod(nav, "pop");
+    ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 0; }));
+    EXPECT_TRUE(kit.waitFor([&] { return backdropRunning(); }));
+
+    // The settings page of the narrow layout covers it too.
+    kit.resize(QSize(600, 800));
+    ASSERT_TRUE(kit.click(QStringLiteral("settingsButton")));
+    EXPECT_TRUE(shell->property("settingsPageOpen").toBool());
+    EXPECT_FALSE(backdropRunning());
+    ASSERT_TRUE(kit.click(QStringLiteral("settingsBack")));
+    EXPECT_TRUE(kit.waitFor([&] { return backdropRunning(); }));
+}
+
+TEST_F(ShellFrame, SignedOutAccountButtonAsksForTheSignInScreen) {
+    auto pressAccount = [&](const char* name) {
+        ASSERT_TRUE(kit.click(QString::fromLatin1(name)));
+        kit.settle(100);
+    };
+    // Without a built-in sign-in screen the press opens nothing.
+    shell->setProperty("signInScreen", QStringLiteral("Zelvora/Account/NoSuchScreen.qml"));
+    pressAccount("railAccount");
+    EXPECT_EQ(nav->property("depth").toInt(), 0);
+
+    // With one, both account buttons push it over the shell.
+    const QString page = QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml");
+    shell->setProperty("signInScreen", page);
+    pressAccount("railAccount");
+    ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));
+    EXPECT_EQ(nav->property("lastPage").toUrl(), QUrl(QStringLiteral("qrc:/") + page));
+    QMetaObject::invokeMethod(nav, "pop");
+    ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 0; }));
+
+    kit.resize(QSize(600, 800));
+    pressAccount("barAccount");
+    EXPECT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));
+}
+
+TEST_F(ShellFrame, NarrowTitleCrossFadesInOneGo) {
+    kit.resize(QSize(600, 800));
+    kit.setMotion(true);
+    QQuickItem* a = kit.findAnywhere(QStringLiteral("topTitleA"));
+    QQuickItem* b = kit.findAnywhere(QStringLiteral("topTitleB"));
+    ASSERT_TRUE(a && b);
+    // The one showing now is the old title.
+    QQuickItem* old = a->opacity() > 0.5 ? a : b;
+    QQuickItem* fresh = old == a ? b : a;
+    EXPECT_EQ(old->property("text").toString(), QStringLiteral("Ana Sayfa"));
+    select(2);
+    kit.settle(110);
+    // Half-way both titles show, the old one going and the new one coming.
+    EXPECT_EQ(fresh->property("text").toString(), QStringLiteral("Derslerim"));
+    EXPECT_GT(old->opacity(), 0.05);
+    EXPECT_LT(old->opacity(), 0.95);
+    EXPECT_GT(fresh->opacity(), 0.05);
+    EXPECT_LT(fresh->opacity(), 0.95);
+    EXPECT_TRUE(kit.waitFor([&] { return old->opacity() == 0.0 && fresh->opacity() == 1.0; }, 1000));
+}
+
+TEST_F(ShellFrame, ComponentStylesOfTheTheme) {
+    QQuickItem* pill = kit.findAnywhere(QStringLiteral("railPill0"));
+    ASSERT_NE(pill, nullptr);
+    auto colour = [&](const char* role) {
+        QQmlExpression expression(qmlContext(pill), pill,
+                                  QStringLiteral("Style.colors.%1").arg(QLatin1String(role)));
+        return expression.evaluate().value<QColor>();
+    };
+    ASSERT_TRUE(colour("primaryContainer").isValid());
+    EXPECT_EQ(pill->property("color").value<QColor>(), colour("primaryContainer"));
+    QQuickItem* label = kit.findAnywhere(QStringLiteral("railLabel0"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("font").value<QFont>().weight(), QFont::Bold);
+    EXPECT_NE(kit.findAnywhere(QStringLiteral("railLabel1"))->property("font").value<QFont>().weight(),
+              QFont::Bold);
+
+    kit.resize(QSize(600, 800));
+    QQuickItem* barPill = kit.findAnywhere(QStringLiteral("barPill0"));
+    ASSERT_NE(barPill, nullptr);
+    EXPECT_EQ(barPill->property("color").value<QColor>(), colour("primaryContainer"));
+    QQuickItem* title = kit.findAnywhere(QStringLiteral("topTitleA"));
+    EXPECT_EQ(title->property("font").value<QFont>().weight(), QFont::Bold);
+}
+
+TEST_F(ShellFrame, Pictures) {
+    kit.pictures(QStringLiteral("shell-frame"), [&] {
+        // A tooltip showing: the core chip's on the rail, the gear's on the top bar.
+        for (const char* name : {"coreChip", "settingsButton"})
+            if (QQuickItem* item = kit.findAnywhere(QString::fromLatin1(name)); item && item->isVisible())
+                kit.hover(item);
+        kit.settle(700);
+    });
+    // The collapsed rail, labels under the icons, on a section not home.
+    kit.resize(QSize(900, 720));
+    select(2);
+    kit.settle(600);
+    kit.picture(QStringLiteral("shell-frame-rail"));
+}
+
+} // namespace
+} // namespace zv

@@ -1,0 +1,89 @@
+// The certificate list is read beside start-up: every TLS request of the
+// process waits until it is trusted.
+#include "startup_fixture.h"
+
+#include "core/update/update_downloader.h"
+#include "platform/backend/backend_client.h"
+#include "platform/http/http_client.h"
+#include "platform/tls/tls_trust.h"
+#include "support/run_task.h"
+#include "support/tls/raw_tls_server.h"
+
+#include <QCryptographicHash>
+#include <QSslConfiguration>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zv;
+using test::RawTlsServer;
+using test::runTask;
+
+namespace {
+
+QCoro::Task<void> backendRequest(quint16 port) {
+    BackendConfig config;
+    config.url = QUrl(QStringLiteral("https://localhost:%1").arg(port));
+    config.publishableKey = QStringLiteral("key");
+    BackendClient client(config, nullptr);
+    co_await client.rpc(QStringLiteral("latest_release_for"));
+}
+
+QCoro::Task<void> portalRequest(quint16 port) {
+    HttpClient client(HttpClientOptions{});
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("https://localhost:%1/").arg(port));
+    const HttpAnswer answer = co_await client.send(request);
+    if (answer.status != 200)
+        throw std::runtime_error("no 200");
+}
+
+QCoro::Task<void> updateDownload(quint16 port, QString folder, QByteArray body) {
+    UpdateDownloader downloader;
+    downloader.temporaryFolder = folder;
+    ReleaseInfo release;
+    release.version = QStringLiteral("1.0.11");
+    release.url = QStringLiteral("https://localhost:%1/Zelvora.exe").arg(port);
+    release.sha256 = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    co_await downloader.download(release, {});
+}
+
+} // namespace
+
+TEST(TlsTrust, EveryClientsRequestWaitsForTheCertificateList) {
+    const QByteArray body("null");
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
+    const quint16 port = server.start();
+    test::TempDir dir;
+    dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
+
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>()> request;
+    };
+    const QString folder = dir.file(QStringLiteral("tmp"));
+    const Case cases[] = {
+        {"backend client", [&] { return backendRequest(port); }},
+        {"portal client", [&] { return portalRequest(port); }},
+        {"update download", [&] { return updateDownload(port, folder, body); }},
+    };
+    // The test CA that signs the server is trusted only through the list.
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration platformOnly = original;
+    platformOnly.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSslConfiguration::setDefaultConfiguration(platformOnly);
+        const qsizetype before = server.requests.size();
+        beginRootCertificates(dir.path());
+        // Installed on this thread, so nothing is trusted until the request has started.
+        ASSERT_TRUE(tls_trust::pending());
+        auto task = c.request();
+        EXPECT_NO_THROW(runTask(std::move(task)));
+        EXPECT_FALSE(tls_trust::pending());
+        EXPECT_EQ(server.requests.size(), before + 1);
+    }
+    QSslConfiguration::setDefaultConfiguration(original);
+}
