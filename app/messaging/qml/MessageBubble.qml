@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+import Zelvora.Messaging
+
+// One message; right click or long press opens its menu.
+Item {
+    id: root
+    property ChatThread thread
+    property var messageId
+    property string body
+    property string time
+    property bool own: false
+    property bool inRoom: false
+    property bool showName: false
+    property bool showAvatar: false
+    property bool continuation: false
+    property string senderName
+    property string senderInitials: "?"
+    property bool senderKnown: false
+
+    readonly property bool nameLine: showName && !own
+    readonly property real side: inRoom && !own ? 32 + 8 : 0
+
+    implicitHeight: bubble.height + (continuation ? 2 : 8)
+
+    function openMenu(x, y) {
+        menu.popup(root, x, y)
+    }
+
+    Item {
+        visible: root.inRoom && !root.own
+        x: 12
+        y: root.height - 32
+        width: 32
+        height: 32
+        InitialsAvatar {
+            visible: root.showAvatar
+            size: 32
+            text: root.senderInitials
+        }
+    }
+
+    Rectangle {
+        id: bubble
+        objectName: "messageBubble"
+        readonly property real maxWidth: Math.min(520, root.width - 24 - root.side - 48)
+        readonly property real bodyWidth: Math.min(bodyText.implicitWidth, maxWidth - 24)
+        width: Math.max(bodyWidth, timeText.implicitWidth, nameRow.visible ? nameRow.implicitWidth : 0) + 24
+               + (fitsInline ? timeText.implicitWidth + 8 : 0)
+        readonly property bool fitsInline: bodyText.implicitWidth + timeText.implicitWidth + 8 <= maxWidth - 24
+        height: content.implicitHeight + 16
+        y: root.continuation ? 2 : 8
+        x: root.own ? root.width - width - 12 : 12 + root.side
+        radius: 16
+        color: root.own ? Style.colors.primary : Style.colors.surfaceContainerHigh
+        // The corner on the sender's side, less rounded.
+        Rectangle {
+            width: 16
+            height: 16
+            radius: 4
+            color: parent.color
+            anchors.bottom: parent.bottom
+            x: root.own ? parent.width - width : 0
+        }
+
+        Column {
+            id: content
+            x: 12
+            y: 8
+            width: bubble.width - 24
+            spacing: 2
+            Row {
+                id: nameRow
+                visible: root.nameLine
+                spacing: 6
+                Text {
+                    objectName: "senderName"
+                    text: root.senderName
+                    textFormat: Text.PlainText
+                    font.family: Style.labelMedium.family
+                    font.pixelSize: Style.labelMedium.pixelSize > 0 ? Style.labelMedium.pixelSize : 12
+                    font.bold: true
+                    color: Style.colors.primary
+                }
+                Loader {
+                    active: root.senderKnown
+                    source: Ui.screen("Zelvora/Account/BadgeRow.qml")
+                }
+            }
+            Item {
+                width: parent.width
+                height: bubble.fitsInline ? Math.max(bodyText.height, timeText.height)
+                                          : bodyText.height + timeText.height
+                TextEdit {
+                    id: bodyText
+                    objectName: "messageBody"
+                    width: bubble.fitsInline ? implicitWidth : bubble.bodyWidth
+                    text: root.body
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font: Style.bodyMedium
+                    color: root.own ? Style.colors.onPrimary : Style.colors.onSurface
+                    selectionColor: Style.alpha(Style.colors.tertiary, 0.5)
+                }
+                Text {
+                    id: timeText
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    text: root.time
+                    textFormat: Text.PlainText
+                    font: Style.labelSmall
+                    color: root.own ? Style.alpha(Style.colors.onPrimary, 0.7) : Style.colors.onSurfaceVariant
+                }
+            }
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: function (point) { root.openMenu(point.position.x + bubble.x, point.position.y + bubble.y) }
+        }
+        TapHandler {
+            acceptedDevices: PointerDevice.TouchScreen
+            onLongPressed: root.openMenu(point.position.x + bubble.x, point.position.y + bubble.y)
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "messageMenu"
+        MenuItem {
+            objectName: "menuCopy"
+            text: "Kopyala"
+            font.capitalization: Font.MixedCase
+            onTriggered: {
+                root.thread.copy(root.messageId)
+                SnackBar.show("Mesaj kopyalandı.", 4000)
+            }
+        }
+        MenuItem {
+            objectName: "menuReport"
+            visible: !root.own
+            height: visible ? implicitHeight : 0
+            text: "Şikayet et"
+            font.capitalization: Font.MixedCase
+            onTriggered: {
+                var thread = root.thread, id = root.messageId
+                var dialog = reportDialog.createObject(Overlay.overlay)
+                dialog.reported.connect(function (reason) { thread.report(id, reason) })
+                dialog.open()
+            }
+        }
+    }
+
+    Component {
+        id: reportDialog
+        ReportDialog {}
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Messaging
+
+// The text field and the send button; Return sends, Shift+Return breaks the line.
+Rectangle {
+    id: composer
+    objectName: "messageComposer"
+    property ChatThread thread
+    readonly property bool canSend: field.text.trim().length > 0 && thread && !thread.sending
+
+    implicitHeight: row.implicitHeight + 16
+    color: Style.colors.surface
+
+    function send() {
+        if (!canSend)
+            return
+        composer.thread.send(field.text)
+    }
+
+    Connections {
+        target: composer.thread
+        function onSendFinished(ok, error) {
+            if (ok)
+                field.clear()
+            else
+                SnackBar.show(error, 4000)
+            field.forceActiveFocus()
+        }
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 8
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 8
+
+        ScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            readonly property real lineHeight: fontMetrics.lineSpacing
+            Layout.preferredHeight: Math.min(Math.max(field.implicitHeight, lineHeight + field.topPadding + field.bottomPadding),
+                                             lineHeight * 5 + field.topPadding + field.bottomPadding)
+            TextArea {
+                id: field
+                objectName: "composerField"
+                placeholderText: "Mesaj yaz…"
+                color: Style.colors.onSurface
+                placeholderTextColor: Style.colors.onSurfaceVariant
+                wrapMode: TextArea.Wrap
+                textFormat: TextEdit.PlainText
+                font: Style.bodyMedium
+                inputMethodHints: Qt.ImhMultiLine
+                // Typed or pasted text past the limit is cut off.
+                onTextChanged: {
+                    if (length > 2000) {
+                        const at = cursorPosition
+                        text = text.substring(0, 2000)
+                        cursorPosition = Math.min(at, 2000)
+                    }
+                }
+                Keys.onPressed: function (event) {
+                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)
+                            && field.preeditText.length === 0) {
+                        event.accepted = true
+                        composer.send()
+                    }
+                }
+            }
+            FontMetrics { id: fontMetrics; font: field.font }
+        }
+
+        Button {
+            id: sendButton
+            objectName: "sendButton"
+            highlighted: true
+            enabled: composer.canSend
+            font.capitalization: Font.MixedCase
+            scale: enabled ? 1 : 0.85
+            Behavior on scale { NumberAnimation { duration: Motion.duration(160) } }
+            contentItem: Row {
+                spacing: 6
+                Item {
+                    width: 18; height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    Icon { visible: !(composer.thread && composer.thread.sending); name: "send"; size: 18; color: sendButton.enabled ? Style.colors.onPrimary : Style.alpha(Style.colors.onSurface, 0.38) }
+                    BusyIndicator { anchors.fill: parent; visible: composer.thread && composer.thread.sending; running: visible; padding: 0 }
+                }
+                Text {
+                    text: "Gönder"
+                    textFormat: Text.PlainText
+                    font: Style.labelLarge
+                    color: sendButton.enabled ? Style.colors.onPrimary : Style.alpha(Style.colors.onSurface, 0.38)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            onClicked: composer.send()
+        }
+    }
+}

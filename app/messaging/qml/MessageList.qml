@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import Zelvora.Ui
+import Zelvora.Motion
+import Zelvora.Messaging
+
+// The messages newest first from the bottom up; older pages land above
+// without moving what is on screen.
+ListView {
+    id: list
+    objectName: "messageList"
+    property ChatThread thread
+
+    clip: true
+    verticalLayoutDirection: ListView.BottomToTop
+    model: thread ? thread.model : null
+    topMargin: 8
+    bottomMargin: 8
+    reuseItems: true
+    ScrollBar.vertical: ScrollBar {}
+
+    // After the oldest message (drawn at the top).
+    footer: Item {
+        width: list.width
+        height: list.thread && list.thread.showOlder ? 48 : 0
+        Button {
+            objectName: "olderMessagesButton"
+            visible: list.thread && list.thread.showOlder
+            anchors.centerIn: parent
+            flat: true
+            text: "Daha eski mesajlar"
+            icon.source: ""
+            font.capitalization: Font.MixedCase
+            contentItem: Row {
+                spacing: 6
+                Icon { name: "history"; size: 18; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: "Daha eski mesajlar"
+                    textFormat: Text.PlainText
+                    font: Style.labelLarge
+                    color: Style.colors.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            onClicked: list.thread.loadOlder()
+        }
+    }
+
+    delegate: Column {
+        id: item
+        required property int index
+        required property var messageId
+        required property string body
+        required property string time
+        required property bool own
+        required property bool showDay
+        required property string dayLabel
+        required property bool showName
+        required property bool showAvatar
+        required property bool continuation
+        required property string senderName
+        required property string senderInitials
+        required property bool senderKnown
+        width: list.width
+
+        DaySeparator {
+            width: parent.width
+            visible: item.showDay
+            height: visible ? implicitHeight : 0
+            label: item.dayLabel
+        }
+        FadeSlideIn {
+            width: parent.width
+            height: bubble.implicitHeight
+            offset: Qt.point(0, 0.25)
+            duration: list.thread.enter("message:" + item.messageId) ? 260 : 0
+            MessageBubble {
+                id: bubble
+                width: parent.width
+                messageId: item.messageId
+                thread: list.thread
+                body: item.body
+                time: item.time
+                own: item.own
+                inRoom: list.thread.isRoom
+                showName: item.showName
+                showAvatar: item.showAvatar
+                continuation: item.continuation
+                senderName: item.senderName
+                senderInitials: item.senderInitials
+                senderKnown: item.senderKnown
+            }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Zelvora.Ui
+import Zelvora.Theme
+
+// Asks for an optional reason; `reported` carries it exactly as typed.
+Dialog {
+    id: dialog
+    objectName: "reportDialog"
+    signal reported(string reason)
+
+    title: "Mesajı şikayet et"
+    // Popups hang off the window's overlay, outside the themed root.
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.accent: Theme.materialAccent
+    modal: true
+    dim: true
+    padding: 24
+    topPadding: 8
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+    }
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 32 : 420)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: reason.forceActiveFocus()
+    onClosed: destroy()
+
+    Column {
+        width: parent.width
+        spacing: 4
+        TextField {
+            id: reason
+            objectName: "reportReason"
+            width: parent.width
+            placeholderText: "Neden? (isteğe bağlı)"
+            color: Style.colors.onSurface
+            placeholderTextColor: Style.colors.onSurfaceVariant
+            maximumLength: 300
+        }
+        Text {
+            anchors.right: parent.right
+            text: reason.length + "/300"
+            textFormat: Text.PlainText
+            font: Style.labelSmall
+            color: Style.colors.onSurfaceVariant
+        }
+    }
+
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "reportCancel"
+            text: "Vazgeç"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: "reportSend"
+            text: "Şikayet et"
+            highlighted: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
+            onClicked: {
+                const text = reason.text
+                dialog.close()
+                dialog.reported(text)
+            }
+        }
+    }
+}

@@ -1,0 +1,293 @@
+// The messages section as a user sees it: panels, the two layouts, a thread
+// with day separators, the composer, the message menu and the dialogs.
+#include "support/backend/chat_server.h"
+#include "support/run_task.h"
+#include "support/screen/screen_kit.h"
+
+#include "messaging/messaging_controller.h"
+#include "messaging/ui/messaging_views.h"
+#include "shell/root/app_root.h"
+#include "shell/root/qml_modules.h"
+
+#include <QMetaObject>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+using test::ChatServer;
+using test::ScreenKit;
+
+QString stamp(const QDateTime& local) {
+    return local.toUTC().toString(Qt::ISODate);
+}
+
+// List rows are not QObject children of their view: walk the item tree.
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> out;
+    if (!root)
+        return out;
+    if (root->objectName() == name)
+        out << root;
+    for (QQuickItem* child : root->childItems())
+        out << itemsNamed(child, name);
+    return out;
+}
+
+class MessagesScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.installMessages(kit.backend());
+        server.insertTime.clear();
+    }
+    MessagingController& chat() { return *kit.root().chat(); }
+    // Signs in over a chat with history in the public room and a direct one.
+    void signInWithHistory() {
+        const QDateTime today(QDate::currentDate(), QTime(9, 5));
+        server.addProfile("bora", "Bora", "Kaya", "bora");
+        server.addProfile("bahar", "Bahar", "Ak", "bahar");
+        // Each row as added, then its time.
+        auto at = [&](const QJsonObject&, const QDateTime& time) {
+            server.messages.last().insert("created_at", stamp(time));
+        };
+        at(server.add("bora", QJsonValue(), "genel", "Herkese merhaba!"), today.addDays(-2));
+        at(server.add("bora", QJsonValue(), "genel", "Vize ne zaman?"), today.addDays(-2).addSecs(60));
+        at(server.add("bahar", QJsonValue(), "genel", "Sanırım haftaya."), today.addDays(-1).addSecs(3600));
+        at(server.add("bora", QJsonValue(), "genel", "<b>kalın değil</b>"), today);
+        at(server.add("bora", QJsonValue(), "genel", "Teşekkürler"), today.addSecs(60));
+        at(server.add("bora", QJsonValue(), "genel", "Görüşürüz"), today.addSecs(120));
+        me = kit.signIn("ali", {{"first_name", "Ali"}, {"last_name", "Demir"}});
+        server.addProfile(me, "Ali", "Demir", "ali");
+        at(server.add(me, QJsonValue(), "genel", "Ben de bakıyorum."), today.addSecs(180));
+        at(server.add("bahar", me, QJsonValue(), "Notları atar mısın?"),
+           QDateTime(QDate::currentDate().addDays(-1), QTime(23, 59)));
+        server.installProfiles(kit.backend());
+        chat().startReload();
+        ASSERT_TRUE(kit.waitFor(
+            [&] { return chat().state() == ChatState::Ready && chat().isThreadLoaded("room:genel"); }));
+    }
+    QQuickItem* loadScreen() {
+        QQuickItem* page = kit.load(QStringLiteral("Zelvora/Messaging/MessagesScreen.qml"));
+        kit.settle(700);
+        return page;
+    }
+    QObject* tile(const QString& key) { return kit.findAnywhere(QStringLiteral("conversationTile:") + key); }
+
+    ScreenKit kit;
+    ChatServer server;
+    QString me;
+};
+
+TEST_F(MessagesScreen, SignedOutShowsTheSignInPanel) {
+    loadScreen();
+    QQuickItem* panel = kit.findAnywhere(QStringLiteral("signedOutPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("infoPanelText"))->property("text").toString(),
+              QStringLiteral("Genel sohbet, bölüm odan ve özel mesajlar hesabınla açılır."));
+    kit.pictures("messages-signed-out");
+}
+
+TEST_F(MessagesScreen, TwoPanesFrom760OfTheTabsWidth) {
+    signInWithHistory();
+    kit.resize(QSize(759, 720));
+    loadScreen();
+    QQuickItem* layout = kit.findAnywhere(QStringLiteral("messagesLayout"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(layout->property("wide").toBool());
+    EXPECT_FALSE(kit.findAnywhere(QStringLiteral("threadPane"))->isVisible());
+    kit.resize(QSize(760, 720));
+    kit.settle();
+    EXPECT_TRUE(layout->property("wide").toBool());
+    EXPECT_TRUE(kit.findAnywhere(QStringLiteral("threadPane"))->isVisible());
+    // The width given to the tab counts, not the window's.
+    kit.resize(QSize(1280, 720));
+    kit.item()->setWidth(700);
+    kit.settle();
+    EXPECT_FALSE(layout->property("wide").toBool());
+}
+
+TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
+    signInWithHistory();
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    ASSERT_NE(tile("room:genel"), nullptr);
+    ASSERT_NE(tile("dm:bahar"), nullptr);
+    EXPECT_EQ(tile("dm:bahar")->property("timeLabel").toString(), QStringLiteral("Dün"));
+    EXPECT_EQ(tile("room:genel")->property("preview").toString(), QStringLiteral("Sen: Ben de bakıyorum."));
+
+    QList<QQuickItem*> bodies;
+    for (QQuickItem* item : itemsNamed(kit.item(), QStringLiteral("messageBody")))
+        bodies << item;
+    bool literal = false;
+    for (QQuickItem* b : bodies) {
+        if (b->property("text").toString() == QStringLiteral("<b>kalın değil</b>")) {
+            literal = true;
+            EXPECT_EQ(b->property("textFormat").toInt(), int(Qt::PlainText));
+        }
+    }
+    EXPECT_TRUE(literal);
+    kit.pictures("messages-room");
+    kit.resize(QSize(1280, 720));
+    kit.settle();
+
+    // The direct conversation: its unread counter goes to zero once open.
+    ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
+    ASSERT_TRUE(kit.waitFor([&] { return chat().isThreadLoaded("dm:bahar"); }));
+    kit.settle(400);
+    EXPECT_EQ(chat().totalUnread(), 0);
+    QQuickItem* status = kit.findAnywhere(QStringLiteral("threadStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("Çevrimdışı"));
+    kit.pictures("messages-direct");
+}
+
+TEST_F(MessagesScreen, NarrowListPushesTheThreadPage) {
+    signInWithHistory();
+    kit.resize(QSize(600, 800));
+    loadScreen();
+    QObject* navigator = kit.singleton("Zelvora.Ui", "Navigator");
+    ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
+    kit.settle(100);
+    EXPECT_EQ(chat().selectedKey().value_or(QString()), QStringLiteral("dm:bahar"));
+    EXPECT_TRUE(
+        navigator->property("lastPage").toUrl().toString().endsWith(QStringLiteral("ThreadPage.qml")));
+
+    kit.load(QStringLiteral("Zelvora/Messaging/ThreadPage.qml"), {{"key", "room:genel"}});
+    kit.settle(600);
+    kit.pictures("messages-thread-page");
+}
+
+TEST_F(MessagesScreen, ComposerSendsOnReturnAndBreaksLinesOnShiftReturn) {
+    signInWithHistory();
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    QQuickItem* field = kit.findAnywhere(QStringLiteral("composerField"));
+    ASSERT_NE(field, nullptr);
+    QQuickItem* send = kit.findAnywhere(QStringLiteral("sendButton"));
+    EXPECT_FALSE(send->isEnabled());
+    field->forceActiveFocus();
+    const int before = chat().threadOf("room:genel").size();
+    kit.key(Qt::Key_Return);
+    EXPECT_EQ(field->property("text").toString(), QString());
+    kit.type(QStringLiteral("   "));
+    EXPECT_FALSE(send->isEnabled());
+    field->setProperty("text", QString());
+    kit.type(QStringLiteral("ilk satır"));
+    kit.key(Qt::Key_Return, Qt::ShiftModifier);
+    kit.type(QStringLiteral("ikinci"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("ilk satır\nikinci"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return chat().threadOf("room:genel").size() == before + 1; }));
+    EXPECT_EQ(chat().threadOf("room:genel").last().body, QStringLiteral("ilk satır\nikinci"));
+    ASSERT_TRUE(kit.waitFor([&] { return field->property("text").toString().isEmpty(); }));
+
+    // A long paste is cut to the limit.
+    field->setProperty("text", QString(2500, QLatin1Char('a')));
+    EXPECT_EQ(field->property("text").toString().size(), 2000);
+}
+
+TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
+    signInWithHistory();
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    QQuickItem* own = nullptr;
+    QQuickItem* other = nullptr;
+    for (QQuickItem* b : itemsNamed(kit.item(), QStringLiteral("messageBubble"))) {
+        QQuickItem* bubble = b->parentItem();
+        if (bubble->property("own").toBool())
+            own = bubble;
+        else if (!other)
+            other = bubble;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(other, nullptr);
+    auto reportEntry = [&] { return kit.findAnywhere(QStringLiteral("menuReport")); };
+
+    QMetaObject::invokeMethod(own, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
+    kit.settle(300);
+    ASSERT_NE(reportEntry(), nullptr);
+    QObject* ownReport = nullptr;
+    for (QObject* o : own->findChildren<QObject*>(QStringLiteral("menuReport")))
+        ownReport = o;
+    ASSERT_NE(ownReport, nullptr);
+    EXPECT_FALSE(ownReport->property("visible").toBool());
+    kit.key(Qt::Key_Escape);
+    kit.settle(300);
+
+    QMetaObject::invokeMethod(other, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
+    kit.settle(300);
+    QObject* otherReport = nullptr;
+    for (QObject* o : other->findChildren<QObject*>(QStringLiteral("menuReport")))
+        otherReport = o;
+    ASSERT_NE(otherReport, nullptr);
+    EXPECT_TRUE(otherReport->property("visible").toBool());
+    kit.picture("messages-menu");
+    kit.resize(QSize(1280, 720));
+    QMetaObject::invokeMethod(otherReport, "triggered");
+    kit.settle(400);
+    ASSERT_NE(kit.findAnywhere(QStringLiteral("reportReason")), nullptr);
+    kit.type(QStringLiteral("hakaret"));
+    kit.pictures("messages-report");
+    kit.backend().clearRequests();
+    ASSERT_TRUE(kit.click(QStringLiteral("reportCancel")));
+    kit.settle(400);
+    EXPECT_TRUE(kit.backend().requestsTo("POST", "/rest/v1/rpc/report_message").isEmpty());
+}
+
+TEST_F(MessagesScreen, NewMessageDialogOpensTheChosenConversation) {
+    signInWithHistory();
+    server.addProfile("cem", "Cem", "Yıldız", "cem");
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    ASSERT_TRUE(kit.click(QStringLiteral("newMessageButton")));
+    kit.settle(300);
+    ASSERT_NE(kit.findAnywhere(QStringLiteral("userSearchField")), nullptr);
+    kit.type(QStringLiteral("c"));
+    kit.settle(400);
+    EXPECT_FALSE(kit.findAnywhere(QStringLiteral("nobodyFound"))->property("visible").toBool());
+    kit.type(QStringLiteral("em"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("userResult:cem")) != nullptr; }));
+    kit.settle(200);
+    kit.pictures("messages-new-message");
+    kit.resize(QSize(1280, 720));
+    ASSERT_TRUE(kit.click(QStringLiteral("userResult:cem")));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return chat().selectedKey().value_or(QString()) == QStringLiteral("dm:cem"); }));
+    ASSERT_TRUE(kit.waitFor([&] { return tile("dm:cem") != nullptr; }));
+}
+
+TEST_F(MessagesScreen, ArrivalsThroughTheFeedRaiseTheBadgeAndShowInTheOpenThread) {
+    signInWithHistory();
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    QJsonObject row = server.add("bahar", me, QJsonValue(), "Yeni bir mesaj");
+    row.insert("created_at", stamp(QDateTime::currentDateTime()));
+    ASSERT_GT(kit.backend().pushInsert("public", "messages", row), 0);
+    ASSERT_TRUE(
+        kit.waitFor([&] { return tile("dm:bahar") && tile("dm:bahar")->property("unread").toInt() == 1; }));
+    QJsonObject inRoom = server.add("bora", QJsonValue(), "genel", "Odadan selam");
+    inRoom.insert("created_at", stamp(QDateTime::currentDateTime()));
+    ASSERT_GT(kit.backend().pushInsert("public", "messages", inRoom), 0);
+    auto shown = [&](const QString& body) {
+        return kit.waitFor([&] {
+            for (QQuickItem* b : itemsNamed(kit.item(), QStringLiteral("messageBody"))) {
+                if (b->property("text").toString() == body)
+                    return true;
+            }
+            return false;
+        });
+    };
+    EXPECT_TRUE(shown(QStringLiteral("Odadan selam")));
+
+    // A row the feed missed comes with the next poll of the open thread.
+    server.add("bahar", QJsonValue(), "genel", "Yoklamayla gelen");
+    server.messages.last().insert("created_at", stamp(QDateTime::currentDateTime()));
+    test::runTask(chat().poll());
+    EXPECT_TRUE(shown(QStringLiteral("Yoklamayla gelen")));
+}
+
+} // namespace
+} // namespace zv
