@@ -79,8 +79,13 @@ void UiHelpers::resetUnreadable(QObject* obj, const QJSValue& done) const {
           QStringLiteral("Şifreli kayıtlar sıfırlanamadı"));
 }
 
+bool screenExists(const QString& path) {
+    return !path.isEmpty() && !path.contains(QLatin1String("..")) &&
+           QFile::exists(QStringLiteral(":/") + path);
+}
+
 QUrl UiHelpers::screen(const QString& path) const {
-    if (path.isEmpty() || !QFile::exists(QStringLiteral(":/") + path))
+    if (!screenExists(path))
         return {};
     return QUrl(QStringLiteral("qrc:/") + path);
 }

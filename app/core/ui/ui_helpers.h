@@ -11,6 +11,10 @@ namespace zv {
 
 class SecureBox;
 
+// Whether a screen file ("Zelvora/Academics/GpaCalculatorScreen.qml") is built
+// into the application's resources; a path that climbs ("..") never is.
+bool screenExists(const QString& path);
+
 // The shared texts and rules the screens call from QML.
 class UiHelpers : public QObject {
     Q_OBJECT

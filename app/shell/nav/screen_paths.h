@@ -1,16 +1,15 @@
 #pragma once
 
+#include "core/ui/ui_helpers.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace zv {
 
-// Whether a screen ("Zelvora/Academics/GpaCalculatorScreen.qml") is built into
-// the application's resources. Screens of features that are not built in are
-// left out or announced as coming soon.
-bool screenExists(const QString& path);
-
+// Screens of features that are not built in are left out or announced as
+// coming soon (screenExists, core/ui).
 class ScreenPaths : public QObject {
     Q_OBJECT
     QML_ELEMENT
