@@ -1,8 +1,8 @@
 #include "platform/backend/http_transport.h"
 
+#include "platform/async/signal_wait.h"
 #include "platform/backend/backend_errors.h"
 
-#include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -85,7 +85,11 @@ QCoro::Task<HttpResponse> send(QNetworkAccessManager* nam, QNetworkRequest reque
                                QByteArray body, std::chrono::milliseconds timeout,
                                std::optional<std::chrono::milliseconds> keepAfterTimeout) {
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(nam->sendCustomRequest(request, verb, body));
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
+    bool finished = reply->isFinished();
+    if (!finished) {
+        auto wait = signalOrTimeout(reply.get(), &QNetworkReply::finished, timeout);
+        finished = co_await wait;
+    }
     if (!finished) {
         if (keepAfterTimeout)
             abandon(reply.release(), *keepAfterTimeout);

@@ -14,6 +14,7 @@
 #include "core/settings/settings_controller.h"
 #include "core/update/update_service.h"
 #include "messaging/messaging_service.h"
+#include "platform/async/signal_wait.h"
 #include "platform/backend/backend_client.h"
 #include "platform/base/debug_line.h"
 #include "platform/base/error.h"
@@ -151,8 +152,10 @@ QCoro::Task<void> endSessionNotRemembered(BackendClient& client) {
     auto watch = std::make_unique<SignedOutWatch>(client);
     // Starts at once: the session is dropped before the request goes out.
     revokeInBackground(QPointer<BackendClient>(&client));
-    if (!watch->done)
-        co_await qCoro(watch.get(), &SignedOutWatch::finished, std::chrono::seconds(10));
+    if (!watch->done) {
+        auto wait = signalOrTimeout(watch.get(), &SignedOutWatch::finished, std::chrono::seconds(10));
+        co_await wait;
+    }
 }
 
 QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform platform) {
