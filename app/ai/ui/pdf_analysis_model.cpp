@@ -4,6 +4,7 @@
 #include "account/session_controller.h"
 #include "ai/ai_scope.h"
 #include "ai/ai_service.h"
+#include "ai/ui/analysis_items.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"
@@ -352,44 +353,19 @@ bool PdfAnalysisModel::hasResult() const {
 }
 
 QVariantList PdfAnalysisModel::summaries() const {
-    QVariantList list;
-    if (m_controller)
-        for (const PageSummary& p : m_controller->result().pages)
-            list.append(QVariantMap{{QStringLiteral("page"), p.page}, {QStringLiteral("body"), p.summary}});
-    return list;
+    return m_controller ? summaryItems(m_controller->result()) : QVariantList();
 }
 
 QVariantList PdfAnalysisModel::formulas() const {
-    QVariantList list;
-    if (m_controller)
-        for (const Formula& f : m_controller->result().formulas)
-            list.append(QVariantMap{{QStringLiteral("page"), f.page},
-                                    {QStringLiteral("title"), f.name},
-                                    {QStringLiteral("formula"), f.text},
-                                    {QStringLiteral("body"), f.meaning}});
-    return list;
+    return m_controller ? formulaItems(m_controller->result()) : QVariantList();
 }
 
 QVariantList PdfAnalysisModel::terms() const {
-    QVariantList list;
-    if (m_controller)
-        for (const Term& t : m_controller->result().terms)
-            list.append(QVariantMap{{QStringLiteral("page"), t.page},
-                                    {QStringLiteral("title"), t.term},
-                                    {QStringLiteral("body"), t.definition}});
-    return list;
+    return m_controller ? termItems(m_controller->result()) : QVariantList();
 }
 
 QVariantList PdfAnalysisModel::questions() const {
-    QVariantList list;
-    if (m_controller)
-        for (const QuizQuestion& q : m_controller->result().questions)
-            list.append(QVariantMap{{QStringLiteral("question"), q.question},
-                                    {QStringLiteral("options"), q.options},
-                                    {QStringLiteral("answer"), q.answer},
-                                    {QStringLiteral("explanation"), q.explanation},
-                                    {QStringLiteral("page"), q.page}});
-    return list;
+    return m_controller ? questionItems(m_controller->result()) : QVariantList();
 }
 
 void PdfAnalysisModel::filePicked(const QString& name, const QString& path) {
