@@ -10,6 +10,7 @@
 #include "platform/async/spawn.h"
 #include "portal/ois_controller.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -370,6 +371,12 @@ QVariantList PdfAnalysisModel::questions() const {
 
 void PdfAnalysisModel::filePicked(const QString& name, const QString& path) {
     spawn(pickFile(name, path));
+}
+
+void PdfAnalysisModel::fileUrlPicked(const QUrl& file) {
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (!path.isEmpty())
+        filePicked(QFileInfo(path).fileName(), path);
 }
 
 QCoro::Task<void> PdfAnalysisModel::pickFile(QString name, QString path) {
