@@ -10,6 +10,7 @@
 #include "academics/gpa_store.h"
 #include "core/theme/theme.h"
 #include "core/ui/scopes.h"
+#include "memory_secure_store.h"
 #include "platform/prefs/memory_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "portal/ois_client.h"
@@ -49,22 +50,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The OS credential store is not part of what is measured.
-class MemorySecureStore : public zv::SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (!m_values.contains(key))
-            co_return std::nullopt;
-        co_return m_values.value(key);
-    }
-    QCoro::Task<void> write(QString key, QString value) override {
-        m_values.insert(key, value);
-        co_return;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
+using zv::bench::MemorySecureStore;
 
 QString gpaRecord(int termCount, int courseCount) {
     QJsonArray terms;
