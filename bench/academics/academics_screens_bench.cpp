@@ -292,6 +292,10 @@ void BM_GpaFrameAlone(benchmark::State& state) {
 }
 
 void BM_CoursesFirstFrame(benchmark::State& state) {
+    // The section shown before: the style, the shared pieces and the fonts
+    // are loaded, as in the running application.
+    delete host->create(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+    settle(50);
     bool first = true;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -305,7 +309,7 @@ void BM_CoursesFirstFrame(benchmark::State& state) {
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         if (first) {
-            state.counters["first_ms"] = seconds * 1000; // the component compiled too
+            state.counters["first_ms"] = seconds * 1000; // its own types loaded too
             first = false;
         }
         state.PauseTiming();
