@@ -10,6 +10,7 @@
 // process on the X server, and the first frame after it; offscreen, where no
 // window can be seen, the first rendered frame as the child reports it on
 // its standard output.
+#include "memory_secure_store.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "portal/ois_client.h"
@@ -47,22 +48,7 @@
 
 namespace {
 
-// The OS credential store is not part of what is measured.
-class MemorySecureStore : public zv::SecureStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (!m_values.contains(key))
-            co_return std::nullopt;
-        co_return m_values.value(key);
-    }
-    QCoro::Task<void> write(QString key, QString value) override {
-        m_values.insert(key, value);
-        co_return;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
+using zv::bench::MemorySecureStore;
 
 void destroyStore(void* store) {
     delete static_cast<zv::SecureStore*>(store);

@@ -39,6 +39,17 @@ OisSlot slot(const QString& day, const QString& code, const QString& time) {
     return OisSlot{day, code, {}, {}, time};
 }
 
+// The visual tree below root with that object name (every item for an empty name).
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (name.isEmpty() || child->objectName() == name)
+            found.append(child);
+        found.append(itemsNamed(child, name));
+    }
+    return found;
+}
+
 TEST(CourseRules, AbsenceLimitFromWeeklyHours) {
     struct Case {
         double hours;
@@ -316,6 +327,73 @@ TEST_F(CourseScreens, AnAdminsPdfIsUploaded) {
         detailView()->files()[0].toMap().value("meta").toString().endsWith(QStringLiteral(" · Bulutta")));
     EXPECT_TRUE(
         detailView()->files()[0].toMap().value("meta").toString().startsWith(QStringLiteral("2 KB · ")));
+}
+
+TEST_F(CourseScreens, ASavedAnalysisOpensAsAPageOfItsOwnAndBackReturns) {
+    // Outside text that must stay text: markup in the file name and a summary.
+    const QJsonObject result{
+        {"pages", QJsonArray{QJsonObject{{"page", 2}, {"summary", "<b>Limit</b> tanımı & süreklilik"}},
+                             QJsonObject{{"page", 5}, {"summary", "Türevin geometrik anlamı"}}}},
+        {"formulas", QJsonArray{QJsonObject{
+                         {"name", "Türev"}, {"text", "f'(x) = lim h→0"}, {"meaning", "Eğim"}, {"page", 5}}}},
+        {"terms", QJsonArray{}},
+        {"questions", QJsonArray{}}};
+    backend().route("GET", kAnalyses, [result](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{{"id", "7d1c0a52-0000-4000-8000-000000000001"},
+                                                      {"course_code", "ZZZ100"},
+                                                      {"file_name", "<i>hafta</i> 3.pdf"},
+                                                      {"result", result},
+                                                      {"created_at", "2026-11-02T10:00:00+00:00"}}});
+    });
+    serveRows({row("ZZZ100", "Kendi Dersim", true)});
+    kit.signIn();
+    test::runTask(store().refresh());
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
+    ASSERT_NE(nav, nullptr);
+    const QVariantMap course{{QStringLiteral("courseCode"), QStringLiteral("ZZZ100")}};
+    QMetaObject::invokeMethod(nav, "push",
+                              Q_ARG(QVariant, QStringLiteral("Zelvora/Academics/CourseDetailScreen.qml")),
+                              Q_ARG(QVariant, course));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return kit.findAnywhere("analysisRow_7d1c0a52-0000-4000-8000-000000000001"); }));
+    kit.settle(300);
+
+    ASSERT_TRUE(kit.click(kit.findAnywhere("analysisRow_7d1c0a52-0000-4000-8000-000000000001")));
+    ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 2; }));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] { return (page = kit.findAnywhere("analysisResultPage")) != nullptr; }));
+    QQuickItem* title = nullptr;
+    for (QQuickItem* t : itemsNamed(page, {})) {
+        if (t->property("text").toString() == QStringLiteral("<i>hafta</i> 3.pdf"))
+            title = t;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));
+    // Opens on the summaries, in the stored order, shown as written.
+    ASSERT_TRUE(kit.waitFor([&] { return itemsNamed(page, "analysisItemBody").size() == 2; }));
+    QStringList bodies;
+    for (QQuickItem* body : itemsNamed(page, "analysisItemBody")) {
+        EXPECT_EQ(body->property("textFormat").toInt(), int(Qt::PlainText));
+        bodies.append(body->property("text").toString());
+    }
+    EXPECT_TRUE(bodies.contains(QStringLiteral("<b>Limit</b> tanımı & süreklilik")));
+    EXPECT_TRUE(bodies.contains(QStringLiteral("Türevin geometrik anlamı")));
+    QQuickItem* summaries = kit.findAnywhere("analysisSection0");
+    ASSERT_NE(summaries, nullptr);
+    EXPECT_TRUE(summaries->property("current").toBool());
+    kit.settle(900);
+    kit.pictures(QStringLiteral("course-analysis-result"));
+
+    ASSERT_TRUE(kit.click(kit.findAnywhere("analysisSection1")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere("analysisFormula") != nullptr; }));
+    EXPECT_EQ(kit.findAnywhere("analysisFormula")->property("text").toString(),
+              QStringLiteral("f'(x) = lim h→0"));
+
+    ASSERT_TRUE(kit.click(kit.findAnywhere("analysisResultBack")));
+    ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.findAnywhere("analysisResultPage") == nullptr; }));
+    EXPECT_NE(kit.findAnywhere("courseDetailScreen"), nullptr);
 }
 
 } // namespace

@@ -212,6 +212,20 @@ TEST(PdfAnalysisSave, ASignInChangeDuringTheRunSavesNothing) {
     EXPECT_TRUE(page.notes.isEmpty());
 }
 
+TEST(PdfAnalysisPick, TheDialogsUrlGivesThePlatformsPathAndName) {
+    Page page(1);
+    page.model.init();
+    page.model.fileUrlPicked(QUrl::fromLocalFile(QStringLiteral("/tmp/ders notları/hafta 2.pdf")));
+    page.waitReady();
+    EXPECT_EQ(page.analyzer.extractedPaths.value(0), QStringLiteral("/tmp/ders notları/hafta 2.pdf"));
+    EXPECT_EQ(page.model.controller()->fileName().value_or(QString()), QStringLiteral("hafta 2.pdf"));
+    // Escapes are decoded; the drive path itself is Qt's conversion on Windows.
+    page.model.fileUrlPicked(QUrl(QStringLiteral("file:///C:/Users/ayse/slayt%201.pdf")));
+    page.waitReady();
+    EXPECT_TRUE(page.analyzer.extractedPaths.value(1).endsWith(QStringLiteral("C:/Users/ayse/slayt 1.pdf")));
+    EXPECT_EQ(page.model.controller()->fileName().value_or(QString()), QStringLiteral("slayt 1.pdf"));
+}
+
 TEST(PdfAnalysisCredits, GatingOfBothButtons) {
     struct Case {
         const char* name;

@@ -41,13 +41,15 @@ public:
     std::vector<int> calls;       // first page of every analyse call, in call order
     std::vector<int> finishOrder; // first page of every finished call
     std::vector<std::pair<QString, CourseKind>> requests;
+    QStringList extractedPaths; // every file read, in order
     int quotaReads = 0;
     int inFlight = 0;
     int maxInFlight = 0;
 
     int callsFor(int firstPage) const { return int(std::count(calls.begin(), calls.end(), firstPage)); }
 
-    QCoro::Task<QStringList> extractPageTexts(QString) override {
+    QCoro::Task<QStringList> extractPageTexts(QString path) override {
+        extractedPaths.append(path);
         auto pause = QCoro::sleepFor(std::chrono::milliseconds(extractDelayMs));
         co_await std::move(pause);
         if (extractError)

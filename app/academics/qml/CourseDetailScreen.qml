@@ -39,19 +39,14 @@ Rectangle {
     }
 
     function openCourseAnalysisScreen(name, path) {
-        // The analysis screen, once it is part of the build.
-        var url = Ui.screen("Zelvora/Ai/PdfAnalysisScreen.qml")
-        if (url.toString().length === 0)
-            return
-        Navigator.push(url, {openOnQuestions: false, initialFileName: name, initialFilePath: path,
-                             courseCode: detail.courseCode, courseName: detail.name})
+        Navigator.push("Zelvora/Ai/PdfAnalysisScreen.qml",
+                       {openOnQuestions: false, initialFileName: name, initialFilePath: path,
+                        courseCode: detail.courseCode, courseName: detail.name})
     }
 
     function openSavedAnalysis(id, fileName) {
-        var url = Ui.screen("Zelvora/Ai/AnalysisResultPage.qml")
-        if (url.toString().length === 0)
-            return
-        Navigator.push(url, {title: fileName, result: detail.analysisResult(id), openOnQuestions: false})
+        Navigator.push("Zelvora/Ai/AnalysisResultPage.qml",
+                       {title: fileName, result: detail.analysisResult(id), openOnQuestions: false})
     }
 
     function removeCourse() {

@@ -74,6 +74,7 @@ Rectangle {
             }
         }
         TextEdit {
+            objectName: "analysisItemBody"
             visible: card.body.length > 0
             Layout.fillWidth: true
             text: card.body

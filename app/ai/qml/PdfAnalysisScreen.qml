@@ -50,11 +50,7 @@ Rectangle {
         id: fileDialog
         title: "PDF seç"
         nameFilters: ["PDF (*.pdf)"]
-        onAccepted: {
-            var url = selectedFile.toString()
-            var path = decodeURIComponent(url.replace(/^file:\/\//, ""))
-            analysisModel.filePicked(path.split("/").pop(), path)
-        }
+        onAccepted: analysisModel.fileUrlPicked(selectedFile)
     }
 
     ColumnLayout {

@@ -4,11 +4,13 @@
 #include "account/session_controller.h"
 #include "ai/ai_scope.h"
 #include "ai/ai_service.h"
+#include "ai/ui/analysis_items.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"
 #include "portal/ois_controller.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -352,48 +354,29 @@ bool PdfAnalysisModel::hasResult() const {
 }
 
 QVariantList PdfAnalysisModel::summaries() const {
-    QVariantList list;
-    if (m_controller)
-        for (const PageSummary& p : m_controller->result().pages)
-            list.append(QVariantMap{{QStringLiteral("page"), p.page}, {QStringLiteral("body"), p.summary}});
-    return list;
+    return m_controller ? summaryItems(m_controller->result()) : QVariantList();
 }
 
 QVariantList PdfAnalysisModel::formulas() const {
-    QVariantList list;
-    if (m_controller)
-        for (const Formula& f : m_controller->result().formulas)
-            list.append(QVariantMap{{QStringLiteral("page"), f.page},
-                                    {QStringLiteral("title"), f.name},
-                                    {QStringLiteral("formula"), f.text},
-                                    {QStringLiteral("body"), f.meaning}});
-    return list;
+    return m_controller ? formulaItems(m_controller->result()) : QVariantList();
 }
 
 QVariantList PdfAnalysisModel::terms() const {
-    QVariantList list;
-    if (m_controller)
-        for (const Term& t : m_controller->result().terms)
-            list.append(QVariantMap{{QStringLiteral("page"), t.page},
-                                    {QStringLiteral("title"), t.term},
-                                    {QStringLiteral("body"), t.definition}});
-    return list;
+    return m_controller ? termItems(m_controller->result()) : QVariantList();
 }
 
 QVariantList PdfAnalysisModel::questions() const {
-    QVariantList list;
-    if (m_controller)
-        for (const QuizQuestion& q : m_controller->result().questions)
-            list.append(QVariantMap{{QStringLiteral("question"), q.question},
-                                    {QStringLiteral("options"), q.options},
-                                    {QStringLiteral("answer"), q.answer},
-                                    {QStringLiteral("explanation"), q.explanation},
-                                    {QStringLiteral("page"), q.page}});
-    return list;
+    return m_controller ? questionItems(m_controller->result()) : QVariantList();
 }
 
 void PdfAnalysisModel::filePicked(const QString& name, const QString& path) {
     spawn(pickFile(name, path));
+}
+
+void PdfAnalysisModel::fileUrlPicked(const QUrl& file) {
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (!path.isEmpty())
+        filePicked(QFileInfo(path).fileName(), path);
 }
 
 QCoro::Task<void> PdfAnalysisModel::pickFile(QString name, QString path) {

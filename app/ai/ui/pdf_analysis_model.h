@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -172,6 +173,9 @@ public:
 
     // The file the picker gave (name, path).
     Q_INVOKABLE void filePicked(const QString& name, const QString& path);
+    // The file dialog's URL, named by the platform's own path rules ("C:/…"
+    // from "file:///C:/…" on Windows, with "/" or "\" before the name).
+    Q_INVOKABLE void fileUrlPicked(const QUrl& file);
     QCoro::Task<void> pickFile(QString name, QString path);
     // An empty code: "Derse kaydetme".
     Q_INVOKABLE void selectCourse(const QString& code);
