@@ -47,6 +47,7 @@ protected:
     void signInWithHistory() {
         const QDateTime today(QDate::currentDate(), QTime(9, 5));
         server.addProfile("bora", "Bora", "Kaya", "bora");
+        server.profiles.last().insert("badges", QJsonArray{"kurucu"});
         server.addProfile("bahar", "Bahar", "Ak", "bahar");
         // Each row as added, then its time.
         auto at = [&](const QJsonObject&, const QDateTime& time) {
@@ -129,6 +130,17 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
         }
     }
     EXPECT_TRUE(literal);
+    // Bora's badge beside his name above his groups; Bahar has none.
+    int badgeRows = 0;
+    for (QQuickItem* row : itemsNamed(kit.item(), QStringLiteral("senderBadges"))) {
+        if (!row->isVisible())
+            continue;
+        ++badgeRows;
+        auto* shown = row->property("item").value<QQuickItem*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("ordered").toStringList(), QStringList{"kurucu"});
+    }
+    EXPECT_GE(badgeRows, 1);
     kit.pictures("messages-room");
     kit.resize(QSize(1280, 720));
     kit.settle();

@@ -18,6 +18,8 @@ Item {
     property string senderName
     property string senderInitials: "?"
     property bool senderKnown: false
+    property var senderBadges: []
+    property bool senderIsAdmin: false
 
     readonly property bool nameLine: showName && !own
     readonly property real side: inRoom && !own ? 32 + 8 : 0
@@ -83,9 +85,11 @@ Item {
                     font.bold: true
                     color: Style.colors.primary
                 }
-                Loader {
-                    active: root.senderKnown
-                    source: Ui.screen("Zelvora/Account/BadgeRow.qml")
+                PeerBadges {
+                    objectName: "senderBadges"
+                    anchors.verticalCenter: parent.verticalCenter
+                    badges: root.senderKnown ? root.senderBadges : []
+                    isAdmin: root.senderKnown && root.senderIsAdmin
                 }
             }
             Item {

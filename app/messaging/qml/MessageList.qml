@@ -61,6 +61,8 @@ ListView {
         required property string senderName
         required property string senderInitials
         required property bool senderKnown
+        required property var senderBadges
+        required property bool senderIsAdmin
         width: list.width
 
         DaySeparator {
@@ -89,6 +91,8 @@ ListView {
                 senderName: item.senderName
                 senderInitials: item.senderInitials
                 senderKnown: item.senderKnown
+                senderBadges: item.senderBadges
+                senderIsAdmin: item.senderIsAdmin
             }
         }
     }
