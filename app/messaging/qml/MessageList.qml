@@ -46,7 +46,9 @@ ListView {
         }
     }
 
-    delegate: Column {
+    // A row's height is bound from its parts (no positioner) so that the
+    // list knows it when it builds the row and builds only what shows.
+    delegate: Item {
         id: item
         required property int index
         required property var messageId
@@ -64,14 +66,18 @@ ListView {
         required property var senderBadges
         required property bool senderIsAdmin
         width: list.width
+        height: separator.height + entry.height
 
         DaySeparator {
+            id: separator
             width: parent.width
             visible: item.showDay
             height: visible ? implicitHeight : 0
             label: item.dayLabel
         }
         FadeSlideIn {
+            id: entry
+            y: separator.height
             width: parent.width
             height: bubble.implicitHeight
             offset: Qt.point(0, 0.25)
