@@ -223,6 +223,9 @@ void BM_ScrollFrames(benchmark::State& state) {
                 scene->frame();
                 frames.push_back(double(t.nsecsElapsed()) / 1e6);
                 cpu.push_back((zv::bench::threadSeconds() - cpuStart) * 1e3);
+                if (cpu.back() > 16.0 && qEnvironmentVariableIsSet("ZV_BENCH_VERBOSE"))
+                    qInfo("slow frame %d: %.1f ms cpu at contentY %.0f (%s), %d rows built", int(cpu.size()),
+                          cpu.back(), y(), up ? "up" : "down", scene->built());
             }
         }
     }
