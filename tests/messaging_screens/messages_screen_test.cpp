@@ -1,5 +1,6 @@
 // The messages section as a user sees it: panels, the two layouts, a thread
 // with day separators, the composer, the message menu and the dialogs.
+#include "item_tree.h"
 #include "support/backend/chat_server.h"
 #include "support/run_task.h"
 #include "support/screen/screen_kit.h"
@@ -18,22 +19,11 @@ namespace zv {
 namespace {
 
 using test::ChatServer;
+using test::itemsNamed;
 using test::ScreenKit;
 
 QString stamp(const QDateTime& local) {
     return local.toUTC().toString(Qt::ISODate);
-}
-
-// List rows are not QObject children of their view: walk the item tree.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> out;
-    if (!root)
-        return out;
-    if (root->objectName() == name)
-        out << root;
-    for (QQuickItem* child : root->childItems())
-        out << itemsNamed(child, name);
-    return out;
 }
 
 class MessagesScreen : public ::testing::Test {
@@ -216,24 +206,13 @@ TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
     }
     ASSERT_NE(own, nullptr);
     ASSERT_NE(other, nullptr);
-    auto reportEntry = [&] { return kit.findAnywhere(QStringLiteral("menuReport")); };
-
-    QMetaObject::invokeMethod(own, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
-    kit.settle(300);
-    ASSERT_NE(reportEntry(), nullptr);
-    QObject* ownReport = nullptr;
-    for (QObject* o : own->findChildren<QObject*>(QStringLiteral("menuReport")))
-        ownReport = o;
+    QObject* ownReport = test::menuEntry(kit, own, QStringLiteral("menuReport"));
     ASSERT_NE(ownReport, nullptr);
     EXPECT_FALSE(ownReport->property("visible").toBool());
     kit.key(Qt::Key_Escape);
     kit.settle(300);
 
-    QMetaObject::invokeMethod(other, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
-    kit.settle(300);
-    QObject* otherReport = nullptr;
-    for (QObject* o : other->findChildren<QObject*>(QStringLiteral("menuReport")))
-        otherReport = o;
+    QObject* otherReport = test::menuEntry(kit, other, QStringLiteral("menuReport"));
     ASSERT_NE(otherReport, nullptr);
     EXPECT_TRUE(otherReport->property("visible").toBool());
     kit.picture("messages-menu");

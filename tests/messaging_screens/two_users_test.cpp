@@ -2,6 +2,7 @@
 // own over one fake backend: the public room (by the feed and by the poll), a
 // report, and a direct conversation started from the new-message dialog,
 // read and answered on the other side.
+#include "item_tree.h"
 #include "support/backend/chat_server.h"
 #include "support/run_task.h"
 #include "support/screen/screen_kit.h"
@@ -18,27 +19,17 @@ namespace zv {
 namespace {
 
 using test::ChatServer;
+using test::itemsNamed;
 using test::ScreenKit;
 
 constexpr int kMessagesSection = 4;
-
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> out;
-    if (!root)
-        return out;
-    if (root->objectName() == name)
-        out << root;
-    for (QQuickItem* child : root->childItems())
-        out << itemsNamed(child, name);
-    return out;
-}
 
 // The bubble of the message with this body on screen, or null.
 QQuickItem* bubbleOf(ScreenKit& kit, const QString& body) {
     for (QQuickItem* text : itemsNamed(kit.window().contentItem(), QStringLiteral("messageBody"))) {
         if (text->property("text").toString() != body || !text->isVisible())
             continue;
-        // messageBody → Item → Column → bubble rectangle → MessageBubble.
+        // Up from the text to its MessageBubble.
         for (QQuickItem* up = text; up; up = up->parentItem()) {
             if (up->property("messageId").isValid() && up->property("own").isValid())
                 return up;
@@ -120,11 +111,7 @@ TEST_F(TwoUsers, TalkInThePublicRoomAndInADirectConversation) {
     QQuickItem* reported = bubbleOf(b, QStringLiteral("Herkese merhaba"));
     ASSERT_NE(reported, nullptr);
     b.activate();
-    QMetaObject::invokeMethod(reported, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
-    b.settle(300);
-    QObject* report = nullptr;
-    for (QObject* o : reported->findChildren<QObject*>(QStringLiteral("menuReport")))
-        report = o;
+    QObject* report = test::menuEntry(b, reported, QStringLiteral("menuReport"));
     ASSERT_NE(report, nullptr);
     ASSERT_TRUE(report->property("visible").toBool());
     QMetaObject::invokeMethod(report, "triggered");
