@@ -283,6 +283,32 @@ void BM_OlderPageKeepsTheViewStill(benchmark::State& state) {
     state.counters["loaded"] = double(scene->chat->threadOf(kLong).size());
 }
 
+// A message from someone else arrives in the open long thread: the rows are
+// regrouped and the new one inserted, then a frame.
+void BM_ArrivalInTheOpenThread(benchmark::State& state) {
+    scene->select(kLong);
+    scene->rest();
+    qint64 id = 1'000'000;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        zv::ChatMessage m;
+        m.id = ++id;
+        m.sender = QStringLiteral("u1");
+        m.room = QStringLiteral("genel");
+        m.body = QStringLiteral("yeni mesaj %1").arg(id);
+        m.createdAt = QDateTime::currentDateTime();
+        QElapsedTimer t;
+        t.start();
+        scene->chat->onMessage(m, false);
+        QCoreApplication::processEvents();
+        scene->frame();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = percentile(ms, 0.5);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+    state.counters["loaded"] = double(scene->chat->threadOf(kLong).size());
+}
+
 } // namespace
 
 BENCHMARK(BM_ShowThreadAfterSelection)
@@ -293,6 +319,7 @@ BENCHMARK(BM_ShowThreadAfterSelection)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollFrames)->Arg(48)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OlderPageKeepsTheViewStill)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrivalInTheOpenThread)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
