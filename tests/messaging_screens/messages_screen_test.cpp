@@ -146,6 +146,24 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
     kit.pictures("messages-direct");
 }
 
+TEST_F(MessagesScreen, ALongThreadBuildsOnlyTheRowsOnScreen) {
+    for (int i = 0; i < 250; ++i)
+        server.add("bora", QJsonValue(), "genel", QStringLiteral("mesaj %1").arg(i));
+    signInWithHistory();
+    while (chat().canLoadOlder("room:genel"))
+        test::runTask(chat().loadOlder("room:genel"));
+    ASSERT_GT(chat().threadOf("room:genel").size(), 250);
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    QQuickItem* list = kit.findAnywhere(QStringLiteral("messageList"));
+    ASSERT_NE(list, nullptr);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    // A row's height is known when it is built: a screenful, not the thread.
+    EXPECT_LT(content->childItems().size(), 40);
+    EXPECT_GT(content->childItems().size(), 5);
+}
+
 TEST_F(MessagesScreen, NarrowListPushesTheThreadPage) {
     signInWithHistory();
     kit.resize(QSize(600, 800));
