@@ -61,7 +61,7 @@ MessagingController::MessagingController(const MessagingService* service, ChatSe
                                          QObject* parent, std::chrono::milliseconds pollInterval,
                                          std::chrono::milliseconds presenceInterval)
     : QObject(parent), m_service(service), m_session(session), m_pollInterval(pollInterval),
-      m_presenceInterval(presenceInterval), m_conversationModel(this), m_threadModel(this) {
+      m_presenceInterval(presenceInterval) {
     m_pollTimer.setInterval(m_pollInterval);
     m_presenceTimer.setInterval(m_presenceInterval);
     connect(&m_pollTimer, &QTimer::timeout, this, &MessagingController::onPollTick);
@@ -80,8 +80,6 @@ MessagingController::~MessagingController() {
 void MessagingController::notify() {
     if (m_disposed)
         return;
-    m_conversationModel.refresh();
-    m_threadModel.refresh();
     Q_EMIT changed();
 }
 
@@ -561,18 +559,6 @@ std::optional<QString> MessagingController::threadErrorOf(const QString& key) co
     return *it;
 }
 
-QString MessagingController::selectedThreadError() const {
-    return m_selectedKey ? m_threadErrors.value(*m_selectedKey) : QString();
-}
-
-bool MessagingController::selectedThreadLoaded() const {
-    return m_selectedKey && m_threads.contains(*m_selectedKey);
-}
-
-bool MessagingController::selectedCanLoadOlder() const {
-    return m_selectedKey && canLoadOlder(*m_selectedKey);
-}
-
 // ---------------------------------------------------------------- from QML
 
 void MessagingController::startSelect(const QString& key) {
@@ -597,114 +583,6 @@ void MessagingController::startSend(const QString& key, const QString& text) {
         if (self)
             Q_EMIT self->actionFailed(e.message());
     });
-}
-
-// ---------------------------------------------------------------- models
-
-ConversationListModel::ConversationListModel(MessagingController* controller) : m_controller(controller) {}
-
-int ConversationListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-QVariant ConversationListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const Conversation& c = m_rows.at(index.row());
-    const bool dm = c.kind == ConversationKind::Dm;
-    switch (role) {
-    case KeyRole:
-        return c.key;
-    case KindRole:
-        return static_cast<int>(c.kind);
-    case PeerIdRole:
-        return dm ? c.id : QString();
-    case TitleRole:
-        return c.title;
-    case InitialsRole: {
-        const std::optional<ChatProfile> p = dm ? m_controller->profileOf(c.id) : std::nullopt;
-        return p ? p->initials() : ChatProfile::placeholder(c.id).initials();
-    }
-    case LastBodyRole:
-        return c.lastMessage ? c.lastMessage->body : QString();
-    case LastTimeRole:
-        return c.lastMessage ? c.lastMessage->createdAt : QDateTime();
-    case LastFromMeRole:
-        return c.lastMessage && c.lastMessage->sender == m_controller->userId();
-    case HasLastRole:
-        return c.lastMessage.has_value();
-    case UnreadRole:
-        return c.unread;
-    case OnlineRole:
-        return dm && m_controller->isOnline(c.id);
-    case SelectedRole:
-        return c.key == m_controller->selectedKey();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ConversationListModel::roleNames() const {
-    return {{KeyRole, "key"},           {KindRole, "kind"},
-            {PeerIdRole, "peerId"},     {TitleRole, "title"},
-            {InitialsRole, "initials"}, {LastBodyRole, "lastBody"},
-            {LastTimeRole, "lastTime"}, {LastFromMeRole, "lastFromMe"},
-            {HasLastRole, "hasLast"},   {UnreadRole, "unread"},
-            {OnlineRole, "online"},     {SelectedRole, "selected"}};
-}
-
-void ConversationListModel::refresh() {
-    beginResetModel();
-    m_rows = m_controller->orderedConversations();
-    endResetModel();
-}
-
-ThreadModel::ThreadModel(MessagingController* controller) : m_controller(controller) {}
-
-int ThreadModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-QVariant ThreadModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const ChatMessage& m = m_rows.at(index.row());
-    const ChatProfile sender = m_controller->profileOf(m.sender).value_or(ChatProfile::placeholder(m.sender));
-    switch (role) {
-    case IdRole:
-        return m.id;
-    case SenderRole:
-        return m.sender;
-    case SenderNameRole:
-        return sender.displayName();
-    case SenderInitialsRole:
-        return sender.initials();
-    case BodyRole:
-        return m.body;
-    case CreatedAtRole:
-        return m.createdAt;
-    case OwnRole:
-        return m.sender == m_controller->userId();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ThreadModel::roleNames() const {
-    return {{IdRole, "messageId"},
-            {SenderRole, "sender"},
-            {SenderNameRole, "senderName"},
-            {SenderInitialsRole, "senderInitials"},
-            {BodyRole, "body"},
-            {CreatedAtRole, "createdAt"},
-            {OwnRole, "own"}};
-}
-
-void ThreadModel::refresh() {
-    beginResetModel();
-    const std::optional<QString> key = m_controller->selectedKey();
-    m_rows = key ? m_controller->threadOf(*key) : QList<ChatMessage>();
-    endResetModel();
 }
 
 } // namespace zv

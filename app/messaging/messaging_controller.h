@@ -4,7 +4,6 @@
 #include "messaging/chat_session.h"
 #include "messaging/messaging_service.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -19,8 +18,6 @@
 #include <optional>
 
 namespace zv {
-
-class MessagingController;
 
 enum class ChatState { SignedOut, Loading, Ready, Error };
 enum class ConversationKind { Room, Dm };
@@ -37,59 +34,6 @@ struct Conversation {
     static Conversation direct(const ChatProfile& profile);
 };
 
-// The conversations in display order, for the list screen.
-class ConversationListModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    enum Role {
-        KeyRole = Qt::UserRole + 1,
-        KindRole,
-        PeerIdRole,
-        TitleRole,
-        InitialsRole,
-        LastBodyRole,
-        LastTimeRole,
-        LastFromMeRole,
-        HasLastRole,
-        UnreadRole,
-        OnlineRole,
-        SelectedRole,
-    };
-    explicit ConversationListModel(MessagingController* controller);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    void refresh();
-
-private:
-    MessagingController* m_controller;
-    QList<Conversation> m_rows;
-};
-
-// The loaded messages of the selected conversation, oldest first.
-class ThreadModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        SenderRole,
-        SenderNameRole,
-        SenderInitialsRole,
-        BodyRole,
-        CreatedAtRole,
-        OwnRole,
-    };
-    explicit ThreadModel(MessagingController* controller);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    void refresh();
-
-private:
-    MessagingController* m_controller;
-    QList<ChatMessage> m_rows;
-};
-
 // The chat of the signed-in user: conversations, loaded threads, profiles,
 // presence and unread counts. Follows the session; keeps one realtime feed
 // and a poll and presence timer while loaded.
@@ -99,11 +43,6 @@ class MessagingController : public QObject {
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
     Q_PROPERTY(QString selectedKey READ selectedKeyText NOTIFY changed)
     Q_PROPERTY(int totalUnread READ totalUnread NOTIFY changed)
-    Q_PROPERTY(QString selectedThreadError READ selectedThreadError NOTIFY changed)
-    Q_PROPERTY(bool selectedThreadLoaded READ selectedThreadLoaded NOTIFY changed)
-    Q_PROPERTY(bool selectedCanLoadOlder READ selectedCanLoadOlder NOTIFY changed)
-    Q_PROPERTY(QAbstractItemModel* conversations READ conversationModel CONSTANT)
-    Q_PROPERTY(QAbstractItemModel* thread READ threadModel CONSTANT)
 
 public:
     static constexpr qsizetype kMaxBodyUnits = 2000;
@@ -155,9 +94,6 @@ public:
     void onMessage(const ChatMessage& message, bool own);
     QCoro::Task<void> onInsert(ChatMessage message);
 
-    ConversationListModel* conversationModel() { return &m_conversationModel; }
-    ThreadModel* threadModel() { return &m_threadModel; }
-
     // Started without waiting, from QML; failures of actions reach actionFailed.
     // Starts leavePresence without waiting (sign-out goes on beside it).
     Q_INVOKABLE void startLeavePresence();
@@ -189,9 +125,6 @@ private:
     int stateValue() const { return static_cast<int>(m_state); }
     QString errorText() const { return m_error.value_or(QString()); }
     QString selectedKeyText() const { return m_selectedKey.value_or(QString()); }
-    QString selectedThreadError() const;
-    bool selectedThreadLoaded() const;
-    bool selectedCanLoadOlder() const;
 
     const MessagingService* m_service;
     QPointer<ChatSession> m_session;
@@ -216,9 +149,6 @@ private:
     QTimer m_presenceTimer;
     quint64 m_generation = 0; // bumped by every teardown: older runs drop their results
     bool m_disposed = false;
-
-    ConversationListModel m_conversationModel;
-    ThreadModel m_threadModel;
 };
 
 } // namespace zv

@@ -368,22 +368,6 @@ TEST_F(MessagingControllerTest, SearchLeavesOutTheUserAndPresenceFailuresAreSwal
     EXPECT_EQ(failureOf(c->reportMessage(m, "spam")), "AppError: Mesaj bulunamadı.");
 }
 
-TEST_F(MessagingControllerTest, ModelsFollowTheController) {
-    server.add("bora", me, QJsonValue::Null, "son mesaj", 7);
-    server.add("bora", QJsonValue::Null, "genel", "odada", 8);
-    start();
-    QAbstractItemModel* list = c->conversationModel();
-    ASSERT_EQ(list->rowCount(), 2);
-    const QModelIndex dm = list->index(1, 0);
-    EXPECT_EQ(dm.data(ConversationListModel::TitleRole).toString(), "Bora Kaya");
-    EXPECT_EQ(dm.data(ConversationListModel::InitialsRole).toString(), "BK");
-    EXPECT_EQ(dm.data(ConversationListModel::LastBodyRole).toString(), "son mesaj");
-    QAbstractItemModel* thread = c->threadModel();
-    ASSERT_EQ(thread->rowCount(), 1);
-    EXPECT_EQ(thread->index(0, 0).data(ThreadModel::BodyRole).toString(), "odada");
-    EXPECT_EQ(thread->index(0, 0).data(ThreadModel::SenderNameRole).toString(), "Bora Kaya");
-}
-
 TEST_F(MessagingControllerTest, DisposeClosesTheFeedAndTimers) {
     start();
     c->dispose();

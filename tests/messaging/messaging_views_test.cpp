@@ -147,6 +147,51 @@ TEST_F(ChatViews, PreviewTable) {
     EXPECT_EQ(conversationPreview(empty, *c), "Bora Kaya: selam <b>herkes</b>");
 }
 
+TEST_F(ChatViews, TilesAndRowsCarryThePeersCachedProfile) {
+    server.profiles.first().insert("badges", QJsonArray{"gelistirici", "", "kurucu"});
+    server.profiles.first().insert("is_admin", true);
+    server.add("bora", b.userId, QJsonValue(), "son mesaj");
+    server.add("bora", QJsonValue(), "genel", "odada");
+    server.add("stranger", QJsonValue(), "genel", "kimim ben");
+    start();
+    ConversationsView list;
+    list.setController(c.get());
+    QVariantMap dm;
+    for (int i = 0; i < list.rows().rowCount(); ++i) {
+        if (list.rows().row(i).value("key") == "dm:bora")
+            dm = list.rows().row(i);
+    }
+    EXPECT_EQ(dm.value("title").toString(), "Bora Kaya");
+    EXPECT_EQ(dm.value("initials").toString(), "BK");
+    EXPECT_EQ(dm.value("preview").toString(), "son mesaj");
+
+    ChatThread thread;
+    thread.setController(c.get());
+    thread.setKey("room:genel");
+    ASSERT_EQ(thread.model()->rowCount(), 2);
+    // Newest first: the sender nobody could fetch, then bora.
+    const QModelIndex unknown = thread.model()->index(0, 0);
+    EXPECT_EQ(unknown.data(MessageRows::SenderNameRole).toString(), "Kullanıcı");
+    EXPECT_EQ(unknown.data(MessageRows::SenderInitialsRole).toString(), "?");
+    EXPECT_TRUE(unknown.data(MessageRows::SenderBadgesRole).toStringList().isEmpty());
+    EXPECT_FALSE(unknown.data(MessageRows::SenderIsAdminRole).toBool());
+    const QModelIndex known = thread.model()->index(1, 0);
+    EXPECT_EQ(known.data(MessageRows::SenderNameRole).toString(), "Bora Kaya");
+    EXPECT_EQ(known.data(MessageRows::SenderBadgesRole).toStringList(),
+              QStringList({"gelistirici", "kurucu"}));
+    EXPECT_TRUE(known.data(MessageRows::SenderIsAdminRole).toBool());
+
+    // The search results carry the same profile data for their badge rows.
+    UserSearch search;
+    search.setController(c.get());
+    search.setDebounce(1);
+    search.setQuery("bora");
+    ASSERT_TRUE(waitUntil([&] { return search.results().size() == 1; }));
+    const QVariantMap result = search.results().first().toMap();
+    EXPECT_EQ(result.value("badges").toStringList(), QStringList({"gelistirici", "kurucu"}));
+    EXPECT_TRUE(result.value("isAdmin").toBool());
+}
+
 TEST_F(ChatViews, OlderButtonNeedsFiftyLoadedAndMoreToCome) {
     for (int i = 0; i < 49; ++i)
         server.add("bora", QJsonValue(), "genel", QString::number(i));

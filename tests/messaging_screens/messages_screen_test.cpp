@@ -1,5 +1,6 @@
 // The messages section as a user sees it: panels, the two layouts, a thread
 // with day separators, the composer, the message menu and the dialogs.
+#include "item_tree.h"
 #include "support/backend/chat_server.h"
 #include "support/run_task.h"
 #include "support/screen/screen_kit.h"
@@ -18,22 +19,11 @@ namespace zv {
 namespace {
 
 using test::ChatServer;
+using test::itemsNamed;
 using test::ScreenKit;
 
 QString stamp(const QDateTime& local) {
     return local.toUTC().toString(Qt::ISODate);
-}
-
-// List rows are not QObject children of their view: walk the item tree.
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> out;
-    if (!root)
-        return out;
-    if (root->objectName() == name)
-        out << root;
-    for (QQuickItem* child : root->childItems())
-        out << itemsNamed(child, name);
-    return out;
 }
 
 class MessagesScreen : public ::testing::Test {
@@ -47,6 +37,7 @@ protected:
     void signInWithHistory() {
         const QDateTime today(QDate::currentDate(), QTime(9, 5));
         server.addProfile("bora", "Bora", "Kaya", "bora");
+        server.profiles.last().insert("badges", QJsonArray{"kurucu"});
         server.addProfile("bahar", "Bahar", "Ak", "bahar");
         // Each row as added, then its time.
         auto at = [&](const QJsonObject&, const QDateTime& time) {
@@ -129,6 +120,17 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
         }
     }
     EXPECT_TRUE(literal);
+    // Bora's badge beside his name above his groups; Bahar has none.
+    int badgeRows = 0;
+    for (QQuickItem* row : itemsNamed(kit.item(), QStringLiteral("senderBadges"))) {
+        if (!row->isVisible())
+            continue;
+        ++badgeRows;
+        auto* shown = row->property("item").value<QQuickItem*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("ordered").toStringList(), QStringList{"kurucu"});
+    }
+    EXPECT_GE(badgeRows, 1);
     kit.pictures("messages-room");
     kit.resize(QSize(1280, 720));
     kit.settle();
@@ -142,6 +144,24 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->property("text").toString(), QStringLiteral("Çevrimdışı"));
     kit.pictures("messages-direct");
+}
+
+TEST_F(MessagesScreen, ALongThreadBuildsOnlyTheRowsOnScreen) {
+    for (int i = 0; i < 250; ++i)
+        server.add("bora", QJsonValue(), "genel", QStringLiteral("mesaj %1").arg(i));
+    signInWithHistory();
+    while (chat().canLoadOlder("room:genel"))
+        test::runTask(chat().loadOlder("room:genel"));
+    ASSERT_GT(chat().threadOf("room:genel").size(), 250);
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    QQuickItem* list = kit.findAnywhere(QStringLiteral("messageList"));
+    ASSERT_NE(list, nullptr);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    // A row's height is known when it is built: a screenful, not the thread.
+    EXPECT_LT(content->childItems().size(), 40);
+    EXPECT_GT(content->childItems().size(), 5);
 }
 
 TEST_F(MessagesScreen, NarrowListPushesTheThreadPage) {
@@ -204,24 +224,13 @@ TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
     }
     ASSERT_NE(own, nullptr);
     ASSERT_NE(other, nullptr);
-    auto reportEntry = [&] { return kit.findAnywhere(QStringLiteral("menuReport")); };
-
-    QMetaObject::invokeMethod(own, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
-    kit.settle(300);
-    ASSERT_NE(reportEntry(), nullptr);
-    QObject* ownReport = nullptr;
-    for (QObject* o : own->findChildren<QObject*>(QStringLiteral("menuReport")))
-        ownReport = o;
+    QObject* ownReport = test::menuEntry(kit, own, QStringLiteral("menuReport"));
     ASSERT_NE(ownReport, nullptr);
     EXPECT_FALSE(ownReport->property("visible").toBool());
     kit.key(Qt::Key_Escape);
     kit.settle(300);
 
-    QMetaObject::invokeMethod(other, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
-    kit.settle(300);
-    QObject* otherReport = nullptr;
-    for (QObject* o : other->findChildren<QObject*>(QStringLiteral("menuReport")))
-        otherReport = o;
+    QObject* otherReport = test::menuEntry(kit, other, QStringLiteral("menuReport"));
     ASSERT_NE(otherReport, nullptr);
     EXPECT_TRUE(otherReport->property("visible").toBool());
     kit.picture("messages-menu");

@@ -18,13 +18,19 @@ Item {
     property string senderName
     property string senderInitials: "?"
     property bool senderKnown: false
+    property var senderBadges: []
+    property bool senderIsAdmin: false
 
     readonly property bool nameLine: showName && !own
     readonly property real side: inRoom && !own ? 32 + 8 : 0
 
     implicitHeight: bubble.height + (continuation ? 2 : 8)
 
+    // The menu is built when it opens and goes when it closes: a menu per
+    // row would cost every row of a long thread a popup.
     function openMenu(x, y) {
+        var menu = menuComponent.createObject(root)
+        menu.closed.connect(menu.destroy)
         menu.popup(root, x, y)
     }
 
@@ -46,8 +52,8 @@ Item {
         objectName: "messageBubble"
         readonly property real maxWidth: Math.min(520, root.width - 24 - root.side - 48)
         readonly property real bodyWidth: Math.min(bodyText.implicitWidth, maxWidth - 24)
-        width: Math.max(bodyWidth, timeText.implicitWidth, nameRow.visible ? nameRow.implicitWidth : 0) + 24
-               + (fitsInline ? timeText.implicitWidth + 8 : 0)
+        width: Math.max(fitsInline ? bodyWidth + 8 + timeText.implicitWidth : Math.max(bodyWidth, timeText.implicitWidth),
+                        nameRow.visible ? nameRow.implicitWidth : 0) + 24
         readonly property bool fitsInline: bodyText.implicitWidth + timeText.implicitWidth + 8 <= maxWidth - 24
         height: content.implicitHeight + 16
         y: root.continuation ? 2 : 8
@@ -64,18 +70,24 @@ Item {
             x: root.own ? parent.width - width : 0
         }
 
-        Column {
+        // Plain items with bound heights, not positioners: the list needs a
+        // row's height when it builds the row, not a frame later.
+        Item {
             id: content
             x: 12
             y: 8
             width: bubble.width - 24
-            spacing: 2
-            Row {
+            implicitHeight: body.y + body.height
+            Item {
                 id: nameRow
                 visible: root.nameLine
-                spacing: 6
+                width: parent.width
+                height: visible ? Math.max(senderName.implicitHeight, badges.height) : 0
+                implicitWidth: senderName.implicitWidth + (badges.visible ? 6 + badges.width : 0)
                 Text {
+                    id: senderName
                     objectName: "senderName"
+                    anchors.verticalCenter: parent.verticalCenter
                     text: root.senderName
                     textFormat: Text.PlainText
                     font.family: Style.labelMedium.family
@@ -83,12 +95,18 @@ Item {
                     font.bold: true
                     color: Style.colors.primary
                 }
-                Loader {
-                    active: root.senderKnown
-                    source: Ui.screen("Zelvora/Account/BadgeRow.qml")
+                PeerBadges {
+                    id: badges
+                    objectName: "senderBadges"
+                    x: senderName.implicitWidth + 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    badges: root.senderKnown ? root.senderBadges : []
+                    isAdmin: root.senderKnown && root.senderIsAdmin
                 }
             }
             Item {
+                id: body
+                y: nameRow.visible ? nameRow.height + 2 : 0
                 width: parent.width
                 height: bubble.fitsInline ? Math.max(bodyText.height, timeText.height)
                                           : bodyText.height + timeText.height
@@ -127,29 +145,31 @@ Item {
         }
     }
 
-    Menu {
-        id: menu
-        objectName: "messageMenu"
-        MenuItem {
-            objectName: "menuCopy"
-            text: "Kopyala"
-            font.capitalization: Font.MixedCase
-            onTriggered: {
-                root.thread.copy(root.messageId)
-                SnackBar.show("Mesaj kopyalandı.", 4000)
+    Component {
+        id: menuComponent
+        Menu {
+            objectName: "messageMenu"
+            MenuItem {
+                objectName: "menuCopy"
+                text: "Kopyala"
+                font.capitalization: Font.MixedCase
+                onTriggered: {
+                    root.thread.copy(root.messageId)
+                    SnackBar.show("Mesaj kopyalandı.", 4000)
+                }
             }
-        }
-        MenuItem {
-            objectName: "menuReport"
-            visible: !root.own
-            height: visible ? implicitHeight : 0
-            text: "Şikayet et"
-            font.capitalization: Font.MixedCase
-            onTriggered: {
-                var thread = root.thread, id = root.messageId
-                var dialog = reportDialog.createObject(Overlay.overlay)
-                dialog.reported.connect(function (reason) { thread.report(id, reason) })
-                dialog.open()
+            MenuItem {
+                objectName: "menuReport"
+                visible: !root.own
+                height: visible ? implicitHeight : 0
+                text: "Şikayet et"
+                font.capitalization: Font.MixedCase
+                onTriggered: {
+                    var thread = root.thread, id = root.messageId
+                    var dialog = reportDialog.createObject(Overlay.overlay)
+                    dialog.reported.connect(function (reason) { thread.report(id, reason) })
+                    dialog.open()
+                }
             }
         }
     }

@@ -46,7 +46,9 @@ ListView {
         }
     }
 
-    delegate: Column {
+    // A row's height is bound from its parts (no positioner) so that the
+    // list knows it when it builds the row and builds only what shows.
+    delegate: Item {
         id: item
         required property int index
         required property var messageId
@@ -61,15 +63,21 @@ ListView {
         required property string senderName
         required property string senderInitials
         required property bool senderKnown
+        required property var senderBadges
+        required property bool senderIsAdmin
         width: list.width
+        height: separator.height + entry.height
 
         DaySeparator {
+            id: separator
             width: parent.width
             visible: item.showDay
             height: visible ? implicitHeight : 0
             label: item.dayLabel
         }
         FadeSlideIn {
+            id: entry
+            y: separator.height
             width: parent.width
             height: bubble.implicitHeight
             offset: Qt.point(0, 0.25)
@@ -89,6 +97,8 @@ ListView {
                 senderName: item.senderName
                 senderInitials: item.senderInitials
                 senderKnown: item.senderKnown
+                senderBadges: item.senderBadges
+                senderIsAdmin: item.senderIsAdmin
             }
         }
     }

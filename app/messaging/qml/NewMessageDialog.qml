@@ -122,7 +122,11 @@ Dialog {
                                 font: Style.titleSmall
                                 color: Style.colors.onSurface
                             }
-                            Loader { source: Ui.screen("Zelvora/Account/BadgeRow.qml") }
+                            PeerBadges {
+                                anchors.verticalCenter: parent.verticalCenter
+                                badges: result.modelData.badges
+                                isAdmin: result.modelData.isAdmin
+                            }
                         }
                         Text {
                             width: parent.width

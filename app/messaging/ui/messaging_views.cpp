@@ -255,6 +255,10 @@ QVariant MessageRows::data(const QModelIndex& index, int role) const {
         return known ? profile->initials() : QStringLiteral("?");
     case SenderKnownRole:
         return known;
+    case SenderBadgesRole:
+        return known ? profile->badges : QStringList();
+    case SenderIsAdminRole:
+        return known && profile->isAdmin;
     case BodyRole:
         return r.message.body;
     case TimeRole:
@@ -282,6 +286,8 @@ QHash<int, QByteArray> MessageRows::roleNames() const {
             {SenderNameRole, "senderName"},
             {SenderInitialsRole, "senderInitials"},
             {SenderKnownRole, "senderKnown"},
+            {SenderBadgesRole, "senderBadges"},
+            {SenderIsAdminRole, "senderIsAdmin"},
             {BodyRole, "body"},
             {TimeRole, "time"},
             {OwnRole, "own"},

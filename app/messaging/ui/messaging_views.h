@@ -129,6 +129,9 @@ public:
         SenderNameRole,
         SenderInitialsRole,
         SenderKnownRole,
+        // The cached profile's badges and admin flag, for its badge row.
+        SenderBadgesRole,
+        SenderIsAdminRole,
         BodyRole,
         TimeRole,
         OwnRole,

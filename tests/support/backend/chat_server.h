@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,9 @@ public:
     mutable int profileRequests = 0;
     // The time stamped on sent rows; empty for the current time.
     QString insertTime = "2026-03-01T11:00:00Z";
+    // Sent rows also go out on the realtime feed, after the answer, as the
+    // server's insert feed delivers them to every signed-in reader.
+    bool feedInserts = false;
 
     void install(FakeBackend& fake) {
         installMessages(fake);
@@ -41,7 +45,14 @@ public:
     void installMessages(FakeBackend& fake) {
         fake.route("GET", "/rest/v1/messages",
                    [this](const RecordedRequest& r) { return answerMessages(r); });
-        fake.route("POST", "/rest/v1/messages", [this](const RecordedRequest& r) { return insert(r); });
+        fake.route("POST", "/rest/v1/messages", [this, &fake](const RecordedRequest& r) {
+            FakeReply reply = insert(r);
+            if (feedInserts) {
+                const QJsonObject row = messages.last();
+                QTimer::singleShot(0, &fake, [&fake, row] { fake.pushInsert("public", "messages", row); });
+            }
+            return reply;
+        });
         for (const char* name : {"touch_presence", "go_offline", "report_message"})
             fake.route("POST", QString("/rest/v1/rpc/") + name,
                        [](const RecordedRequest&) { return FakeReply::empty(204); });

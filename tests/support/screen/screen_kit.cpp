@@ -41,7 +41,13 @@ QString ScreenKit::picturesDir() {
 
 ScreenKit::ScreenKit() : ScreenKit(Options{}) {}
 
-ScreenKit::ScreenKit(Options options) {
+ScreenKit::ScreenKit(Options options)
+    : m_ownBackend(std::make_unique<FakeBackend>()), m_backend(m_ownBackend.get()) {
+    start(std::move(options));
+}
+
+ScreenKit::ScreenKit(ScreenKit& other, Options options)
+    : m_backend(other.m_backend), m_profiles(other.m_profiles) {
     start(std::move(options));
 }
 
@@ -61,20 +67,10 @@ void ScreenKit::start(Options options) {
     (void)styled;
     m_engine.addImportPath(QStringLiteral("qrc:/"));
 
-    // Quiet defaults: nothing announced, the portal flag off, no release.
-    m_backend.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/announcements"),
-                    [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
-    m_backend.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/app_flags"),
-                    [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
-    m_backend.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/latest_release_for"),
-                    [](const RecordedRequest&) { return FakeReply::json(QJsonValue()); });
-    auto profiles = m_profiles;
-    m_backend.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"), [profiles](const RecordedRequest& r) {
-        const QString id = r.queryValue(QStringLiteral("id")).mid(3); // eq.<id>
-        if (!profiles->contains(id))
-            return FakeReply::json(QJsonArray());
-        return FakeReply::json(QJsonArray{profiles->value(id)});
-    });
+    // Quiet defaults: nothing announced, the portal flag off, no release
+    // (a backend shared with another kit has them already).
+    if (m_ownBackend)
+        quietDefaults();
 
     auto* prefs = new MemoryPreferencesStore;
     for (auto it = options.preferences.cbegin(); it != options.preferences.cend(); ++it)
@@ -88,7 +84,7 @@ void ScreenKit::start(Options options) {
     platform.openPreferences = [prefs] { return handOver(prefs); };
     platform.secureStore = &m_secureStore;
     platform.core = &m_core;
-    platform.backend = m_backend.config();
+    platform.backend = m_backend->config();
     platform.loginEmailDomain = QStringLiteral("zelvora.app");
     if (options.portal) {
         m_portal = std::make_unique<FakePortal>();
@@ -110,6 +106,23 @@ void ScreenKit::start(Options options) {
     settle();
 }
 
+void ScreenKit::quietDefaults() {
+    m_backend->route(QStringLiteral("GET"), QStringLiteral("/rest/v1/announcements"),
+                     [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
+    m_backend->route(QStringLiteral("GET"), QStringLiteral("/rest/v1/app_flags"),
+                     [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
+    m_backend->route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/latest_release_for"),
+                     [](const RecordedRequest&) { return FakeReply::json(QJsonValue()); });
+    auto profiles = m_profiles;
+    m_backend->route(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"),
+                     [profiles](const RecordedRequest& r) {
+                         const QString id = r.queryValue(QStringLiteral("id")).mid(3); // eq.<id>
+                         if (!profiles->contains(id))
+                             return FakeReply::json(QJsonArray());
+                         return FakeReply::json(QJsonArray{profiles->value(id)});
+                     });
+}
+
 MemoryPreferencesStore& ScreenKit::preferences() {
     return *m_preferences;
 }
@@ -129,7 +142,7 @@ void ScreenKit::serveProfile(const QString& userId, const QString& username, con
 
 QString ScreenKit::signIn(const QString& username, const QJsonObject& profile, const QString& password) {
     const QString email = username + QStringLiteral("@zelvora.app");
-    const QString id = m_backend.addUser(email, password);
+    const QString id = m_backend->addUser(email, password);
     serveProfile(id, username, profile);
     SessionController* session = m_objects->session.get();
     runTask(session->signIn(username, password));
@@ -272,6 +285,13 @@ bool ScreenKit::waitFor(const std::function<bool()>& condition, int ms) {
 
 void ScreenKit::settle(int ms) {
     QTest::qWait(ms);
+}
+
+void ScreenKit::activate() {
+    m_window.raise();
+    m_window.requestActivate();
+    waitFor([this] { return m_window.isActive(); }, 1000);
+    settle();
 }
 
 QObject* ScreenKit::singleton(const QString& module, const QString& name) {

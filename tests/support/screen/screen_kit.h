@@ -49,11 +49,15 @@ public:
 
     ScreenKit();
     explicit ScreenKit(Options options);
+    // A second application over the same fake backend and the profiles it
+    // serves, with its own window, engine and session: two users talking
+    // through one server. `other` must outlive this kit.
+    ScreenKit(ScreenKit& other, Options options);
     ~ScreenKit();
     ScreenKit(const ScreenKit&) = delete;
     ScreenKit& operator=(const ScreenKit&) = delete;
 
-    FakeBackend& backend() { return m_backend; }
+    FakeBackend& backend() { return *m_backend; }
     // Null unless Options::portal.
     FakePortal* portal() { return m_portal.get(); }
     // Null unless Options::portal; answers 404 until a test gives it JSON.
@@ -102,6 +106,8 @@ public:
     bool waitFor(const std::function<bool()>& condition, int ms = 5000);
     // Lets pending events, bindings and a frame run.
     void settle(int ms = 50);
+    // Gives this kit's window the keyboard (with two kits on screen).
+    void activate();
 
     // A QML singleton of this engine ("Zelvora.Ui", "Navigator"), also one written in QML.
     QObject* singleton(const QString& module, const QString& name);
@@ -118,9 +124,11 @@ public:
 
 private:
     void start(Options options);
+    void quietDefaults();
 
     TempDir m_dir;
-    FakeBackend m_backend;
+    std::unique_ptr<FakeBackend> m_ownBackend;
+    FakeBackend* m_backend = nullptr;
     std::unique_ptr<FakePortal> m_portal;
     std::unique_ptr<FakeExamService> m_examService;
     MemorySecureStore m_secureStore;
