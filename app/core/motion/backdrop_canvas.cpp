@@ -1,22 +1,48 @@
 #include "core/motion/backdrop_canvas.h"
 
+#include "core/motion/backdrop_layers.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QSGImageNode>
+#include <QSGOpacityNode>
 #include <QSGTexture>
+#include <QSGTransformNode>
+#include <QSet>
 
 namespace zv {
 namespace {
 
 constexpr int kBlobTextureSize = 256;
 
-// One node per blob, remembering which colour its texture holds.
-class BlobNode : public QSGNode {
+// The base layer's blobs, then the style's sprites, each sprite a transform
+// over an opacity over a textured node. Nodes and textures are kept between
+// frames; a frame only moves, turns, scales and fades them.
+class BackdropNode : public QSGNode {
 public:
+    ~BackdropNode() override {
+        for (const Texture& t : std::as_const(textures))
+            delete t.texture;
+    }
+    struct Texture {
+        QSGTexture* texture = nullptr;
+        QRectF rect; // where the image lies about the sprite's origin
+    };
+    struct Sprite {
+        QSGTransformNode* transform = nullptr;
+        QSGOpacityNode* opacity = nullptr;
+        QSGImageNode* image = nullptr;
+        SpriteKey key;
+        bool shown = false;
+    };
+    QSGNode* blobRoot = nullptr;
+    QSGNode* spriteRoot = nullptr;
     QList<QSGImageNode*> images;
     QList<QRgb> textureColors;
+    std::vector<Sprite> sprites;
+    QHash<SpriteKey, Texture> textures;
 };
 
 } // namespace
@@ -98,26 +124,31 @@ void BackdropCanvas::geometryChange(const QRectF& now, const QRectF& old) {
 }
 
 QSGNode* BackdropCanvas::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    const QList<BackdropBlob> blobs = backdropBaseLayer(m_frame, size());
-    auto* node = static_cast<BlobNode*>(old);
-    if (blobs.isEmpty()) {
+    backdropBaseLayer(m_frame, size(), m_blobs);
+    auto* node = static_cast<BackdropNode*>(old);
+    if (m_blobs.isEmpty()) {
         delete node;
         m_dirty = false;
         m_painted = m_frame;
         return nullptr;
     }
-    if (!node)
-        node = new BlobNode;
-    while (node->images.size() < blobs.size()) {
+    if (!node) {
+        node = new BackdropNode;
+        node->blobRoot = new QSGNode;
+        node->spriteRoot = new QSGNode;
+        node->appendChildNode(node->blobRoot);
+        node->appendChildNode(node->spriteRoot);
+    }
+    while (node->images.size() < m_blobs.size()) {
         QSGImageNode* image = window()->createImageNode();
         image->setOwnsTexture(true);
         image->setFiltering(QSGTexture::Linear);
-        node->appendChildNode(image);
+        node->blobRoot->appendChildNode(image);
         node->images.append(image);
         node->textureColors.append(0);
     }
-    for (int i = 0; i < blobs.size(); ++i) {
-        const BackdropBlob& blob = blobs.at(i);
+    for (int i = 0; i < m_blobs.size(); ++i) {
+        const BackdropBlob& blob = m_blobs.at(i);
         QSGImageNode* image = node->images.at(i);
         const QRgb key = blob.color.rgba();
         if (!image->texture() || node->textureColors.at(i) != key) {
@@ -129,11 +160,78 @@ QSGNode* BackdropCanvas::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         image->setSourceRect(QRectF(0, 0, kBlobTextureSize, kBlobTextureSize));
         image->markDirty(QSGNode::DirtyMaterial | QSGNode::DirtyGeometry);
     }
+    updateSprites(node);
     m_painted = m_frame;
     m_dirty = false;
     ++m_paintCount;
     Q_EMIT painted();
     return node;
+}
+
+void BackdropCanvas::updateSprites(QSGNode* root) {
+    auto* node = static_cast<BackdropNode*>(root);
+    backdropLayer(m_frame, size(), m_sprites);
+    const double dpr = window()->effectiveDevicePixelRatio();
+    while (node->sprites.size() < m_sprites.size()) {
+        BackdropNode::Sprite s;
+        s.transform = new QSGTransformNode;
+        s.opacity = new QSGOpacityNode;
+        s.image = window()->createImageNode();
+        s.image->setOwnsTexture(false);
+        s.image->setFiltering(QSGTexture::Linear);
+        s.transform->appendChildNode(s.opacity);
+        // The image joins the tree once it has a texture (the software
+        // renderer cannot take one without).
+        node->spriteRoot->appendChildNode(s.transform);
+        node->sprites.push_back(s);
+    }
+    bool newTexture = false;
+    for (std::size_t i = 0; i < node->sprites.size(); ++i) {
+        BackdropNode::Sprite& s = node->sprites[i];
+        if (i >= m_sprites.size()) {
+            if (s.shown)
+                s.opacity->setOpacity(0); // a blocked subtree is not drawn
+            s.shown = false;
+            continue;
+        }
+        const BackdropSprite& sprite = m_sprites[i];
+        const SpriteKey key = spriteKey(sprite, dpr);
+        if (!s.image->texture() || !(key == s.key)) {
+            auto it = node->textures.find(key);
+            if (it == node->textures.end()) {
+                const SpriteImage& image = spriteImage(sprite, dpr);
+                BackdropNode::Texture t;
+                t.texture = window()->createTextureFromImage(image.image);
+                t.texture->setFiltering(QSGTexture::Linear);
+                t.rect = QRectF(-image.anchor, image.logicalSize);
+                it = node->textures.insert(key, t);
+                newTexture = true;
+            }
+            s.image->setTexture(it->texture);
+            s.image->setRect(it->rect);
+            s.image->setSourceRect(QRectF(QPointF(0, 0), it->texture->textureSize()));
+            if (!s.image->parent())
+                s.opacity->appendChildNode(s.image);
+            s.key = key;
+        }
+        s.transform->setMatrix(QMatrix4x4(spriteTransform(sprite)));
+        s.opacity->setOpacity(sprite.opacity);
+        s.shown = true;
+    }
+    // A palette or size change leaves textures nobody shows: drop them.
+    if (newTexture && node->textures.size() > 2 * qsizetype(node->sprites.size()) + 32) {
+        QSet<SpriteKey> used;
+        for (const BackdropNode::Sprite& s : node->sprites)
+            used.insert(s.key);
+        for (auto it = node->textures.begin(); it != node->textures.end();) {
+            if (used.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            delete it->texture;
+            it = node->textures.erase(it);
+        }
+    }
 }
 
 } // namespace zv

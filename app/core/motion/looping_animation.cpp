@@ -13,6 +13,8 @@ LoopingAnimation::LoopingAnimation(QQuickItem* parent) : QQuickItem(parent) {
 }
 
 LoopingAnimation::~LoopingAnimation() {
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_driver.stop();
 }
 
@@ -36,6 +38,8 @@ void LoopingAnimation::componentComplete() {
 
 void LoopingAnimation::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange)
+        watchWindow(data.window);
     if (change == ItemVisibleHasChanged)
         refresh();
     // A move elsewhere in the tree can put it under another mute.
@@ -43,6 +47,32 @@ void LoopingAnimation::itemChange(ItemChange change, const ItemChangeData& data)
         watchAncestors();
         refresh();
     }
+}
+
+void LoopingAnimation::watchWindow(QQuickWindow* window) {
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, nullptr, this, nullptr);
+    }
+    m_window = window;
+    if (!window)
+        return;
+    // A minimised or hidden window shows nothing, so nothing should move.
+    window->installEventFilter(this);
+    connect(window, &QWindow::visibilityChanged, this, &LoopingAnimation::refresh);
+}
+
+bool LoopingAnimation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Expose)
+        refresh(); // the window's exposed state is already updated here
+    return QQuickItem::eventFilter(watched, event);
+}
+
+bool LoopingAnimation::windowShown() const {
+    if (!m_window)
+        return true; // not on screen anywhere yet: nothing to say
+    return m_window->isExposed() && m_window->visibility() != QWindow::Minimized &&
+           m_window->visibility() != QWindow::Hidden;
 }
 
 void LoopingAnimation::watchAncestors() {
