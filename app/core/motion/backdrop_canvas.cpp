@@ -115,6 +115,12 @@ void BackdropCanvas::setDark(bool dark) {
     change(next);
 }
 
+void BackdropCanvas::setLayerShown(bool on) {
+    m_layerShown = on;
+    m_dirty = true;
+    update();
+}
+
 void BackdropCanvas::geometryChange(const QRectF& now, const QRectF& old) {
     QQuickItem::geometryChange(now, old);
     if (now.size() != old.size()) {
@@ -170,7 +176,10 @@ QSGNode* BackdropCanvas::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 
 void BackdropCanvas::updateSprites(QSGNode* root) {
     auto* node = static_cast<BackdropNode*>(root);
-    backdropLayer(m_frame, size(), m_sprites);
+    if (m_layerShown)
+        backdropLayer(m_frame, size(), m_sprites);
+    else
+        m_sprites.clear();
     const double dpr = window()->effectiveDevicePixelRatio();
     while (node->sprites.size() < m_sprites.size()) {
         BackdropNode::Sprite s;

@@ -38,6 +38,8 @@ public:
     // Scene-graph updates so far (tests check that still frames cost nothing).
     int paintCount() const { return m_paintCount; }
     const BackdropFrame& frame() const { return m_frame; }
+    // Benchmarks: the base layer alone, without the style's shapes.
+    void setLayerShown(bool on);
 
     // The radial gradient image of one blob colour (cached per colour).
     static QImage blobImage(const QColor& color);
@@ -57,6 +59,7 @@ private:
     BackdropFrame m_frame;
     BackdropFrame m_painted;
     bool m_dirty = true;
+    bool m_layerShown = true;
     int m_paintCount = 0;
     // Reused by every frame, so a steady animation allocates nothing.
     QList<BackdropBlob> m_blobs;
