@@ -121,11 +121,44 @@ BENCHMARK(BM_StyleFrame)
     ->UseRealTime();
 BENCHMARK(BM_PainterFrame)->Apply(styleArgs)->Unit(benchmark::kMillisecond);
 
+// ZV_BENCH_FRAMES=n [ZV_BENCH_STYLE=s (-1: base alone)] [ZV_BENCH_SIZE=WxH]:
+// renders n frames and exits, for counting instructions from outside (the
+// difference of two frame counts is the cost per frame, free of start-up
+// and of a loaded machine's timing noise).
+int framesOnly() {
+    const int n = qEnvironmentVariableIntValue("ZV_BENCH_FRAMES");
+    const int style =
+        qEnvironmentVariableIsSet("ZV_BENCH_STYLE") ? qEnvironmentVariableIntValue("ZV_BENCH_STYLE") : -1;
+    const QStringList size =
+        qEnvironmentVariable("ZV_BENCH_SIZE", QStringLiteral("1280x720")).split(QLatin1Char('x'));
+    const int w = size.value(0).toInt(), h = size.value(1).toInt();
+    QQuickWindow window;
+    window.setColor(QColor(0xFE, 0xF7, 0xFF));
+    window.resize(w, h);
+    auto* canvas = new zv::BackdropCanvas(window.contentItem());
+    canvas->setSize(QSizeF(w, h));
+    canvas->setColors(kColors);
+    canvas->setStyle(std::max(style, 0));
+    canvas->setLayerShown(style >= 0);
+    double t = 0.25;
+    canvas->setT(t);
+    window.grabWindow();
+    for (int i = 0; i < n; ++i) {
+        t += 1.0 / 3600.0;
+        canvas->setT(t);
+        QImage image = window.grabWindow();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ZV_BENCH_FRAMES"))
+        return framesOnly();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include <QRadialGradient>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
+#include <QSGRectangleNode>
 #include <QSGTexture>
 #include <QSGTransformNode>
 #include <QSet>
@@ -25,6 +26,13 @@ public:
     ~BackdropNode() override {
         for (const Texture& t : std::as_const(textures))
             delete t.texture;
+        // Nodes taken out of the tree are not deleted with it.
+        for (const Sprite& s : sprites) {
+            if (!s.image->parent())
+                delete s.image;
+            if (s.rect && !s.rect->parent())
+                delete s.rect;
+        }
     }
     struct Texture {
         QSGTexture* texture = nullptr;
@@ -34,6 +42,7 @@ public:
         QSGTransformNode* transform = nullptr;
         QSGOpacityNode* opacity = nullptr;
         QSGImageNode* image = nullptr;
+        QSGRectangleNode* rect = nullptr; // plain areas: a fill is far cheaper than a stretched image
         SpriteKey key;
         bool shown = false;
     };
@@ -204,8 +213,25 @@ void BackdropCanvas::updateSprites(QSGNode* root) {
             continue;
         }
         const BackdropSprite& sprite = m_sprites[i];
+        if (sprite.shape == SpriteShape::Solid) {
+            if (!s.rect)
+                s.rect = window()->createRectangleNode();
+            if (s.image->parent())
+                s.opacity->removeChildNode(s.image);
+            if (!s.rect->parent())
+                s.opacity->appendChildNode(s.rect);
+            s.rect->setRect(QRectF(QPointF(0, 0), sprite.extent));
+            s.rect->setColor(sprite.color);
+            s.transform->setMatrix(QMatrix4x4(QTransform::fromTranslate(sprite.pos.x(), sprite.pos.y())));
+            s.opacity->setOpacity(sprite.opacity);
+            s.key = SpriteKey{SpriteShape::Solid};
+            s.shown = true;
+            continue;
+        }
+        if (s.rect && s.rect->parent())
+            s.opacity->removeChildNode(s.rect);
         const SpriteKey key = spriteKey(sprite, dpr);
-        if (!s.image->texture() || !(key == s.key)) {
+        if (!s.image->texture() || !(key == s.key) || !s.image->parent()) {
             auto it = node->textures.find(key);
             if (it == node->textures.end()) {
                 const SpriteImage& image = spriteImage(sprite, dpr);
@@ -223,7 +249,12 @@ void BackdropCanvas::updateSprites(QSGNode* root) {
                 s.opacity->appendChildNode(s.image);
             s.key = key;
         }
-        s.transform->setMatrix(QMatrix4x4(spriteTransform(sprite)));
+        QTransform m = spriteTransform(sprite);
+        // The wide crest strips slide on whole device pixels: an unscaled
+        // blit instead of a filtered one, at under 1.5 pixels per frame.
+        if (sprite.shape == SpriteShape::WaveEdge)
+            m = QTransform::fromTranslate(std::round(m.dx() * dpr) / dpr, std::round(m.dy() * dpr) / dpr);
+        s.transform->setMatrix(QMatrix4x4(m));
         s.opacity->setOpacity(sprite.opacity);
         s.shown = true;
     }

@@ -10,6 +10,12 @@ LoopingAnimation::LoopingAnimation(QQuickItem* parent) : QQuickItem(parent) {
     m_elapsed.start();
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_driver.tick(now() - m_startUs); });
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setTimerType(Qt::PreciseTimer);
+    connect(&m_catchUp, &QTimer::timeout, this, [this] {
+        if (m_driver.onTicker())
+            m_driver.tick(now() - m_startUs);
+    });
 }
 
 LoopingAnimation::~LoopingAnimation() {
@@ -174,6 +180,7 @@ void LoopingAnimation::startTicker() {
 
 void LoopingAnimation::stopTicker() {
     m_ticker.stop();
+    m_catchUp.stop();
 }
 
 void LoopingAnimation::startTimer(std::int64_t intervalUs) {
@@ -186,7 +193,14 @@ void LoopingAnimation::stopTimer() {
 }
 
 void LoopingAnimation::onFrame() {
-    m_driver.tick(now() - m_startUs);
+    const qint64 elapsed = now() - m_startUs;
+    if (m_driver.tick(elapsed) || !m_driver.onTicker() || m_catchUp.isActive())
+        return;
+    // The toolkit's frames come every 16 ms where nothing paces them to the
+    // display (software rendering, no vsync): just under the 60 fps cap, so
+    // every other one would be dropped. Take the frame once the cap allows.
+    const qint64 waitUs = m_driver.nextFrameUs() - elapsed;
+    m_catchUp.start(int(std::max<qint64>(1, (waitUs + 999) / 1000)));
 }
 
 } // namespace zv

@@ -138,6 +138,7 @@ private:
     bool m_wasRunning = false;
     Ticker m_ticker{this};
     QTimer m_timer;
+    QTimer m_catchUp; // a frame dropped just short of the cap, taken when it is due
     qint64 m_startUs = 0;
     QElapsedTimer m_elapsed;
     Clock m_clock;
