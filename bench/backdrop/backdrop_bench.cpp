@@ -49,27 +49,43 @@ void BM_LayerMaths(benchmark::State& state) {
     state.SetLabel(zv::backdropStyleName(frame.style).toStdString());
 }
 
-// style -1: the base layer alone.
+// A window showing one backdrop; style -1: the base layer alone. The first
+// frame (which makes the textures) is drawn here, outside any timing.
+class Scene {
+public:
+    Scene(int w, int h, int style) {
+        m_window.setColor(QColor(0xFE, 0xF7, 0xFF));
+        m_window.resize(w, h);
+        m_canvas = new zv::BackdropCanvas(m_window.contentItem());
+        m_canvas->setSize(QSizeF(w, h));
+        m_canvas->setColors(kColors);
+        m_canvas->setStyle(std::max(style, 0));
+        m_canvas->setLayerShown(style >= 0);
+        m_canvas->setT(m_t);
+        first = m_window.grabWindow();
+    }
+    // The next frame, 1/60 s later.
+    QImage next() {
+        m_t += 1.0 / 3600.0;
+        m_canvas->setT(m_t);
+        return m_window.grabWindow();
+    }
+    QImage first;
+
+private:
+    QQuickWindow m_window;
+    zv::BackdropCanvas* m_canvas = nullptr;
+    double m_t = 0.25;
+};
+
 void frames(benchmark::State& state, int style) {
     const int w = int(state.range(0));
-    const int h = int(state.range(1));
-    QQuickWindow window;
-    window.setColor(QColor(0xFE, 0xF7, 0xFF));
-    window.resize(w, h);
-    auto* canvas = new zv::BackdropCanvas(window.contentItem());
-    canvas->setSize(QSizeF(w, h));
-    canvas->setColors(kColors);
-    canvas->setStyle(std::max(style, 0));
-    canvas->setLayerShown(style >= 0);
-    double t = 0.25;
-    canvas->setT(t);
-    const QImage first = window.grabWindow(); // textures made once, outside the timing
+    Scene scene(w, int(state.range(1)), style);
     if (qEnvironmentVariableIsSet("ZV_BENCH_SAVE"))
-        first.save(qEnvironmentVariable("ZV_BENCH_SAVE") + QStringLiteral("-%1-%2.png").arg(style).arg(w));
+        scene.first.save(qEnvironmentVariable("ZV_BENCH_SAVE") +
+                         QStringLiteral("-%1-%2.png").arg(style).arg(w));
     for (auto _ : state) {
-        t += 1.0 / 3600.0;
-        canvas->setT(t);
-        QImage image = window.grabWindow();
+        QImage image = scene.next();
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetLabel(style < 0 ? "base" : zv::backdropStyleName(zv::BackdropStyle(style)).toStdString());
@@ -131,22 +147,9 @@ int framesOnly() {
         qEnvironmentVariableIsSet("ZV_BENCH_STYLE") ? qEnvironmentVariableIntValue("ZV_BENCH_STYLE") : -1;
     const QStringList size =
         qEnvironmentVariable("ZV_BENCH_SIZE", QStringLiteral("1280x720")).split(QLatin1Char('x'));
-    const int w = size.value(0).toInt(), h = size.value(1).toInt();
-    QQuickWindow window;
-    window.setColor(QColor(0xFE, 0xF7, 0xFF));
-    window.resize(w, h);
-    auto* canvas = new zv::BackdropCanvas(window.contentItem());
-    canvas->setSize(QSizeF(w, h));
-    canvas->setColors(kColors);
-    canvas->setStyle(std::max(style, 0));
-    canvas->setLayerShown(style >= 0);
-    double t = 0.25;
-    canvas->setT(t);
-    window.grabWindow();
+    Scene scene(size.value(0).toInt(), size.value(1).toInt(), style);
     for (int i = 0; i < n; ++i) {
-        t += 1.0 / 3600.0;
-        canvas->setT(t);
-        QImage image = window.grabWindow();
+        QImage image = scene.next();
         benchmark::DoNotOptimize(image.constBits());
     }
     return 0;

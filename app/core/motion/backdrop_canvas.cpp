@@ -9,6 +9,8 @@
 #include <QSGImageNode>
 #include <QSGOpacityNode>
 #include <QSGRectangleNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 #include <QSGTransformNode>
 #include <QSet>
@@ -17,6 +19,8 @@ namespace zv {
 namespace {
 
 constexpr int kBlobTextureSize = 256;
+
+class PainterLayerNode;
 
 // The base layer's blobs, then the style's sprites, each sprite a transform
 // over an opacity over a textured node. Nodes and textures are kept between
@@ -48,10 +52,57 @@ public:
     };
     QSGNode* blobRoot = nullptr;
     QSGNode* spriteRoot = nullptr;
+    PainterLayerNode* painterLayer = nullptr; // software renderer only
     QList<QSGImageNode*> images;
     QList<QRgb> textureColors;
     std::vector<Sprite> sprites;
     QHash<SpriteKey, Texture> textures;
+};
+
+// The software renderer works out dirty and covered regions node by node,
+// which costs far more than drawing a small sprite; there the whole layer is
+// one node that draws every sprite's cached image with the painter.
+class PainterLayerNode : public QSGRenderNode {
+public:
+    explicit PainterLayerNode(QQuickWindow* window) : m_window(window) {}
+    struct Item {
+        QImage image;
+        QRectF target;
+        QTransform transform;
+        double opacity = 1;
+        QColor fill; // a plain area instead of an image
+    };
+    std::vector<Item> items;
+    QRectF bounds;
+
+    RenderingFlags flags() const override { return BoundedRectRendering | DepthAwareRendering; }
+    QRectF rect() const override { return bounds; }
+    StateFlags changedStates() const override { return {}; }
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (!painter)
+            return;
+        painter->save();
+        const QRegion* clip = state->clipRegion();
+        if (clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip); // before the transform, in window pixels
+        const QTransform base = matrix()->toTransform();
+        const double opacity = inheritedOpacity();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const Item& item : items) {
+            painter->setTransform(item.transform * base);
+            painter->setOpacity(opacity * item.opacity);
+            if (item.fill.isValid())
+                painter->fillRect(item.target, item.fill);
+            else
+                painter->drawImage(item.target, item.image);
+        }
+        painter->restore();
+    }
+
+private:
+    QQuickWindow* m_window;
 };
 
 } // namespace
@@ -190,6 +241,10 @@ void BackdropCanvas::updateSprites(QSGNode* root) {
     else
         m_sprites.clear();
     const double dpr = window()->effectiveDevicePixelRatio();
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        paintSprites(node, dpr);
+        return;
+    }
     while (node->sprites.size() < m_sprites.size()) {
         BackdropNode::Sprite s;
         s.transform = new QSGTransformNode;
@@ -272,6 +327,38 @@ void BackdropCanvas::updateSprites(QSGNode* root) {
             it = node->textures.erase(it);
         }
     }
+}
+
+void BackdropCanvas::paintSprites(QSGNode* root, double dpr) {
+    auto* node = static_cast<BackdropNode*>(root);
+    if (!node->painterLayer) {
+        node->painterLayer = new PainterLayerNode(window());
+        node->spriteRoot->appendChildNode(node->painterLayer);
+    }
+    PainterLayerNode& layer = *node->painterLayer;
+    layer.bounds = QRectF(QPointF(0, 0), size());
+    layer.items.resize(m_sprites.size());
+    for (std::size_t i = 0; i < m_sprites.size(); ++i) {
+        const BackdropSprite& sprite = m_sprites[i];
+        PainterLayerNode::Item& item = layer.items[i];
+        item.opacity = sprite.opacity;
+        if (sprite.shape == SpriteShape::Solid) {
+            item.fill = sprite.color;
+            item.image = QImage();
+            item.target = QRectF(QPointF(0, 0), sprite.extent);
+            item.transform = QTransform::fromTranslate(sprite.pos.x(), sprite.pos.y());
+            continue;
+        }
+        const SpriteImage& image = spriteImage(sprite, dpr);
+        item.fill = QColor();
+        item.image = image.image; // shared, not copied
+        item.target = QRectF(-image.anchor, image.logicalSize);
+        item.transform = spriteTransform(sprite);
+        if (sprite.shape == SpriteShape::WaveEdge)
+            item.transform = QTransform::fromTranslate(std::round(item.transform.dx() * dpr) / dpr,
+                                                       std::round(item.transform.dy() * dpr) / dpr);
+    }
+    layer.markDirty(QSGNode::DirtyMaterial);
 }
 
 } // namespace zv

@@ -55,6 +55,7 @@ protected:
 private:
     void change(const BackdropFrame& next);
     void updateSprites(QSGNode* root);
+    void paintSprites(QSGNode* root, double dpr);
 
     BackdropFrame m_frame;
     BackdropFrame m_painted;
