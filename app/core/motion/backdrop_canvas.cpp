@@ -3,6 +3,7 @@
 #include "core/motion/backdrop_layers.h"
 
 #include <QHash>
+#include <QLineF>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRadialGradient>
@@ -71,6 +72,8 @@ public:
         QTransform transform;
         double opacity = 1;
         QColor fill; // a plain area instead of an image
+        QLineF line; // a link: a thin line is far cheaper than a long turned image
+        QColor pen;
     };
     std::vector<Item> items;
     QRectF bounds;
@@ -93,9 +96,14 @@ public:
         for (const Item& item : items) {
             painter->setTransform(item.transform * base);
             painter->setOpacity(opacity * item.opacity);
-            if (item.fill.isValid())
+            if (item.fill.isValid()) {
                 painter->fillRect(item.target, item.fill);
-            else
+            } else if (item.pen.isValid()) {
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(QPen(item.pen, 1, Qt::SolidLine, Qt::FlatCap));
+                painter->drawLine(item.line);
+                painter->setRenderHint(QPainter::Antialiasing, false);
+            } else
                 painter->drawImage(item.target, item.image);
         }
         painter->restore();
@@ -342,6 +350,16 @@ void BackdropCanvas::paintSprites(QSGNode* root, double dpr) {
         const BackdropSprite& sprite = m_sprites[i];
         PainterLayerNode::Item& item = layer.items[i];
         item.opacity = sprite.opacity;
+        item.pen = QColor();
+        if (sprite.shape == SpriteShape::Link) {
+            item.fill = QColor();
+            item.image = QImage();
+            item.pen = sprite.color;
+            item.transform = QTransform();
+            item.line = QLineF(sprite.pos, sprite.pos + sprite.size * QPointF(std::cos(sprite.rotation),
+                                                                              std::sin(sprite.rotation)));
+            continue;
+        }
         if (sprite.shape == SpriteShape::Solid) {
             item.fill = sprite.color;
             item.image = QImage();

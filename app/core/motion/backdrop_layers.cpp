@@ -109,7 +109,8 @@ void waves(Ctx& c) {
     for (int j = 0; j < 4; ++j) {
         const WaveBand band = waveBand(j, size);
         const QColor colour = withAlpha(c.c(j), c.pick(0.16, 0.10));
-        // The crest repeats every period, so the strip only slides.
+        // The crest repeats every period, so the strip only slides; below it
+        // the band is a plain area.
         BackdropSprite& edge =
             c.add(SpriteShape::WaveEdge, 0, colour,
                   QPointF(-frac(band.cycles * c.f.t * band.direction) * band.period, band.top));
