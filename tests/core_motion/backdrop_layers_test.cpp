@@ -317,10 +317,6 @@ TEST_F(BackdropCanvasPicture, SceneGraphMatchesThePainterForEveryStyle) {
                 paintBackdrop(p, frameOf(BackdropStyle(i), 0.37, dark), QSizeF(size));
             }
             ASSERT_EQ(got.size(), want.size());
-            if (qEnvironmentVariableIsSet("ZV_SAVE_DIFF")) {
-                got.save(QStringLiteral("/tmp/wt17a-got-%1-%2.png").arg(i).arg(dark));
-                want.save(QStringLiteral("/tmp/wt17a-want-%1-%2.png").arg(i).arg(dark));
-            }
             double sum = 0;
             int far = 0;
             for (int y = 0; y < size.height(); ++y) {
