@@ -29,15 +29,18 @@ class PainterLayerNode;
 class BackdropNode : public QSGNode {
 public:
     ~BackdropNode() override {
-        for (const Texture& t : std::as_const(textures))
-            delete t.texture;
-        // Nodes taken out of the tree are not deleted with it.
+        // Nodes first, so none still points at a texture deleted below; nodes
+        // taken out of the tree are not deleted with it.
         for (const Sprite& s : sprites) {
             if (!s.image->parent())
                 delete s.image;
             if (s.rect && !s.rect->parent())
                 delete s.rect;
         }
+        delete spriteRoot;
+        delete blobRoot;
+        for (const Texture& t : std::as_const(textures))
+            delete t.texture;
     }
     struct Texture {
         QSGTexture* texture = nullptr;
