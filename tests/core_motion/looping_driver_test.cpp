@@ -45,8 +45,10 @@ TEST(LoopingDriver, FrameCapOnTheTicker) {
                           {33'300, true},  {49'500, true}, {50'000, false}};
     for (const Step& s : steps) {
         const size_t before = fx.values.size();
-        driver.tick(s.at);
+        EXPECT_EQ(driver.tick(s.at), s.accepted) << s.at;
         EXPECT_EQ(fx.values.size() > before, s.accepted) << s.at;
+        if (!s.accepted) // the owner takes the frame again from here
+            EXPECT_GT(driver.nextFrameUs(), s.at);
         if (s.accepted)
             EXPECT_DOUBLE_EQ(driver.value(), double(s.at) / 1'000'000);
     }

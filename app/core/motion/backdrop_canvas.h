@@ -1,16 +1,20 @@
 #pragma once
 
+#include "core/motion/backdrop_layers.h"
 #include "core/motion/backdrop_painter.h"
 
 #include <QList>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 namespace zv {
 
-// Draws a backdrop frame through the scene graph: each blob is a textured
-// node whose gradient texture is made once per colour; a frame only moves
-// and scales the nodes. Nothing is redrawn when the frame does not change.
+// Draws a backdrop frame through the scene graph: each blob and each shape
+// of the style's layer is a textured node whose image is made once (per
+// colour and size); a frame only moves, turns, scales and fades the nodes.
+// Nothing is redrawn when the frame does not change.
 class BackdropCanvas : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +38,8 @@ public:
     // Scene-graph updates so far (tests check that still frames cost nothing).
     int paintCount() const { return m_paintCount; }
     const BackdropFrame& frame() const { return m_frame; }
+    // Benchmarks: the base layer alone, without the style's shapes.
+    void setLayerShown(bool on);
 
     // The radial gradient image of one blob colour (cached per colour).
     static QImage blobImage(const QColor& color);
@@ -48,11 +54,17 @@ protected:
 
 private:
     void change(const BackdropFrame& next);
+    void updateSprites(QSGNode* root);
+    void paintSprites(QSGNode* root, double dpr);
 
     BackdropFrame m_frame;
     BackdropFrame m_painted;
     bool m_dirty = true;
+    bool m_layerShown = true;
     int m_paintCount = 0;
+    // Reused by every frame, so a steady animation allocates nothing.
+    QList<BackdropBlob> m_blobs;
+    std::vector<BackdropSprite> m_sprites;
 };
 
 } // namespace zv

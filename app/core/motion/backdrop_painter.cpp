@@ -20,10 +20,17 @@ double baseLayerIntensity(BackdropStyle style) {
 }
 
 QList<BackdropBlob> backdropBaseLayer(const BackdropFrame& frame, QSizeF size) {
+    QList<BackdropBlob> blobs;
+    backdropBaseLayer(frame, size, blobs);
+    return blobs;
+}
+
+void backdropBaseLayer(const BackdropFrame& frame, QSizeF size, QList<BackdropBlob>& blobs) {
+    blobs.clear();
     const double w = size.width();
     const double h = size.height();
     if (!(w > 0) || !(h > 0))
-        return {};
+        return;
     struct Law {
         double fx, fy, phase;
     };
@@ -31,7 +38,6 @@ QList<BackdropBlob> backdropBaseLayer(const BackdropFrame& frame, QSizeF size) {
     const double a = 2 * std::numbers::pi * frame.t;
     const double s = std::min(std::abs(w), std::abs(h));
     const double alpha = (frame.dark ? 0.22 : 0.16) * baseLayerIntensity(frame.style);
-    QList<BackdropBlob> blobs;
     blobs.reserve(4);
     for (int j = 0; j < 4; ++j) {
         const Law& l = laws[j];
@@ -43,7 +49,6 @@ QList<BackdropBlob> backdropBaseLayer(const BackdropFrame& frame, QSizeF size) {
         blob.color.setAlphaF(float(alpha));
         blobs.append(blob);
     }
-    return blobs;
 }
 
 std::uint64_t BackdropRandom::next() {
@@ -116,6 +121,7 @@ std::shared_ptr<const GlyphLayout> glyphLayout(const QString& glyph, double font
     layout->text = glyph;
     layout->fontSize = rounded;
     layout->color = color;
+    layout->font.setFamily(QString::fromLatin1(kFormulaFontFamily));
     layout->font.setPixelSize(std::max(1, rounded));
     layout->font.setWeight(QFont::DemiBold);
     const QFontMetricsF metrics(layout->font);

@@ -40,6 +40,8 @@ double baseLayerIntensity(BackdropStyle style);
 // The four drifting blobs for a frame over a W × H area; empty when either
 // side is not positive.
 QList<BackdropBlob> backdropBaseLayer(const BackdropFrame& frame, QSizeF size);
+// The same into out, keeping its capacity (no allocation per frame).
+void backdropBaseLayer(const BackdropFrame& frame, QSizeF size, QList<BackdropBlob>& out);
 
 // A small deterministic generator (splitmix64), the same on every toolchain.
 class BackdropRandom {
@@ -72,6 +74,8 @@ struct GlyphLayout {
     QSizeF size;
     QImage image;
 };
+// Holds every formula glyph (the bootstrap installs it).
+inline constexpr const char* kFormulaFontFamily = "DejaVu Sans";
 std::shared_ptr<const GlyphLayout> glyphLayout(const QString& glyph, double fontSize, const QColor& color);
 int glyphCacheSize();
 inline constexpr int kGlyphCacheLimit = 400;

@@ -10,9 +10,17 @@ LoopingAnimation::LoopingAnimation(QQuickItem* parent) : QQuickItem(parent) {
     m_elapsed.start();
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_driver.tick(now() - m_startUs); });
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setTimerType(Qt::PreciseTimer);
+    connect(&m_catchUp, &QTimer::timeout, this, [this] {
+        if (m_driver.onTicker())
+            m_driver.tick(now() - m_startUs);
+    });
 }
 
 LoopingAnimation::~LoopingAnimation() {
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_driver.stop();
 }
 
@@ -36,6 +44,8 @@ void LoopingAnimation::componentComplete() {
 
 void LoopingAnimation::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange)
+        watchWindow(data.window);
     if (change == ItemVisibleHasChanged)
         refresh();
     // A move elsewhere in the tree can put it under another mute.
@@ -43,6 +53,32 @@ void LoopingAnimation::itemChange(ItemChange change, const ItemChangeData& data)
         watchAncestors();
         refresh();
     }
+}
+
+void LoopingAnimation::watchWindow(QQuickWindow* window) {
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, nullptr, this, nullptr);
+    }
+    m_window = window;
+    if (!window)
+        return;
+    // A minimised or hidden window shows nothing, so nothing should move.
+    window->installEventFilter(this);
+    connect(window, &QWindow::visibilityChanged, this, &LoopingAnimation::refresh);
+}
+
+bool LoopingAnimation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Expose)
+        refresh(); // the window's exposed state is already updated here
+    return QQuickItem::eventFilter(watched, event);
+}
+
+bool LoopingAnimation::windowShown() const {
+    if (!m_window)
+        return true; // not on screen anywhere yet: nothing to say
+    return m_window->isExposed() && m_window->visibility() != QWindow::Minimized &&
+           m_window->visibility() != QWindow::Hidden;
 }
 
 void LoopingAnimation::watchAncestors() {
@@ -144,6 +180,7 @@ void LoopingAnimation::startTicker() {
 
 void LoopingAnimation::stopTicker() {
     m_ticker.stop();
+    m_catchUp.stop();
 }
 
 void LoopingAnimation::startTimer(std::int64_t intervalUs) {
@@ -156,7 +193,14 @@ void LoopingAnimation::stopTimer() {
 }
 
 void LoopingAnimation::onFrame() {
-    m_driver.tick(now() - m_startUs);
+    const qint64 elapsed = now() - m_startUs;
+    if (m_driver.tick(elapsed) || !m_driver.onTicker() || m_catchUp.isActive())
+        return;
+    // The toolkit's frames come every 16 ms where nothing paces them to the
+    // display (software rendering, no vsync): just under the 60 fps cap, so
+    // every other one would be dropped. Take the frame once the cap allows.
+    const qint64 waitUs = m_driver.nextFrameUs() - elapsed;
+    m_catchUp.start(int(std::max<qint64>(1, (waitUs + 999) / 1000)));
 }
 
 } // namespace zv

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -49,8 +50,9 @@ public:
 };
 
 // A repeating phase in [0, 1) at a capped frame rate. Runs while playing,
-// motion is on and it is visible and not muted; shows startValue while
-// motion is off. Bind to `value`.
+// motion is on and it is visible, not muted and its window is on screen
+// (exposed, not minimised); shows startValue while motion is off. Bind to
+// `value`.
 class LoopingAnimation : public QQuickItem, private LoopingDriver::Effects {
     Q_OBJECT
     QML_ELEMENT
@@ -120,7 +122,10 @@ private:
     void apply();
     void refresh();
     bool motionOn() const;
-    bool tickerEnabled() const { return !m_muted && isVisible() && !mutedAbove(); }
+    bool tickerEnabled() const { return !m_muted && isVisible() && !mutedAbove() && windowShown(); }
+    bool windowShown() const;
+    void watchWindow(QQuickWindow* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool mutedAbove() const;
     void watchAncestors();
     qint64 now() const { return m_clock ? m_clock() : m_elapsed.nsecsElapsed() / 1000; }
@@ -133,10 +138,12 @@ private:
     bool m_wasRunning = false;
     Ticker m_ticker{this};
     QTimer m_timer;
+    QTimer m_catchUp; // a frame dropped just short of the cap, taken when it is due
     qint64 m_startUs = 0;
     QElapsedTimer m_elapsed;
     Clock m_clock;
     QPointer<Motion> m_motion;
+    QPointer<QQuickWindow> m_window;
     QList<QPointer<MutingAttached>> m_mutes; // of the ancestors
     QList<QMetaObject::Connection> m_muteConnections;
 };

@@ -56,23 +56,23 @@ void LoopingDriver::stop() {
     }
 }
 
-void LoopingDriver::tick(std::int64_t elapsedUs) {
+bool LoopingDriver::tick(std::int64_t elapsedUs) {
     if (!running())
-        return;
+        return true;
     if (!m_timer && elapsedUs - m_lastTick < frameIntervalUs() - kCapToleranceUs)
-        return;
+        return false;
     m_lastTick = elapsedUs;
     const double period = m_config.periodUs > 0 ? double(m_config.periodUs) : 1.0;
     double phase = std::fmod(m_base + double(elapsedUs) / period, 1.0);
     if (phase < 0)
         phase += 1.0;
     if (phase >= m_config.holdAt) {
-        if (m_value >= m_config.holdAt)
-            return;
-        setValue(m_config.holdAt);
-        return;
+        if (m_value < m_config.holdAt)
+            setValue(m_config.holdAt);
+        return true;
     }
     setValue(phase);
+    return true;
 }
 
 void LoopingDriver::setValue(double v) {

@@ -39,7 +39,10 @@ public:
     // Property updates from the owner; an fps change restarts on the new path.
     void setConfig(const Config& config, bool motionOn, bool tickerEnabled);
     // elapsed: µs since the ticker started, or the stopwatch on the timer path.
-    void tick(std::int64_t elapsedUs);
+    // False when the frame came too early for the cap (ticker path) and was dropped.
+    bool tick(std::int64_t elapsedUs);
+    // Ticker path: the elapsed time from which the next frame is accepted.
+    std::int64_t nextFrameUs() const { return m_lastTick + frameIntervalUs() - kCapToleranceUs; }
     void stop();
 
     const Config& config() const { return m_config; }
