@@ -303,6 +303,8 @@ Rectangle {
 TEST(Pickers, Pictures) {
     QTemporaryDir dir;
     ScreenKit kit;
+    // Loaded with motion off, so no hover or theme animation is caught midway.
+    kit.setMotion(false);
     kit.objects().settings->setBackdrop(BackdropStyle::Snow);
     const QString page = pageFile(dir);
     ASSERT_NE(kit.load(page, {{"picker", "ThemePicker"}}), nullptr);
@@ -329,6 +331,7 @@ void scrollTo(ScreenKit& kit, const QString& name) {
 
 TEST(Pickers, PicturesOnTheSettingsPage) {
     ScreenKit kit;
+    kit.setMotion(false);
     ASSERT_NE(kit.load("Zelvora/Shell/SettingsPage.qml", {{"coreStatus", kit.root().coreStatusMap()}}),
               nullptr);
     const std::pair<const char*, const char*> views[] = {{"themeHeader", "settings-theme"},

@@ -52,14 +52,13 @@ HoverCard {
             }
         }
 
+        Item { width: 1; height: 10 }
         RowLayout {
-            width: column.width
+            x: 6
+            width: column.width - 6 - 4
             spacing: 8
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 6
-                Layout.topMargin: 10
-                Layout.bottomMargin: 4
                 spacing: 0
                 Text {
                     objectName: "themeName"
@@ -82,10 +81,9 @@ HoverCard {
             }
             PickerCheck {
                 objectName: "themeCheck"
-                Layout.rightMargin: 4
-                Layout.topMargin: 6
                 shown: option.selected
             }
         }
+        Item { width: 1; height: 4 }
     }
 }
