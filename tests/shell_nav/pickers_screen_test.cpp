@@ -24,17 +24,6 @@ using test::ScreenKit;
 const QString kThemePicker = QStringLiteral("Zelvora/Shell/ThemePicker.qml");
 const QString kBackdropPicker = QStringLiteral("Zelvora/Shell/BackdropPicker.qml");
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> queue{root};
-    while (!queue.isEmpty()) {
-        QQuickItem* item = queue.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        queue += item->childItems();
-    }
-    return nullptr;
-}
-
 // How many tiles share the first row.
 int tilesInFirstRow(QQuickItem* picker) {
     const QList<QQuickItem*> tiles = picker->childItems();
@@ -57,7 +46,7 @@ struct Announced {
 };
 // What assistive technology is told about a card.
 Announced announced(QQuickItem* card) {
-    QQuickItem* button = findItem(card, "cardTapArea");
+    QQuickItem* button = ScreenKit::findIn(card, "cardTapArea");
     QAccessibleInterface* a = button ? QAccessible::queryAccessibleInterface(button) : nullptr;
     if (!a)
         return {};
@@ -114,17 +103,19 @@ TEST(ThemePicker, TilesNameThemesAndTheCheckFollowsTheSetting) {
     for (const auto& c : cases) {
         QQuickItem* option = kit.findAnywhere(QString("themeOption_") + c.id);
         ASSERT_NE(option, nullptr) << c.id;
-        EXPECT_EQ(findItem(option, "themeName")->property("text").toString(), QString::fromUtf8(c.name));
-        EXPECT_EQ(findItem(option, "themeMode")->property("text").toString(), QString::fromUtf8(c.mode));
+        EXPECT_EQ(ScreenKit::findIn(option, "themeName")->property("text").toString(),
+                  QString::fromUtf8(c.name));
+        EXPECT_EQ(ScreenKit::findIn(option, "themeMode")->property("text").toString(),
+                  QString::fromUtf8(c.mode));
         const Announced a = announced(option);
         EXPECT_EQ(a.name, QString::fromUtf8(c.name) + " teması");
         EXPECT_EQ(a.selected, QString(c.id) == "system") << c.id;
     }
-    EXPECT_NE(findItem(kit.item(), "themeTile_bordo"), nullptr);
+    EXPECT_NE(ScreenKit::findIn(kit.item(), "themeTile_bordo"), nullptr);
 
     auto scaleOf = [&](const char* id) {
         QQuickItem* option = kit.findAnywhere(QString("themeOption_") + id);
-        return findItem(option, "themeCheck")->scale();
+        return ScreenKit::findIn(option, "themeCheck")->scale();
     };
     EXPECT_EQ(scaleOf("system"), 1.0);
     EXPECT_EQ(scaleOf("ocean"), 0.0);
@@ -313,22 +304,6 @@ TEST(Pickers, Pictures) {
     kit.pictures("backdrop-picker", [&] { kit.hover(kit.findAnywhere("backdropPreview1")); });
 }
 
-// The settings page scrolled so that the header above the item is at the top.
-void scrollTo(ScreenKit& kit, const QString& name) {
-    QQuickItem* item = kit.findAnywhere(name);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-        if (QString(p->metaObject()->className()).contains("Flickable")) {
-            QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-            const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY",
-                           std::clamp(item->mapToItem(content, QPointF(0, 0)).y() - 16, 0.0, maxY));
-            kit.settle();
-            return;
-        }
-    }
-}
-
 TEST(Pickers, PicturesOnTheSettingsPage) {
     ScreenKit kit;
     kit.setMotion(false);
@@ -341,7 +316,7 @@ TEST(Pickers, PicturesOnTheSettingsPage) {
             kit.window().setColor(
                 kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
             kit.settle();
-            scrollTo(kit, header);
+            kit.reveal(kit.findAnywhere(header), 16);
             kit.hover(kit.findAnywhere(header)); // no card under the pointer
         });
 }
