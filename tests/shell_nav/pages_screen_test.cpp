@@ -46,35 +46,10 @@ void serveAnnouncements(ScreenKit& kit, int count) {
                         [rows](const test::RecordedRequest&) { return test::FakeReply::json(rows); });
 }
 
-// Scrolls the page's Flickable so the item is inside the window.
-void reveal(ScreenKit& kit, QQuickItem* item) {
-    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
-        if (QString(p->metaObject()->className()).contains("Flickable")) {
-            QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-            const QPointF at = item->mapToItem(content, QPointF(0, 0));
-            const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
-            kit.settle();
-            return;
-        }
-    }
-}
-
 bool clickRevealed(ScreenKit& kit, const QString& name) {
     QQuickItem* item = kit.findAnywhere(name);
-    reveal(kit, item);
+    kit.reveal(item);
     return kit.click(item);
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> queue{root};
-    while (!queue.isEmpty()) {
-        QQuickItem* item = queue.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        queue += item->childItems();
-    }
-    return nullptr;
 }
 
 // The run's probe result, as the shell hands it to its pages.
@@ -337,9 +312,9 @@ TEST(SettingsPage, TextSizeAndTheDependentSwitch) {
     QObject::connect(&settings, &SettingsController::changed, [&] { ++changes; });
     QQuickItem* segments = kit.findAnywhere("textSizeSegments");
     ASSERT_NE(segments, nullptr);
-    reveal(kit, segments);
-    QQuickItem* normal = findItem(segments, "segment1");
-    QQuickItem* large = findItem(segments, "segment2");
+    kit.reveal(segments);
+    QQuickItem* normal = ScreenKit::findIn(segments, "segment1");
+    QQuickItem* large = ScreenKit::findIn(segments, "segment2");
     ASSERT_TRUE(normal && large);
     kit.settle(800);
     ASSERT_TRUE(kit.click(normal)); // already chosen

@@ -8,21 +8,22 @@ namespace {
 struct Entry {
     const char* name;
     const char* label;
+    const char* icon;
 };
 
 constexpr std::array<Entry, kBackdropStyleCount> kEntries{{
-    {"aurora", "Işık bulutları"},
-    {"bubbles", "Kabarcıklar"},
-    {"stars", "Yıldızlar"},
-    {"snow", "Kar"},
-    {"waves", "Dalgalar"},
-    {"fireflies", "Ateş böcekleri"},
-    {"confetti", "Konfeti"},
-    {"shapes", "Şekiller"},
-    {"rain", "Yağmur"},
-    {"hearts", "Kalpler"},
-    {"formulas", "Formüller"},
-    {"network", "Ağ"},
+    {"aurora", "Işık bulutları", "styleAurora"},
+    {"bubbles", "Kabarcıklar", "styleBubbles"},
+    {"stars", "Yıldızlar", "styleStars"},
+    {"snow", "Kar", "styleSnow"},
+    {"waves", "Dalgalar", "styleWaves"},
+    {"fireflies", "Ateş böcekleri", "styleFireflies"},
+    {"confetti", "Konfeti", "styleConfetti"},
+    {"shapes", "Şekiller", "styleShapes"},
+    {"rain", "Yağmur", "styleRain"},
+    {"hearts", "Kalpler", "styleHearts"},
+    {"formulas", "Formüller", "styleFormulas"},
+    {"network", "Ağ", "styleNetwork"},
 }};
 
 } // namespace
@@ -32,6 +33,9 @@ QString backdropStyleName(BackdropStyle style) {
 }
 QString backdropStyleLabel(BackdropStyle style) {
     return QString::fromUtf8(kEntries[std::size_t(style)].label);
+}
+QString backdropStyleIcon(BackdropStyle style) {
+    return QString::fromLatin1(kEntries[std::size_t(style)].icon);
 }
 QString backdropStyleText(BackdropStyle style) {
     return QStringLiteral("BackdropStyle.") + backdropStyleName(style);

@@ -26,6 +26,7 @@ inline constexpr int kBackdropStyleCount = 12;
 
 QString backdropStyleName(BackdropStyle style);  // "aurora", stored under settings.backdrop
 QString backdropStyleLabel(BackdropStyle style); // "Işık bulutları"
+QString backdropStyleIcon(BackdropStyle style);  // "styleAurora", a name of the shared icon set
 QString backdropStyleText(BackdropStyle style);  // "BackdropStyle.aurora"
 // Exact name match only.
 std::optional<BackdropStyle> backdropStyleFromName(const QString& name);

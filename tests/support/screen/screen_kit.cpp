@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zv::test {
 
 const QString ScreenKit::lightTheme = QStringLiteral("indigo");
@@ -234,6 +236,31 @@ QQuickItem* ScreenKit::findAnywhere(const QString& objectName) const {
         queue += item->childItems();
     }
     return nullptr;
+}
+
+QQuickItem* ScreenKit::findIn(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> queue{root};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (item && item->objectName() == objectName)
+            return item;
+        if (item)
+            queue += item->childItems();
+    }
+    return nullptr;
+}
+
+void ScreenKit::reveal(QQuickItem* item, double above) {
+    for (QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+        if (QString(p->metaObject()->className()).contains("Flickable")) {
+            QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+            const QPointF at = item->mapToItem(content, QPointF(0, 0));
+            const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            p->setProperty("contentY", std::clamp(at.y() - above, 0.0, maxY));
+            settle();
+            return;
+        }
+    }
 }
 
 bool ScreenKit::click(QQuickItem* item) {

@@ -95,6 +95,12 @@ public:
     }
     // Also finds items of popups and dialogs, which hang off the window's overlay.
     QQuickItem* findAnywhere(const QString& objectName) const;
+    // The first item of that name at or below root, nearest first (Repeater and
+    // Loader children too).
+    static QQuickItem* findIn(QQuickItem* root, const QString& objectName);
+    // Scrolls the Flickable around the item so that it sits `above` below the
+    // top of the view (as far as the content allows).
+    void reveal(QQuickItem* item, double above = 40);
 
     // A left click in the middle of the item (must be visible); false when not found.
     bool click(QQuickItem* item);

@@ -15,10 +15,16 @@ Item {
     property real insets: 16
     property color color: "transparent"
     property bool selected: false
+    // What assistive technology announces for the card, and whether it is one
+    // of a set of choices (then its selected state is announced too).
+    property string accessibleName: ""
+    property bool accessibleSelectable: false
     readonly property bool interactive: typeof action === "function"
     readonly property bool hovered: hover.hovered
     readonly property bool pressed: interactive && tapArea.pressed
     readonly property int motionMs: Motion.duration(180)
+    // The card's colour as drawn now, also mid-animation.
+    readonly property alias surfaceColor: surface.color
 
     implicitWidth: inner.childrenRect.width + 2 * insets
     implicitHeight: inner.childrenRect.height + 2 * insets
@@ -61,6 +67,9 @@ Item {
         anchors.fill: parent
         enabled: card.interactive
         background: null
+        Accessible.name: card.accessibleName
+        Accessible.selectable: card.accessibleSelectable
+        Accessible.selected: card.accessibleSelectable && card.selected
         onClicked: card.action()
     }
     Ripple {

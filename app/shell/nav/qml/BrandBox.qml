@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Shapes
 import Zelvora.Ui
 
-// A rounded box filled with the palette's brand gradient, top-left to bottom-right.
+// A rounded box filled with a brand gradient (the palette's unless given),
+// top-left to bottom-right.
 Item {
     id: box
 
     property real radius: 12
+    property var colors: Style.brandGradient
 
     Shape {
         anchors.fill: parent
@@ -16,8 +18,8 @@ Item {
             fillGradient: LinearGradient {
                 x1: 0; y1: 0
                 x2: box.width; y2: box.height
-                GradientStop { position: 0; color: Style.brandGradient[0] }
-                GradientStop { position: 1; color: Style.brandGradient[Style.brandGradient.length - 1] }
+                GradientStop { position: 0; color: box.colors[0] }
+                GradientStop { position: 1; color: box.colors[box.colors.length - 1] }
             }
             startX: box.r_; startY: 0
             PathLine { x: box.width - box.r_; y: 0 }

@@ -139,6 +139,7 @@ Item {
 
             Gap { size: 32 }
             SettingsSectionHeader {
+                objectName: "backdropHeader"
                 Layout.fillWidth: true
                 icon: "motion"
                 title: "Arka plan animasyonu"
