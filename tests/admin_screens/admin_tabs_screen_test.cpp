@@ -149,54 +149,7 @@ protected:
         fake.state().suspended.insert("u-can");
         fake.state().suspended.insert("u-ece");
     }
-    QQuickItem* row(const QString& username) { return shown(QStringLiteral("userRow:") + username); }
     int searches() { return calls("GET", "/rest/v1/profiles"); }
-    // The row's actions menu (a popup: found as an object of the row).
-    QObject* menuOf(const QString& username) {
-        QQuickItem* r = row(username);
-        return r ? r->findChild<QObject*>(QStringLiteral("userMenu")) : nullptr;
-    }
-    QQuickItem* menuEntry(const QString& username, const QString& key) {
-        QObject* menu = menuOf(username);
-        const int n = menu ? menu->property("count").toInt() : 0;
-        for (int i = 0; i < n; ++i) {
-            QQuickItem* item = nullptr;
-            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-            if (item && item->objectName() == QStringLiteral("userMenu:") + key)
-                return item;
-        }
-        return nullptr;
-    }
-    bool openMenu(const QString& username) {
-        if (!waitNoPopups() || !kit.waitFor([&] { return row(username) != nullptr; }))
-            return false;
-        // Moving there first hides the tooltip of a button hovered before.
-        QQuickItem* button = shown(QStringLiteral("userMenuButton"), row(username));
-        if (!button)
-            return false;
-        kit.hover(button);
-        kit.settle(50);
-        if (!kit.click(button))
-            return false;
-        return kit.waitFor([&] { return menuOf(username) && menuOf(username)->property("opened").toBool(); });
-    }
-    bool chooseMenu(const QString& username, const QString& key) {
-        if (!openMenu(username))
-            return false;
-        QQuickItem* entry = menuEntry(username, key);
-        return entry && kit.click(entry);
-    }
-    QStringList menuKeys(const QString& username) {
-        QStringList out;
-        for (const char* k : {"suspend", "admin", "badges", "password", "delete"})
-            if (menuEntry(username, k))
-                out << k;
-        return out;
-    }
-    void closeMenu(const QString& username) {
-        QMetaObject::invokeMethod(menuOf(username), "close");
-        waitNoPopups();
-    }
     void openUsers() {
         openConsole(1);
         ASSERT_TRUE(waitShown("usersPage"));

@@ -112,9 +112,10 @@ Item {
                                                 anchors.verticalCenter: parent.verticalCenter
                                             }
                                         }
+                                        // With the control's insets as tall as the text button beside it.
                                         background: Rectangle {
-                                            implicitHeight: 40
-                                            radius: 20
+                                            implicitHeight: 36
+                                            radius: 18
                                             color: give.hovered ? Qt.darker(Style.colors.primary, 1.08) : Style.colors.primary
                                         }
                                         onClicked: AdminUi.resetUserPassword(tab, vm, cardBox.modelData.userId,
