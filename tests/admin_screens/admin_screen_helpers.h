@@ -6,6 +6,7 @@
 #include "support/screen/screen_kit.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,11 @@ protected:
         return nullptr;
     }
     bool openMenu(const QString& username) {
+        // The pointer leaves the button it last pressed, so its tooltip
+        // (a popup too) goes away.
+        QTest::mouseMove(&kit.window(), QPoint(2, 2));
         if (!waitNoPopups() || !kit.waitFor([&] { return row(username) != nullptr; }))
             return false;
-        // Moving there first hides the tooltip of a button hovered before.
         QQuickItem* button = shown(QStringLiteral("userMenuButton"), row(username));
         if (!button)
             return false;

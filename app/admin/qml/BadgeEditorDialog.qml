@@ -10,7 +10,7 @@ import Zelvora.Admin
 // "@user rozetleri": the founder's and the developer's box, the custom
 // badges with delete marks and a field for a new one. Finishes with the new
 // list on "Kaydet", undefined otherwise; nothing is sent from here.
-Dialog {
+AdminDialog {
     id: dialog
 
     property string username
@@ -36,33 +36,10 @@ Dialog {
         Component.onCompleted: badges = dialog.initialBadges.slice()
     }
 
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.primary: Theme.materialPrimary
-    Material.accent: Theme.materialAccent
     title: "@" + username + " rozetleri"
-    modal: true
-    focus: true
-    dim: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: Overlay.overlay
-    // 380 for the content between the 24-pixel paddings.
-    width: Math.min(428, Overlay.overlay ? Overlay.overlay.width - 32 : 428)
-    padding: 24
-    topPadding: 8
     onOpened: newBadge.forceActiveFocus()
     onClosed: finished(outcome)
 
-    background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font: Style.headlineSmall
-        color: Style.colors.onSurface
-        padding: 24
-        bottomPadding: 8
-    }
     contentItem: ColumnLayout {
         objectName: "badgeEditor"
         spacing: 0
@@ -190,22 +167,11 @@ Dialog {
             Layout.bottomMargin: 16
             onClicked: dialog.finish(undefined)
         }
-        Button {
-            id: save
+        AdminFilledButton {
             objectName: "badgeSave"
             text: "Kaydet"
-            font.capitalization: Font.MixedCase
             Layout.rightMargin: 16
             Layout.bottomMargin: 16
-            contentItem: Label {
-                text: save.text
-                textFormat: Text.PlainText
-                font: Style.labelLarge
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                color: Style.colors.onPrimary
-            }
-            background: Rectangle { implicitHeight: 40; implicitWidth: 96; radius: 20; color: Style.colors.primary }
             onClicked: dialog.finish(editorModel.badges.slice())
         }
     }

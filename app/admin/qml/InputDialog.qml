@@ -9,7 +9,7 @@ import Zelvora.Theme
 // field order) when confirmed, undefined when cancelled or closed otherwise.
 // The confirm button follows `validator(texts)` on every keystroke; Enter
 // does not confirm. Open it through AdminUi.inputDialog.
-Dialog {
+AdminDialog {
     id: dialog
 
     property string message
@@ -51,36 +51,13 @@ Dialog {
     }
     onClosed: finished(outcome)
 
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.primary: Theme.materialPrimary
-    Material.accent: Theme.materialAccent
-    modal: true
-    focus: true
-    dim: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: Overlay.overlay
-    padding: 24
-    topPadding: 8
 
-    background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font: Style.headlineSmall
-        color: Style.colors.onSurface
-        padding: 24
-        bottomPadding: 8
-    }
     contentItem: ColumnLayout {
         objectName: "inputDialog"
         spacing: 0
-        implicitWidth: Math.min(380, Overlay.overlay ? Overlay.overlay.width - 96 : 380)
         Label {
             objectName: "inputDialogMessage"
             Layout.fillWidth: true
-            Layout.preferredWidth: 380
             visible: dialog.message.length > 0
             text: dialog.message
             textFormat: Text.PlainText
@@ -142,30 +119,13 @@ Dialog {
             Layout.bottomMargin: 16
             onClicked: dialog.finish(undefined)
         }
-        Button {
-            id: confirm
+        AdminFilledButton {
             objectName: "inputDialogConfirm"
             text: dialog.confirmLabel
+            destructive: dialog.destructive
             enabled: dialog.acceptable
-            font.capitalization: Font.MixedCase
             Layout.rightMargin: 16
             Layout.bottomMargin: 16
-            contentItem: Label {
-                text: confirm.text
-                textFormat: Text.PlainText
-                font: Style.labelLarge
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                color: !confirm.enabled ? Style.alpha(Style.colors.onSurface, 0.38)
-                     : dialog.destructive ? Style.colors.onError : Style.colors.onPrimary
-            }
-            background: Rectangle {
-                implicitHeight: 40
-                implicitWidth: 96
-                radius: 20
-                color: !confirm.enabled ? Style.alpha(Style.colors.onSurface, 0.12)
-                     : dialog.destructive ? Style.colors.error : Style.colors.primary
-            }
             onClicked: dialog.finish(dialog.texts.slice())
         }
     }

@@ -7,40 +7,20 @@ import Zelvora.Theme
 
 // "Şifre sıfırlandı": the temporary password as selectable text, "Kopyala"
 // (the dialog stays open) and "Tamam".
-Dialog {
+AdminDialog {
     id: dialog
 
     property string username
     property string password
     signal finished()
 
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.primary: Theme.materialPrimary
-    Material.accent: Theme.materialAccent
     title: "Şifre sıfırlandı"
-    modal: true
-    focus: true
-    dim: true
     closePolicy: Popup.CloseOnEscape
-    anchors.centerIn: Overlay.overlay
-    padding: 24
-    topPadding: 8
     onClosed: finished()
 
-    background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        font: Style.headlineSmall
-        color: Style.colors.onSurface
-        padding: 24
-        bottomPadding: 8
-    }
     contentItem: ColumnLayout {
         objectName: "passwordResultDialog"
         spacing: 0
-        implicitWidth: Math.min(380, Overlay.overlay ? Overlay.overlay.width - 96 : 380)
         Label {
             Layout.fillWidth: true
             text: "@" + dialog.username + " için geçici şifre:"
@@ -100,22 +80,11 @@ Dialog {
                 passwordText.deselect()
             }
         }
-        Button {
-            id: ok
+        AdminFilledButton {
             objectName: "passwordOk"
             text: "Tamam"
-            font.capitalization: Font.MixedCase
             Layout.rightMargin: 16
             Layout.bottomMargin: 16
-            contentItem: Label {
-                text: ok.text
-                textFormat: Text.PlainText
-                font: Style.labelLarge
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                color: Style.colors.onPrimary
-            }
-            background: Rectangle { implicitHeight: 40; implicitWidth: 96; radius: 20; color: Style.colors.primary }
             onClicked: dialog.close()
         }
     }
