@@ -215,9 +215,10 @@ TEST_F(AdminShellScreen, InputDialogFollowsItsValidatorAndEnterDoesNotConfirm) {
     loadHarness();
     QMetaObject::invokeMethod(kit.item(), "openDelete", Q_ARG(QVariant, QStringLiteral("ali")));
     ASSERT_TRUE(kit.waitFor([&] { return visible("inputDialogConfirm"); }));
-    kit.settle(300);
     QQuickItem* confirm = kit.findAnywhere(QStringLiteral("inputDialogConfirm"));
     QQuickItem* field = kit.findAnywhere(QStringLiteral("inputField0"));
+    // The focus moves once the dialog has opened (after its entrance).
+    kit.waitFor([&] { return field && field->hasActiveFocus(); });
     EXPECT_FALSE(confirm->isEnabled()) << "the empty name is rejected from the start";
     EXPECT_TRUE(field->hasActiveFocus()) << "the first field takes the focus";
     EXPECT_EQ(textOf("inputDialogMessage"),
@@ -236,8 +237,10 @@ TEST_F(AdminShellScreen, InputDialogFollowsItsValidatorAndEnterDoesNotConfirm) {
     EXPECT_EQ(result(), "none");
 
     QMetaObject::invokeMethod(kit.item(), "openDelete", Q_ARG(QVariant, QStringLiteral("ali")));
-    ASSERT_TRUE(kit.waitFor([&] { return visible("inputDialogConfirm"); }));
-    kit.settle(300);
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* f = kit.findAnywhere(QStringLiteral("inputField0"));
+        return visible("inputDialogConfirm") && f && f->hasActiveFocus();
+    }));
     kit.type(QStringLiteral(" ali "));
     ASSERT_TRUE(kit.click(QStringLiteral("inputDialogConfirm")));
     ASSERT_TRUE(kit.waitFor([&] { return result() != "pending"; }));
