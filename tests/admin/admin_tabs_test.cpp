@@ -533,6 +533,17 @@ TEST_F(AdminTabsTest, AnExistingObjectIsUsedOnlyWhenItHoldsTheSameBytes) {
         QString::fromLatin1(QCryptographicHash::hash("yeni kurulum", QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(snack.text(),
               "Kurulum-2.0.exe zaten yüklüydü, o dosya kullanılacak. Notları yazıp Yayınla'ya bas.");
+
+    // A read-back that breaks off is never taken for the object.
+    b.fake.route("POST", "/storage/v1/object/releases/Kurulum-2.0.exe",
+                 [duplicate](const RecordedRequest&) { return duplicate; });
+    const QStringList cut = failuresOfCutTransfers(
+        b.fake, "GET", stored, FakeReply::text("yeni kurulum", 200, "application/octet-stream"),
+        [&] { return admin.uploadReleaseFile(file, "Kurulum-2.0.exe"); });
+    for (const QString& failure : cut)
+        EXPECT_TRUE(failure == "AppError: İnternet bağlantısı koptu, tekrar dene." ||
+                    failure.startsWith("AppError: Sunucuda Kurulum-2.0.exe adıyla başka bir dosya var"))
+            << failure.toStdString();
 }
 
 // A random-access device of any length that makes its bytes up as they are

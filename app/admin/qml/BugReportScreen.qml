@@ -168,41 +168,15 @@ Rectangle {
                             font: Style.bodySmall
                             color: Style.colors.error
                         }
-                        Button {
+                        IconLabelButton {
                             objectName: "bugSend"
                             Layout.alignment: Qt.AlignRight
                             Layout.topMargin: 4
                             highlighted: true
                             enabled: !vm.busy
-                            font.capitalization: Font.MixedCase
+                            busy: vm.busy
+                            iconName: "send"
                             text: "Gönder"
-                            icon.width: 18
-                            icon.height: 18
-                            contentItem: Row {
-                                spacing: 8
-                                BusyIndicator {
-                                    visible: vm.busy
-                                    running: visible
-                                    width: 18
-                                    height: 18
-                                    padding: 0
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                                Icon {
-                                    visible: !vm.busy
-                                    name: "send"
-                                    size: 18
-                                    color: Style.colors.onPrimary
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                                Text {
-                                    text: "Gönder"
-                                    textFormat: Text.PlainText
-                                    font: Style.labelLarge
-                                    color: Style.colors.onPrimary
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                            }
                             onClicked: vm.submit(titleField.text, bodyField.text)
                         }
                     }
