@@ -69,7 +69,9 @@ protected:
 // ------------------------------------------------------------- announcements
 
 TEST_F(AdminTabsTest, BlankAnnouncementFieldsSendNothing) {
-    AnnouncementsTabModel tab(&admin, &snack, &session);
+    AdminAnnouncementsModel tab;
+    tab.setContext({&admin, &snack});
+    tab.setSession(&session);
     for (const auto& [title, body] :
          QList<QPair<QString, QString>>{{"  ", "metin"}, {"Başlık", " \n\t"}, {"", ""}})
         EXPECT_FALSE(runTask(tab.publishTask(title, body)));
@@ -82,8 +84,10 @@ TEST_F(AdminTabsTest, PublishSendsTheTrimmedRowThenReloadsTheListAndThenTheFeed)
     b.fake.route("GET", "/rest/v1/announcements", [](const RecordedRequest&) {
         return FakeReply::json(QJsonArray{announcementRow(5, "Bakım", true)});
     });
-    AnnouncementsTabModel tab(&admin, &snack, &session);
-    QSignalSpy published(&tab, &AnnouncementsTabModel::published);
+    AdminAnnouncementsModel tab;
+    tab.setContext({&admin, &snack});
+    tab.setSession(&session);
+    QSignalSpy published(&tab, &AdminAnnouncementsModel::published);
     tab.publish("  Bakım  ", "\n Cuma gecesi 22:00 \n");
     ASSERT_TRUE(waitUntil([&] { return published.count() == 1; }));
     EXPECT_EQ(b.fake.requestsTo("POST", "/rest/v1/announcements").first().json(),
@@ -97,7 +101,9 @@ TEST_F(AdminTabsTest, PublishSendsTheTrimmedRowThenReloadsTheListAndThenTheFeed)
 }
 
 TEST_F(AdminTabsTest, AFailedOrEmptyChangeReloadsNothing) {
-    AnnouncementsTabModel tab(&admin, &snack, &session);
+    AdminAnnouncementsModel tab;
+    tab.setContext({&admin, &snack});
+    tab.setSession(&session);
     // No row changed (gone, or filtered away by the server): an error, not a success.
     b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
     EXPECT_FALSE(runTask(tab.setActiveTask(5, false)));
@@ -123,36 +129,6 @@ TEST_F(AdminTabsTest, AFailedOrEmptyChangeReloadsNothing) {
     b.fake.enqueue("DELETE", "/rest/v1/announcements", FakeReply::json(QJsonArray{QJsonObject{{"id", 5}}}));
     EXPECT_TRUE(runTask(tab.deleteTask(5)));
     EXPECT_EQ(snack.text(), "Silindi.");
-}
-
-TEST_F(AdminTabsTest, AFailedReloadKeepsTheListAndALateAnswerIsDropped) {
-    AnnouncementsTabModel tab(&admin, &snack, &session);
-    b.fake.enqueue("GET", "/rest/v1/announcements", FakeReply::restError(500, "XX000", "Arıza"));
-    runTask(tab.load());
-    EXPECT_FALSE(tab.loaded());
-    EXPECT_EQ(tab.error(), "Arıza");
-    b.fake.enqueue("GET", "/rest/v1/announcements",
-                   FakeReply::json(QJsonArray{announcementRow(1, "İlk", true)}));
-    runTask(tab.load());
-    EXPECT_TRUE(tab.loaded());
-    EXPECT_TRUE(tab.error().isEmpty());
-    b.fake.enqueue("GET", "/rest/v1/announcements", FakeReply::restError(500, "XX000", "Arıza"));
-    runTask(tab.load());
-    EXPECT_TRUE(tab.error().isEmpty());
-    ASSERT_EQ(tab.rows().size(), 1);
-
-    // The older of two loads answers last: its rows never replace the newer ones.
-    b.fake.enqueue("GET", "/rest/v1/announcements",
-                   FakeReply::json(QJsonArray{announcementRow(1, "Eski", true)})
-                       .delayed(std::chrono::milliseconds(400)));
-    b.fake.enqueue("GET", "/rest/v1/announcements",
-                   FakeReply::json(QJsonArray{announcementRow(2, "Yeni", true)}));
-    tab.reload();
-    ASSERT_TRUE(b.fake.waitForRequests("GET", "/rest/v1/announcements", 4));
-    runTask(tab.load());
-    EXPECT_EQ(tab.rows().first().toMap().value("title"), "Yeni");
-    settle(std::chrono::milliseconds(600));
-    EXPECT_EQ(tab.rows().first().toMap().value("title"), "Yeni");
 }
 
 // --------------------------------------------------------------- bug reports
@@ -220,6 +196,22 @@ TEST_F(AdminTabsTest, BugReportSendsTheExactRowAndReloadsTheList) {
     EXPECT_FALSE(form.busy());
 }
 
+TEST_F(AdminTabsTest, BugReportsOfAnAccountLeaveWithIt) {
+    b.fake.enqueue("GET", "/rest/v1/bug_reports",
+                   FakeReply::json(QJsonArray{QJsonObject{{"id", 3},
+                                                          {"title", "Ders silinmiyor"},
+                                                          {"body", "x"},
+                                                          {"status", "open"},
+                                                          {"admin_note", QJsonValue::Null},
+                                                          {"created_at", "2026-03-01T08:30:00Z"}}}));
+    BugReportForm form(&updates, &session, &snack);
+    ASSERT_TRUE(waitUntil([&] { return form.reportRows().size() == 1; }));
+    runTask(b.client->signOut());
+    ASSERT_TRUE(waitUntil([&] { return !form.signedIn(); }));
+    EXPECT_FALSE(form.reportsLoaded());
+    EXPECT_TRUE(form.reportRows().isEmpty());
+}
+
 TEST_F(AdminTabsTest, BugStatusLabels) {
     const QList<QPair<QString, BugStatusLabel>> cases = {
         {"open", {"Açık", "primary"}},           {"working", {"İnceleniyor", "amber"}},
@@ -258,7 +250,8 @@ TEST_F(AdminTabsTest, AdminBugListFiltersOpenAndWorkingAndSavesANullNote) {
         return FakeReply::json(QJsonArray{QJsonObject{{"id", "u1"}, {"username", "ayse"}},
                                           QJsonObject{{"id", "u2"}, {"username", "veli"}}});
     });
-    AdminBugReportsModel tab(&admin, &snack);
+    AdminBugReportsModel tab;
+    tab.setContext({&admin, &snack});
     runTask(tab.load());
     const auto ids = [&] {
         QList<qint64> out;
@@ -328,7 +321,8 @@ protected:
 
 TEST_F(ComplaintsTest, ButtonsFollowTheStatusAndWhatIsKnownOfTheMessage) {
     serve("open");
-    MessageReportsModel tab(&admin, &snack);
+    MessageReportsModel tab;
+    tab.setContext({&admin, &snack});
     runTask(tab.load());
     struct Row {
         QString header, label;
@@ -356,7 +350,8 @@ TEST_F(ComplaintsTest, ButtonsFollowTheStatusAndWhatIsKnownOfTheMessage) {
 
 TEST_F(ComplaintsTest, DeleteRemovesTheMessageThenResolvesAndAFailedResolveLeavesItOpen) {
     serve("open");
-    MessageReportsModel tab(&admin, &snack);
+    MessageReportsModel tab;
+    tab.setContext({&admin, &snack});
     runTask(tab.load());
     b.fake.clearRequests();
     b.fake.enqueue("POST", "/rest/v1/rpc/admin_delete_message", FakeReply::json(QJsonValue::Null));
@@ -467,7 +462,8 @@ TEST_F(AdminTabsTest, UploadFillsTheFormFromTheFileName) {
     b.fake.route("POST", "/storage/v1/object/releases/*", [](const RecordedRequest& r) {
         return FakeReply::json(QJsonObject{{"Key", r.path.mid(QString("/storage/v1/object/").size())}});
     });
-    ReleasesTabModel tab(&admin, &snack);
+    ReleasesTabModel tab;
+    tab.setContext({&admin, &snack});
     tab.setNotes("Hata düzeltmeleri");
     tab.setMandatory(true);
     runTask(tab.uploadTask(dir.write("Kurulum-1.2.3.exe", "abc")));
@@ -500,7 +496,8 @@ TEST_F(AdminTabsTest, AnExistingObjectIsUsedOnlyWhenItHoldsTheSameBytes) {
                                                             {"error", "Duplicate"},
                                                             {"message", "The resource already exists"}},
                                                 400);
-    ReleasesTabModel tab(&admin, &snack);
+    ReleasesTabModel tab;
+    tab.setContext({&admin, &snack});
 
     b.fake.enqueue("POST", "/storage/v1/object/releases/Kurulum-2.0.exe", duplicate);
     b.fake.enqueue("GET", stored, FakeReply::text("eski kurulum", 200, "application/octet-stream"));
@@ -588,7 +585,8 @@ TEST_F(AdminTabsTest, ALargeFileIsHashedInBoundedPieces) {
 }
 
 TEST_F(AdminTabsTest, PublishAsksWithTheChannelAndSendsNullNotes) {
-    ReleasesTabModel tab(&admin, &snack);
+    ReleasesTabModel tab;
+    tab.setContext({&admin, &snack});
     tab.setVersion(" 1.0.11 ");
     tab.setUrl(" https://x/Kurulum-1.0.11.exe ");
     tab.setSha256(QString(64, 'A'));

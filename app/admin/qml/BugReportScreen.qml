@@ -95,7 +95,7 @@ Rectangle {
             FadeSlideIn {
                 width: parent.width
                 implicitHeight: formCard.implicitHeight
-                SectionCard {
+                AdminCard {
                     id: formCard
                     width: parent.width
                     padding: 20

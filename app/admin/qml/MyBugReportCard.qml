@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Zelvora.Ui
 
 // One of the user's own reports: title, status pill, date and the admin's note.
-SectionCard {
+AdminCard {
     id: card
     property var report: ({})
 
@@ -29,10 +29,10 @@ SectionCard {
                 font: Style.titleSmall
                 color: Style.colors.onSurface
             }
-            StatusPill {
+            StatusChip {
                 objectName: "myBugStatus"
                 label: card.report.label || ""
-                tint: card.toneColor(card.report.tone)
+                color: card.toneColor(card.report.tone)
             }
         }
         Text {

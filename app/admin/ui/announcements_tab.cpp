@@ -7,57 +7,34 @@
 
 namespace zv {
 
-AnnouncementsTabModel::AnnouncementsTabModel(QObject* parent) : AdminTabModel(parent) {}
+AdminAnnouncementsModel::AdminAnnouncementsModel(QObject* parent) : AdminSection(parent) {}
 
-AnnouncementsTabModel::AnnouncementsTabModel(AdminService* service, SnackBar* snackBar,
-                                             SessionController* session, QObject* parent)
-    : AdminTabModel(service, snackBar, parent), m_session(session), m_sessionInjected(true) {}
+void AdminAnnouncementsModel::setSession(SessionController* session) {
+    m_session = session;
+}
 
-SessionController* AnnouncementsTabModel::session() {
-    if (!m_session && !m_sessionInjected)
+SessionController* AdminAnnouncementsModel::session() {
+    if (!m_session)
         m_session = scopeFor<SessionController>(this, scope_names::session);
     return m_session;
 }
 
-QVariantList AnnouncementsTabModel::rows() const {
-    QVariantList out;
-    for (const AdminAnnouncement& a : m_items)
-        out << QVariantMap{{QStringLiteral("id"), a.id},
-                           {QStringLiteral("title"), a.title},
-                           {QStringLiteral("body"), a.body},
-                           {QStringLiteral("active"), a.active},
-                           {QStringLiteral("date"), formatDate(a.createdAt)},
-                           {QStringLiteral("tooltip"),
-                            a.active ? announcement_text::activeTip : announcement_text::inactiveTip}};
-    return out;
-}
-
-QCoro::Task<AdminTabModel::Commit> AnnouncementsTabModel::fetch(AdminService& service) {
-    QPointer<AnnouncementsTabModel> self(this);
+QCoro::Task<QVariant> AdminAnnouncementsModel::fetch(const AdminService& service) {
     const QList<AdminAnnouncement> items = co_await service.announcements();
-    Commit commit = [self, items] {
-        if (!self)
-            return;
-        self->m_items = items;
-        Q_EMIT self->rowsChanged();
-    };
-    co_return commit;
+    QVariantList rows;
+    for (const AdminAnnouncement& a : items)
+        rows << QVariantMap{{QStringLiteral("id"), a.id},
+                            {QStringLiteral("title"), a.title},
+                            {QStringLiteral("body"), a.body},
+                            {QStringLiteral("active"), a.active},
+                            {QStringLiteral("date"), formatDate(a.createdAt)},
+                            {QStringLiteral("tooltip"),
+                             a.active ? announcement_text::activeTip : announcement_text::inactiveTip}};
+    co_return rows;
 }
 
-namespace {
-QCoro::Task<void> reloadThenFeed(QPointer<AnnouncementsTabModel> self) {
-    if (self)
-        co_await self->reloadAndRefreshFeed();
-}
-} // namespace
-
-AdminTabModel::Step AnnouncementsTabModel::feedStep() {
-    QPointer<AnnouncementsTabModel> self(this);
-    return [self] { return reloadThenFeed(self); };
-}
-
-QCoro::Task<void> AnnouncementsTabModel::reloadAndRefreshFeed() {
-    QPointer<AnnouncementsTabModel> self(this);
+QCoro::Task<void> AdminAnnouncementsModel::reloadAndRefreshFeed() {
+    QPointer<AdminAnnouncementsModel> self(this);
     co_await load();
     if (!self)
         co_return;
@@ -65,33 +42,44 @@ QCoro::Task<void> AnnouncementsTabModel::reloadAndRefreshFeed() {
         co_await s->refreshAnnouncements();
 }
 
-QCoro::Task<bool> AnnouncementsTabModel::publishTask(QString title, QString body) {
+namespace {
+QCoro::Task<void> reloadThenFeed(QPointer<AdminAnnouncementsModel> self) {
+    if (self)
+        co_await self->reloadAndRefreshFeed();
+}
+} // namespace
+
+QCoro::Task<bool> AdminAnnouncementsModel::change(AdminAction action, std::optional<QString> successText) {
+    QPointer<AdminAnnouncementsModel> self(this);
+    AdminReload after = [self] { return reloadThenFeed(self); };
+    const AdminContext where = context();
+    co_return co_await runAdminAction(where, std::move(action), std::move(successText), std::move(after));
+}
+
+QCoro::Task<bool> AdminAnnouncementsModel::publishTask(QString title, QString body) {
     const QString t = title.trimmed();
     const QString b = body.trimmed();
     if (t.isEmpty() || b.isEmpty())
         co_return false;
-    Action action = [t, b](AdminService& s) { return s.publishAnnouncement(t, b); };
-    const QString success = announcement_text::published;
-    Step after = feedStep();
-    co_return co_await runAction(std::move(action), success, std::move(after));
+    AdminAction action = [t, b](const AdminService& s) { return s.publishAnnouncement(t, b); };
+    std::optional<QString> success = announcement_text::published;
+    co_return co_await change(std::move(action), std::move(success));
 }
 
-QCoro::Task<bool> AnnouncementsTabModel::setActiveTask(qint64 id, bool active) {
-    Action action = [id, active](AdminService& s) { return s.setAnnouncementActive(id, active); };
-    const QString success = QString();
-    Step after = feedStep();
-    co_return co_await runAction(std::move(action), success, std::move(after));
+QCoro::Task<bool> AdminAnnouncementsModel::setActiveTask(qint64 id, bool active) {
+    AdminAction action = [id, active](const AdminService& s) { return s.setAnnouncementActive(id, active); };
+    std::optional<QString> silent;
+    co_return co_await change(std::move(action), std::move(silent));
 }
 
-QCoro::Task<bool> AnnouncementsTabModel::deleteTask(qint64 id) {
-    Action action = [id](AdminService& s) { return s.deleteAnnouncement(id); };
-    const QString success = announcement_text::deleted;
-    Step after = feedStep();
-    co_return co_await runAction(std::move(action), success, std::move(after));
+QCoro::Task<bool> AdminAnnouncementsModel::deleteTask(qint64 id) {
+    AdminAction action = [id](const AdminService& s) { return s.deleteAnnouncement(id); };
+    std::optional<QString> success = announcement_text::deleted;
+    co_return co_await change(std::move(action), std::move(success));
 }
 
 namespace {
-QCoro::Task<void> publishAndTell(QPointer<AnnouncementsTabModel> self, QString title, QString body) {
+QCoro::Task<void> publishAndTell(QPointer<AdminAnnouncementsModel> self, QString title, QString body) {
     if (!self)
         co_return;
     const bool ok = co_await self->publishTask(title, body);
@@ -100,17 +88,15 @@ QCoro::Task<void> publishAndTell(QPointer<AnnouncementsTabModel> self, QString t
 }
 } // namespace
 
-void AnnouncementsTabModel::publish(const QString& title, const QString& body) {
+void AdminAnnouncementsModel::publish(const QString& title, const QString& body) {
     spawn(publishAndTell(this, title, body));
 }
 
-void AnnouncementsTabModel::setActive(qint64 id, bool active) {
-    // The switch shows the loaded value; refresh it so a refused change snaps back.
-    Q_EMIT rowsChanged();
+void AdminAnnouncementsModel::setActive(qint64 id, bool active) {
     spawn(setActiveTask(id, active));
 }
 
-void AnnouncementsTabModel::deleteAnnouncement(qint64 id) {
+void AdminAnnouncementsModel::deleteAnnouncement(qint64 id) {
     spawn(deleteTask(id));
 }
 

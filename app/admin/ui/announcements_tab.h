@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin/admin_service.h"
-#include "admin_tab_model.h"
+#include "admin/ui/admin_section.h"
 
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,19 +19,18 @@ inline const QString inactiveTip = QStringLiteral("Kapalı");
 
 // The announcements tab: the list, publishing, the on/off switch and delete.
 // After every change the list reloads, then the signed-in user's home feed.
-class AnnouncementsTabModel : public AdminTabModel {
+class AdminAnnouncementsModel : public AdminSection {
     Q_OBJECT
     QML_ELEMENT
     // {id, title, body, active, date, tooltip}, newest first.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
-    explicit AnnouncementsTabModel(QObject* parent = nullptr);
-    AnnouncementsTabModel(AdminService* service, SnackBar* snackBar, SessionController* session,
-                          QObject* parent = nullptr);
+    explicit AdminAnnouncementsModel(QObject* parent = nullptr);
 
-    QVariantList rows() const;
-    const QList<AdminAnnouncement>& announcements() const { return m_items; }
+    QVariantList rows() const { return value().toList(); }
+    // Tests hand in the session controller; screens use SessionScope's.
+    void setSession(SessionController* session);
 
     // Trimmed; a blank title or body sends nothing and answers false.
     QCoro::Task<bool> publishTask(QString title, QString body);
@@ -49,15 +48,13 @@ Q_SIGNALS:
     void published();
 
 protected:
-    QCoro::Task<Commit> fetch(AdminService& service) override;
+    QCoro::Task<QVariant> fetch(const AdminService& service) override;
 
 private:
     SessionController* session();
-    Step feedStep();
+    QCoro::Task<bool> change(AdminAction action, std::optional<QString> successText);
 
-    QList<AdminAnnouncement> m_items;
     QPointer<SessionController> m_session;
-    bool m_sessionInjected = false;
 };
 
 } // namespace zv

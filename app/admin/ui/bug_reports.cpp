@@ -40,12 +40,8 @@ QString adminBugStatusLabel(const QString& status) {
     return status;
 }
 
-QList<BugReport> unfinishedBugReports(const QList<BugReport>& reports) {
-    QList<BugReport> out;
-    for (const BugReport& r : reports)
-        if (r.status == QLatin1String("open") || r.status == QLatin1String("working"))
-            out << r;
-    return out;
+bool isUnfinishedBugStatus(const QString& status) {
+    return status == QLatin1String("open") || status == QLatin1String("working");
 }
 
 std::optional<QString> bugNoteToSend(const QString& field) {
@@ -77,10 +73,20 @@ void BugReportForm::componentComplete() {
 void BugReportForm::attach() {
     if (m_session)
         connect(m_session, &SessionController::changed, this, [this] {
+            // Another account's reports never stay on screen.
+            if (m_listUser != currentUser()) {
+                m_reports.reset();
+                m_error.reset();
+                m_listUser.clear();
+            }
             Q_EMIT changed();
             loadIfNeeded();
         });
     loadIfNeeded();
+}
+
+QString BugReportForm::currentUser() const {
+    return signedIn() ? m_session->userIdText() : QString();
 }
 
 bool BugReportForm::signedIn() const {
@@ -158,6 +164,7 @@ QCoro::Task<void> BugReportForm::reloadTask() {
     if (!m_service)
         co_return;
     QPointer<BugReportForm> self(this);
+    const QString user = currentUser();
     m_loading = true;
     std::optional<QString> failure;
     QList<MyBugReport> reports;
@@ -169,6 +176,12 @@ QCoro::Task<void> BugReportForm::reloadTask() {
     if (!self)
         co_return;
     m_loading = false;
+    if (user != currentUser()) {
+        // Signed out or switched meanwhile: this answer was for someone else.
+        loadIfNeeded();
+        co_return;
+    }
+    m_listUser = user;
     if (failure) {
         m_error = *failure;
     } else {
@@ -199,20 +212,16 @@ void BugReportForm::reload() {
 
 // ------------------------------------------------------------- admins' tab
 
-AdminBugReportsModel::AdminBugReportsModel(QObject* parent) : AdminTabModel(parent) {}
-
-AdminBugReportsModel::AdminBugReportsModel(AdminService* service, SnackBar* snackBar, QObject* parent)
-    : AdminTabModel(service, snackBar, parent) {}
+AdminBugReportsModel::AdminBugReportsModel(QObject* parent) : AdminSection(parent) {
+    connect(this, &AdminSection::changed, this, &AdminBugReportsModel::rowsChanged);
+}
 
 void AdminBugReportsModel::setOpenOnly(bool on) {
     if (m_openOnly == on)
         return;
     m_openOnly = on;
+    Q_EMIT openOnlyChanged();
     Q_EMIT rowsChanged();
-}
-
-QList<BugReport> AdminBugReportsModel::shown() const {
-    return m_openOnly ? unfinishedBugReports(m_reports) : m_reports;
 }
 
 QVariantList AdminBugReportsModel::statusOptions() const {
@@ -223,49 +232,50 @@ QVariantList AdminBugReportsModel::statusOptions() const {
 }
 
 QVariantList AdminBugReportsModel::rows() const {
+    const QVariantList all = value().toList();
+    if (!m_openOnly)
+        return all;
     QVariantList out;
-    for (const BugReport& r : shown()) {
-        QStringList meta{QLatin1Char('@') + m_usernames.value(r.userId, QStringLiteral("?")),
-                         formatDateTime(r.createdAt)};
-        if (r.appVersion)
-            meta << *r.appVersion;
-        const bool known = adminBugStatusLabel(r.status) != r.status;
-        out << QVariantMap{{QStringLiteral("id"), r.id},
-                           {QStringLiteral("title"), r.title},
-                           {QStringLiteral("body"), r.body},
-                           {QStringLiteral("status"), r.status},
-                           {QStringLiteral("statusLabel"), adminBugStatusLabel(r.status)},
-                           {QStringLiteral("amber"), r.status == QLatin1String("open")},
-                           {QStringLiteral("meta"), meta.join(QStringLiteral(" · "))},
-                           {QStringLiteral("choice"), known ? r.status : QStringLiteral("open")},
-                           {QStringLiteral("note"), r.adminNote.value_or(QString())}};
+    for (const QVariant& row : all) {
+        if (isUnfinishedBugStatus(row.toMap().value(QStringLiteral("status")).toString()))
+            out << row;
     }
     return out;
 }
 
-QCoro::Task<AdminTabModel::Commit> AdminBugReportsModel::fetch(AdminService& service) {
-    QPointer<AdminBugReportsModel> self(this);
+QCoro::Task<QVariant> AdminBugReportsModel::fetch(const AdminService& service) {
     const QList<BugReport> reports = co_await service.bugReports();
     QStringList ids;
     for (const BugReport& r : reports)
         ids << r.userId;
     const QHash<QString, QString> names = co_await service.usernames(ids);
-    Commit commit = [self, reports, names] {
-        if (!self)
-            return;
-        self->m_reports = reports;
-        self->m_usernames = names;
-        Q_EMIT self->rowsChanged();
-    };
-    co_return commit;
+    QVariantList rows;
+    for (const BugReport& r : reports) {
+        QStringList meta{QLatin1Char('@') + names.value(r.userId, QStringLiteral("?")),
+                         formatDateTime(r.createdAt)};
+        if (r.appVersion)
+            meta << *r.appVersion;
+        const bool known = adminBugStatusLabel(r.status) != r.status;
+        rows << QVariantMap{{QStringLiteral("id"), r.id},
+                            {QStringLiteral("title"), r.title},
+                            {QStringLiteral("body"), r.body},
+                            {QStringLiteral("status"), r.status},
+                            {QStringLiteral("statusLabel"), adminBugStatusLabel(r.status)},
+                            {QStringLiteral("amber"), r.status == QLatin1String("open")},
+                            {QStringLiteral("meta"), meta.join(QStringLiteral(" · "))},
+                            {QStringLiteral("choice"), known ? r.status : QStringLiteral("open")},
+                            {QStringLiteral("note"), r.adminNote.value_or(QString())}};
+    }
+    co_return rows;
 }
 
 QCoro::Task<bool> AdminBugReportsModel::saveTask(qint64 id, QString status, QString noteField) {
     const std::optional<QString> note = bugNoteToSend(noteField);
-    Action action = [id, status, note](AdminService& s) { return s.updateBugReport(id, status, note); };
-    const QString success = bug_text::updated;
-    Step after = reloadStep();
-    co_return co_await runAction(std::move(action), success, std::move(after));
+    AdminAction action = [id, status, note](const AdminService& s) {
+        return s.updateBugReport(id, status, note);
+    };
+    std::optional<QString> success = bug_text::updated;
+    co_return co_await runAction(std::move(action), std::move(success));
 }
 
 void AdminBugReportsModel::save(qint64 id, const QString& status, const QString& noteField) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/admin_service.h"
-#include "admin_tab_model.h"
+#include "admin/ui/admin_section.h"
 #include "core/update/update_service.h"
 
 #include <QHash>
@@ -38,8 +38,8 @@ BugStatusLabel bugStatusLabel(const QString& status);
 QList<QPair<QString, QString>> adminBugStatusLabels();
 // The admin label of a status; a status outside the four reads as itself.
 QString adminBugStatusLabel(const QString& status);
-// Open-only: "open" or "working", in the given order.
-QList<BugReport> unfinishedBugReports(const QList<BugReport>& reports);
+// What open-only keeps: "open" or "working".
+bool isUnfinishedBugStatus(const QString& status);
 // The note field as sent: trimmed, none when empty.
 std::optional<QString> bugNoteToSend(const QString& field);
 
@@ -102,6 +102,7 @@ private:
     void attach();
     void loadIfNeeded();
     void showSnack(const QString& text);
+    QString currentUser() const;
 
     QPointer<SessionController> m_session;
     UpdateService* m_service = nullptr;
@@ -110,16 +111,17 @@ private:
     bool m_busy = false;
     bool m_loading = false;
     std::optional<QList<MyBugReport>> m_reports;
+    QString m_listUser; // whose reports are held
     std::optional<QString> m_error;
     QString m_titleError;
     QString m_bodyError;
 };
 
 // The admins' tab "Hata raporları".
-class AdminBugReportsModel : public AdminTabModel {
+class AdminBugReportsModel : public AdminSection {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool openOnly READ openOnly WRITE setOpenOnly NOTIFY rowsChanged)
+    Q_PROPERTY(bool openOnly READ openOnly WRITE setOpenOnly NOTIFY openOnlyChanged)
     // {id, title, body, status, statusLabel, amber, meta, choice, note}, filtered.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     // [{value, label}] of the selector.
@@ -127,23 +129,24 @@ class AdminBugReportsModel : public AdminTabModel {
 
 public:
     explicit AdminBugReportsModel(QObject* parent = nullptr);
-    AdminBugReportsModel(AdminService* service, SnackBar* snackBar, QObject* parent = nullptr);
 
     bool openOnly() const { return m_openOnly; }
     void setOpenOnly(bool on);
+    // The loaded rows, only "open" and "working" ones while open-only is on.
     QVariantList rows() const;
     QVariantList statusOptions() const;
-    QList<BugReport> shown() const;
 
     QCoro::Task<bool> saveTask(qint64 id, QString status, QString noteField);
     Q_INVOKABLE void save(qint64 id, const QString& status, const QString& noteField);
 
+Q_SIGNALS:
+    void openOnlyChanged();
+    void rowsChanged();
+
 protected:
-    QCoro::Task<Commit> fetch(AdminService& service) override;
+    QCoro::Task<QVariant> fetch(const AdminService& service) override;
 
 private:
-    QList<BugReport> m_reports;
-    QHash<QString, QString> m_usernames;
     bool m_openOnly = true;
 };
 

@@ -45,71 +45,64 @@ QString auditSubtitle(const AuditEntry& entry) {
     return parts.join(QStringLiteral(" · "));
 }
 
-MessageReportsModel::MessageReportsModel(QObject* parent) : AdminTabModel(parent) {}
+MessageReportsModel::MessageReportsModel(QObject* parent) : AdminSection(parent) {}
 
-MessageReportsModel::MessageReportsModel(AdminService* service, SnackBar* snackBar, QObject* parent)
-    : AdminTabModel(service, snackBar, parent) {}
-
-QVariantList MessageReportsModel::rows() const {
-    QVariantList out;
-    for (const MessageReport& r : m_reports) {
-        const bool open = r.status == QLatin1String("open");
-        out << QVariantMap{
-            {QStringLiteral("id"), r.id},
-            {QStringLiteral("header"), complaintHeader(r, m_usernames)},
-            {QStringLiteral("statusLabel"), complaintStatusLabel(r.status)},
-            {QStringLiteral("amber"), open},
-            {QStringLiteral("snapshot"), r.snapshot},
-            {QStringLiteral("meta"),
-             QStringLiteral("Neden: ") + r.reason + QStringLiteral(" · ") + formatDateTime(r.createdAt)},
-            {QStringLiteral("open"), open},
-            {QStringLiteral("canDelete"), open && r.room.has_value() && r.messageId.has_value()}};
-    }
-    return out;
-}
-
-QCoro::Task<AdminTabModel::Commit> MessageReportsModel::fetch(AdminService& service) {
-    QPointer<MessageReportsModel> self(this);
+QCoro::Task<QVariant> MessageReportsModel::fetch(const AdminService& service) {
     const QList<MessageReport> reports = co_await service.messageReports();
-    const QHash<QString, QString> names = co_await service.usernames(complaintUserIds(reports));
-    Commit commit = [self, reports, names] {
-        if (!self)
-            return;
-        self->m_reports = reports;
-        self->m_usernames = names;
-        Q_EMIT self->rowsChanged();
-    };
-    co_return commit;
+    const QStringList ids = complaintUserIds(reports);
+    const QHash<QString, QString> names = co_await service.usernames(ids);
+    QVariantList rows;
+    for (const MessageReport& r : reports) {
+        const bool open = r.status == QLatin1String("open");
+        const bool deletable = open && r.room.has_value() && r.messageId.has_value();
+        rows << QVariantMap{{QStringLiteral("id"), r.id},
+                            {QStringLiteral("header"), complaintHeader(r, names)},
+                            {QStringLiteral("statusLabel"), complaintStatusLabel(r.status)},
+                            {QStringLiteral("amber"), open},
+                            {QStringLiteral("snapshot"), r.snapshot},
+                            {QStringLiteral("meta"), QStringLiteral("Neden: ") + r.reason +
+                                                         QStringLiteral(" · ") + formatDateTime(r.createdAt)},
+                            {QStringLiteral("open"), open},
+                            {QStringLiteral("canDelete"), deletable},
+                            {QStringLiteral("messageId"), deletable ? QVariant(*r.messageId) : QVariant()}};
+    }
+    co_return rows;
 }
 
 QCoro::Task<bool> MessageReportsModel::resolveTask(qint64 reportId, QString status) {
-    Action action = [reportId, status](AdminService& s) { return s.resolveReport(reportId, status); };
-    const QString success = QString();
-    Step after = reloadStep();
-    co_return co_await runAction(std::move(action), success, std::move(after));
+    AdminAction action = [reportId, status](const AdminService& s) {
+        return s.resolveReport(reportId, status);
+    };
+    std::optional<QString> silent;
+    co_return co_await runAction(std::move(action), std::move(silent));
 }
 
 QCoro::Task<bool> MessageReportsModel::deleteMessageTask(qint64 reportId) {
     std::optional<qint64> messageId;
-    for (const MessageReport& r : m_reports)
-        if (r.id == reportId && r.room)
-            messageId = r.messageId;
+    for (const QVariant& v : rows()) {
+        const QVariantMap row = v.toMap();
+        if (row.value(QStringLiteral("id")).toLongLong() == reportId &&
+            row.value(QStringLiteral("canDelete")).toBool())
+            messageId = row.value(QStringLiteral("messageId")).toLongLong();
+    }
     if (!messageId)
         co_return false;
     QPointer<MessageReportsModel> self(this);
     const qint64 mid = *messageId;
-    Action remove = [mid](AdminService& s) { return s.deleteMessage(mid); };
-    const QString silent;
-    Step noReload;
-    const bool removed = co_await runAction(std::move(remove), silent, std::move(noReload));
+    const AdminContext where = context();
+    AdminAction remove = [mid](const AdminService& s) { return s.deleteMessage(mid); };
+    // Neither a message nor a reload yet: the complaint is closed next.
+    std::optional<QString> silent;
+    AdminReload noReload;
+    const bool removed =
+        co_await runAdminAction(where, std::move(remove), std::move(silent), std::move(noReload));
     if (!removed || !self)
         co_return false;
-    Action close = [reportId](AdminService& s) {
+    AdminAction close = [reportId](const AdminService& s) {
         return s.resolveReport(reportId, QStringLiteral("resolved"));
     };
-    const QString success = complaint_text::messageDeleted;
-    Step after = reloadStep();
-    co_return co_await runAction(std::move(close), success, std::move(after));
+    std::optional<QString> success = complaint_text::messageDeleted;
+    co_return co_await self->runAction(std::move(close), std::move(success));
 }
 
 void MessageReportsModel::resolve(qint64 reportId, const QString& status) {
@@ -120,29 +113,15 @@ void MessageReportsModel::deleteMessage(qint64 reportId) {
     spawn(deleteMessageTask(reportId));
 }
 
-AuditLogModel::AuditLogModel(QObject* parent) : AdminTabModel(parent) {}
+AuditLogModel::AuditLogModel(QObject* parent) : AdminSection(parent) {}
 
-AuditLogModel::AuditLogModel(AdminService* service, SnackBar* snackBar, QObject* parent)
-    : AdminTabModel(service, snackBar, parent) {}
-
-QVariantList AuditLogModel::rows() const {
-    QVariantList out;
-    for (const AuditEntry& e : m_entries)
-        out << QVariantMap{{QStringLiteral("title"), auditTitle(e)},
-                           {QStringLiteral("subtitle"), auditSubtitle(e)}};
-    return out;
-}
-
-QCoro::Task<AdminTabModel::Commit> AuditLogModel::fetch(AdminService& service) {
-    QPointer<AuditLogModel> self(this);
+QCoro::Task<QVariant> AuditLogModel::fetch(const AdminService& service) {
     const QList<AuditEntry> entries = co_await service.auditLog();
-    Commit commit = [self, entries] {
-        if (!self)
-            return;
-        self->m_entries = entries;
-        Q_EMIT self->rowsChanged();
-    };
-    co_return commit;
+    QVariantList rows;
+    for (const AuditEntry& e : entries)
+        rows << QVariantMap{{QStringLiteral("title"), auditTitle(e)},
+                            {QStringLiteral("subtitle"), auditSubtitle(e)}};
+    co_return rows;
 }
 
 } // namespace zv

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/admin_service.h"
-#include "admin_tab_model.h"
+#include "admin/ui/admin_section.h"
 
 #include <QHash>
 #include <QVariantList>
@@ -25,18 +25,15 @@ QString auditTitle(const AuditEntry& entry);
 QString auditSubtitle(const AuditEntry& entry);
 
 // The tab "Şikayetler".
-class MessageReportsModel : public AdminTabModel {
+class MessageReportsModel : public AdminSection {
     Q_OBJECT
     QML_ELEMENT
-    // {id, header, statusLabel, amber, snapshot, meta, open, canDelete}
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // {id, header, statusLabel, amber, snapshot, meta, open, canDelete, messageId}
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
     explicit MessageReportsModel(QObject* parent = nullptr);
-    MessageReportsModel(AdminService* service, SnackBar* snackBar, QObject* parent = nullptr);
-
-    QVariantList rows() const;
-    const QList<MessageReport>& reports() const { return m_reports; }
+    QVariantList rows() const { return value().toList(); }
 
     // status: "resolved" or "dismissed".
     QCoro::Task<bool> resolveTask(qint64 reportId, QString status);
@@ -47,30 +44,22 @@ public:
     Q_INVOKABLE void deleteMessage(qint64 reportId);
 
 protected:
-    QCoro::Task<Commit> fetch(AdminService& service) override;
-
-private:
-    QList<MessageReport> m_reports;
-    QHash<QString, QString> m_usernames;
+    QCoro::Task<QVariant> fetch(const AdminService& service) override;
 };
 
 // The tab "Kayıtlar": read only.
-class AuditLogModel : public AdminTabModel {
+class AuditLogModel : public AdminSection {
     Q_OBJECT
     QML_ELEMENT
     // {title, subtitle}
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
     explicit AuditLogModel(QObject* parent = nullptr);
-    AuditLogModel(AdminService* service, SnackBar* snackBar, QObject* parent = nullptr);
-    QVariantList rows() const;
+    QVariantList rows() const { return value().toList(); }
 
 protected:
-    QCoro::Task<Commit> fetch(AdminService& service) override;
-
-private:
-    QList<AuditEntry> m_entries;
+    QCoro::Task<QVariant> fetch(const AdminService& service) override;
 };
 
 } // namespace zv

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/ui/date_format.h"
+#include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"
 
 #include <QFileInfo>
@@ -74,10 +75,12 @@ void ReleasesTabModel::setFilePicker(FilePicker picker) {
     filePicker() = std::move(picker);
 }
 
-ReleasesTabModel::ReleasesTabModel(QObject* parent) : AdminTabModel(parent) {}
+ReleasesTabModel::ReleasesTabModel(QObject* parent) : AdminSection(parent) {}
 
-ReleasesTabModel::ReleasesTabModel(AdminService* service, SnackBar* snackBar, QObject* parent)
-    : AdminTabModel(service, snackBar, parent) {}
+void ReleasesTabModel::showMessage(const QString& text) {
+    if (SnackBar* snack = context().snack)
+        snack->show(text);
+}
 
 #define ZV_FORM_SETTER(name, member, type)                                                                   \
     void ReleasesTabModel::name(type v) {                                                                    \
@@ -102,13 +105,14 @@ QVariantList ReleasesTabModel::channelOptions() const {
     return out;
 }
 
-QVariantList ReleasesTabModel::rows() const {
-    QVariantList out;
-    for (const AppRelease& r : m_releases) {
+QCoro::Task<QVariant> ReleasesTabModel::fetch(const AdminService& service) {
+    const QList<AppRelease> releases = co_await service.releases();
+    QVariantList rows;
+    for (const AppRelease& r : releases) {
         QStringList parts{releaseChannelLabel(r.channel), formatDateTime(r.createdAt)};
         if (r.notes && !r.notes->isEmpty())
             parts << *r.notes;
-        out << QVariantMap{
+        rows << QVariantMap{
             {QStringLiteral("id"), r.id},
             {QStringLiteral("title"),
              QStringLiteral("v") + r.version + (r.mandatory ? QStringLiteral(" · zorunlu") : QString())},
@@ -117,23 +121,11 @@ QVariantList ReleasesTabModel::rows() const {
             {QStringLiteral("tooltip"),
              r.active ? QStringLiteral("Yayında (kapatmak için dokun)") : QStringLiteral("Kapalı")}};
     }
-    return out;
-}
-
-QCoro::Task<AdminTabModel::Commit> ReleasesTabModel::fetch(AdminService& service) {
-    QPointer<ReleasesTabModel> self(this);
-    const QList<AppRelease> releases = co_await service.releases();
-    Commit commit = [self, releases] {
-        if (!self)
-            return;
-        self->m_releases = releases;
-        Q_EMIT self->rowsChanged();
-    };
-    co_return commit;
+    co_return rows;
 }
 
 QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
-    AdminService* admin = service();
+    const AdminService* admin = context().service;
     if (!admin || path.isEmpty() || !m_uploadingName.isEmpty())
         co_return;
     QPointer<ReleasesTabModel> self(this);
@@ -165,7 +157,7 @@ QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
     m_uploadingName.clear();
     Q_EMIT formChanged();
     if (message)
-        showSnack(*message);
+        showMessage(*message);
 }
 
 namespace {
@@ -207,7 +199,7 @@ QString ReleasesTabModel::confirmMessage() const {
 QCoro::Task<bool> ReleasesTabModel::publishTask() {
     const QString problem = validationError();
     if (!problem.isEmpty()) {
-        showSnack(problem);
+        showMessage(problem);
         co_return false;
     }
     QPointer<ReleasesTabModel> self(this);
@@ -216,12 +208,11 @@ QCoro::Task<bool> ReleasesTabModel::publishTask() {
     const std::optional<QString> notes =
         notesText.isEmpty() ? std::nullopt : std::optional<QString>(notesText);
     const bool mandatory = m_mandatory;
-    Action action = [=](AdminService& s) {
+    AdminAction action = [=](const AdminService& s) {
         return s.publishRelease(channel, version, url, sha, notes, mandatory);
     };
-    const QString success = QStringLiteral("v") + version + QStringLiteral(" yayınlandı.");
-    Step after = reloadStep();
-    const bool ok = co_await runAction(std::move(action), success, std::move(after));
+    std::optional<QString> success = QStringLiteral("v") + version + QStringLiteral(" yayınlandı.");
+    const bool ok = co_await runAction(std::move(action), std::move(success));
     if (ok && self) {
         m_version.clear();
         m_url.clear();
@@ -238,14 +229,12 @@ void ReleasesTabModel::publish() {
 }
 
 QCoro::Task<bool> ReleasesTabModel::setActiveTask(qint64 id, bool active) {
-    Action action = [id, active](AdminService& s) { return s.setReleaseActive(id, active); };
-    const QString success = QString();
-    Step after = reloadStep();
-    co_return co_await runAction(std::move(action), success, std::move(after));
+    AdminAction action = [id, active](const AdminService& s) { return s.setReleaseActive(id, active); };
+    std::optional<QString> silent;
+    co_return co_await runAction(std::move(action), std::move(silent));
 }
 
 void ReleasesTabModel::setActive(qint64 id, bool active) {
-    Q_EMIT rowsChanged(); // the switch shows the loaded value until the reload
     spawn(setActiveTask(id, active));
 }
 

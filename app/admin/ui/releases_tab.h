@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/admin_service.h"
-#include "admin_tab_model.h"
+#include "admin/ui/admin_section.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -26,7 +26,7 @@ QString releaseChannelLabel(const QString& channel);
 QString validateReleaseForm(const QString& version, const QString& url, const QString& sha256);
 
 // The tab "Sürümler": the publish form filled by an upload, and the list.
-class ReleasesTabModel : public AdminTabModel {
+class ReleasesTabModel : public AdminSection {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString channel READ channel WRITE setChannel NOTIFY formChanged)
@@ -40,7 +40,7 @@ class ReleasesTabModel : public AdminTabModel {
     // [{value, label}] of the channel selector.
     Q_PROPERTY(QVariantList channelOptions READ channelOptions CONSTANT)
     // {id, title, subtitle, active, tooltip}
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
     // Picks the file to upload: its path, or none when cancelled. Unset (the
@@ -49,7 +49,6 @@ public:
     static void setFilePicker(FilePicker picker);
 
     explicit ReleasesTabModel(QObject* parent = nullptr);
-    ReleasesTabModel(AdminService* service, SnackBar* snackBar, QObject* parent = nullptr);
 
     QString channel() const { return m_channel; }
     void setChannel(const QString& v);
@@ -65,7 +64,7 @@ public:
     void setNotes(const QString& v);
     QString uploadingName() const { return m_uploadingName; }
     QVariantList channelOptions() const;
-    QVariantList rows() const;
+    QVariantList rows() const { return value().toList(); }
 
     // Hashes and uploads the file, then fills channel, version (when the name
     // holds one), address and SHA-256; notes and the mandatory flag stay.
@@ -77,7 +76,7 @@ public:
     Q_INVOKABLE QString validationError() const;
     Q_INVOKABLE QString confirmTitle() const;
     Q_INVOKABLE QString confirmMessage() const;
-    Q_INVOKABLE void showMessage(const QString& text) { showSnack(text); }
+    Q_INVOKABLE void showMessage(const QString& text);
     // After the admin confirmed: publishes; on success the form clears (the channel stays).
     QCoro::Task<bool> publishTask();
     Q_INVOKABLE void publish();
@@ -89,13 +88,12 @@ Q_SIGNALS:
     void pickRequested();
 
 protected:
-    QCoro::Task<Commit> fetch(AdminService& service) override;
+    QCoro::Task<QVariant> fetch(const AdminService& service) override;
 
 private:
     QString m_channel = QStringLiteral("windows");
     bool m_mandatory = false;
     QString m_version, m_url, m_sha256, m_notes, m_uploadingName;
-    QList<AppRelease> m_releases;
 };
 
 } // namespace zv

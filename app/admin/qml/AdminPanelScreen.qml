@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zelvora.Ui
+import Zelvora.Admin
+
+// "Yönetim paneli": a page over the shell with eight tabs. Only the shown
+// tab's page exists: switching or swiping away discards it, and coming back
+// builds it anew, which loads its data again. Rights are the server's business.
+Rectangle {
+    id: screen
+    objectName: "adminPanel"
+    color: Style.colors.surface
+
+    readonly property var tabs: AdminRules.tabs()
+    property alias currentIndex: tabBar.currentIndex
+    readonly property Item currentPage: {
+        var loader = body.itemAt(body.currentIndex)
+        return loader ? loader.item : null
+    }
+
+    Item {
+        id: titleBar
+        width: parent.width
+        height: 56
+        IconButton {
+            id: back
+            objectName: "adminBack"
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "back"
+            tooltip: "Geri"
+            onClicked: Navigator.pop()
+        }
+        Text {
+            objectName: "adminTitle"
+            anchors.left: back.right
+            anchors.leftMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Yönetim paneli"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: Style.appBar.titleFont
+            color: Style.appBar.titleColor
+        }
+    }
+
+    TabBar {
+        id: tabBar
+        objectName: "adminTabBar"
+        anchors.top: titleBar.bottom
+        width: parent.width
+        // Tabs keep their own widths, packed to the start; the bar scrolls
+        // sideways when the window is narrow.
+        Material.background: Style.colors.surface
+        Material.accent: Style.colors.primary
+        background: Rectangle {
+            color: Style.colors.surface
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Style.colors.outlineVariant
+            }
+        }
+        Repeater {
+            model: screen.tabs
+            TabButton {
+                id: tabButton
+                required property var modelData
+                required property int index
+                objectName: "adminTab" + index
+                width: implicitWidth
+                text: modelData.label
+                font.capitalization: Font.MixedCase
+                leftPadding: 16
+                rightPadding: 16
+                readonly property color tint: tabBar.currentIndex === index ? Style.colors.primary
+                                                                           : Style.colors.onSurfaceVariant
+                contentItem: Row {
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: tabButton.modelData.icon
+                        size: 20
+                        color: tabButton.tint
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tabButton.text
+                        textFormat: Text.PlainText
+                        font: Style.labelLarge
+                        color: tabButton.tint
+                    }
+                }
+            }
+        }
+    }
+
+    SwipeView {
+        id: body
+        objectName: "adminBody"
+        anchors.top: tabBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        currentIndex: tabBar.currentIndex
+        onCurrentIndexChanged: tabBar.currentIndex = currentIndex
+
+        Repeater {
+            model: screen.tabs
+            Loader {
+                id: tabLoader
+                required property var modelData
+                required property int index
+                objectName: "adminTabPage" + index
+                // Only the shown tab lives.
+                active: SwipeView.isCurrentItem
+                readonly property url page: Ui.screen(modelData.page)
+                source: !active ? "" : page.toString().length > 0 ? page : "AdminTabSeam.qml"
+            }
+        }
+    }
+}

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Theme
+
+// A dialog of text fields. Finishes with the fields' texts (untrimmed, in
+// field order) when confirmed, undefined when cancelled or closed otherwise.
+// The confirm button follows `validator(texts)` on every keystroke; Enter
+// does not confirm. Open it through AdminUi.inputDialog.
+Dialog {
+    id: dialog
+
+    property string message
+    property string confirmLabel: "Tamam"
+    property bool destructive: false
+    // InputFieldSpec objects or plain objects {label, initialText, footnote, ...}.
+    property var fields: []
+    // function (texts) -> bool; null accepts always.
+    property var validator: null
+    // The fields' current texts.
+    property var texts: []
+    readonly property bool acceptable: dialog.validator ? dialog.validator(dialog.texts) === true : true
+    property var outcome: undefined
+    signal finished(var result)
+
+    function fieldValue(spec, name, fallback) {
+        return spec && spec[name] !== undefined && spec[name] !== null ? spec[name] : fallback
+    }
+    function setText(index, text) {
+        var t = dialog.texts.slice()
+        t[index] = text
+        dialog.texts = t
+    }
+    function finish(value) {
+        outcome = value
+        close()
+    }
+
+    Component.onCompleted: {
+        var t = []
+        for (var i = 0; i < fields.length; ++i)
+            t.push(String(fieldValue(fields[i], "initialText", "")))
+        texts = t
+    }
+    onOpened: {
+        var first = fieldRepeater.itemAt(0)
+        if (first)
+            first.field.forceActiveFocus()
+    }
+    onClosed: finished(outcome)
+
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.primary: Theme.materialPrimary
+    Material.accent: Theme.materialAccent
+    modal: true
+    focus: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    padding: 24
+    topPadding: 8
+
+    background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+    }
+    contentItem: ColumnLayout {
+        objectName: "inputDialog"
+        spacing: 0
+        implicitWidth: Math.min(380, Overlay.overlay ? Overlay.overlay.width - 96 : 380)
+        Label {
+            objectName: "inputDialogMessage"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 380
+            visible: dialog.message.length > 0
+            text: dialog.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Style.bodyMedium
+            color: Style.colors.onSurfaceVariant
+        }
+        Item { visible: dialog.message.length > 0; implicitHeight: 12 }
+        Repeater {
+            id: fieldRepeater
+            model: dialog.fields.length
+            delegate: ColumnLayout {
+                id: fieldBox
+                required property int index
+                readonly property var spec: dialog.fields[index]
+                property alias field: input
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                spacing: 4
+                Label {
+                    Layout.fillWidth: true
+                    text: dialog.fieldValue(fieldBox.spec, "label", "")
+                    textFormat: Text.PlainText
+                    font: Style.labelMedium
+                    color: input.activeFocus ? Style.colors.primary : Style.colors.onSurfaceVariant
+                }
+                TextField {
+                    id: input
+                    objectName: "inputField" + fieldBox.index
+                    Layout.fillWidth: true
+                    text: dialog.fieldValue(fieldBox.spec, "initialText", "")
+                    inputMethodHints: dialog.fieldValue(fieldBox.spec, "inputMethodHints", Qt.ImhNone)
+                    echoMode: dialog.fieldValue(fieldBox.spec, "echoMode", TextInput.Normal)
+                    maximumLength: dialog.fieldValue(fieldBox.spec, "maximumLength", 32767)
+                    validator: dialog.fieldValue(fieldBox.spec, "textValidator", null)
+                    selectByMouse: true
+                    onTextChanged: dialog.setText(fieldBox.index, text)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: dialog.fieldValue(fieldBox.spec, "footnote", "")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Style.bodySmall
+                    color: Style.colors.onSurfaceVariant
+                }
+            }
+        }
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "inputDialogCancel"
+            text: "Vazgeç"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            onClicked: dialog.finish(undefined)
+        }
+        Button {
+            id: confirm
+            objectName: "inputDialogConfirm"
+            text: dialog.confirmLabel
+            enabled: dialog.acceptable
+            font.capitalization: Font.MixedCase
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 16
+            contentItem: Label {
+                text: confirm.text
+                textFormat: Text.PlainText
+                font: Style.labelLarge
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: !confirm.enabled ? Style.alpha(Style.colors.onSurface, 0.38)
+                     : dialog.destructive ? Style.colors.onError : Style.colors.onPrimary
+            }
+            background: Rectangle {
+                implicitHeight: 40
+                implicitWidth: 96
+                radius: 20
+                color: !confirm.enabled ? Style.alpha(Style.colors.onSurface, 0.12)
+                     : dialog.destructive ? Style.colors.error : Style.colors.primary
+            }
+            onClicked: dialog.finish(dialog.texts.slice())
+        }
+    }
+}

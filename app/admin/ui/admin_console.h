@@ -1,0 +1,89 @@
+#pragma once
+
+#include "admin/admin_service.h"
+
+#include <QCoroTask>
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+class SnackBar;
+
+// What a console control needs from its surroundings: the one admin service
+// and the window's snack bar. Screens take it from their engine; tests build
+// it directly.
+struct AdminContext {
+    const AdminService* service = nullptr;
+    QPointer<SnackBar> snack;
+
+    // From the engine a QML-created object lives in (AdminScope and the
+    // snack bar); empty outside an engine.
+    static AdminContext of(const QObject* qmlObject);
+};
+
+using AdminAction = std::function<QCoro::Task<void>(const AdminService&)>;
+using AdminReload = std::function<QCoro::Task<void>()>;
+
+// The text a console control shows for a failure: the AppError's own text;
+// anything else that slipped past the service (a malformed reply) becomes a
+// Turkish text too, with a debug line naming its type, so nothing vanishes.
+QString adminFailureText(std::exception_ptr failure);
+
+// Runs one admin action: on success shows the success text (when given) for
+// 4 s and awaits the reload; on failure shows the failure's text for 4 s and
+// does not reload. True when the action succeeded.
+QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action,
+                                 std::optional<QString> successText = std::nullopt, AdminReload reload = {});
+
+// 10 characters, each drawn uniformly from the 55 characters that cannot be
+// mistaken for one another, from libsodium's random source.
+QString generateTemporaryPassword();
+inline constexpr int kTemporaryPasswordLength = 10;
+// a–z without i, l, o; A–Z without I, O; 2–9.
+QString temporaryPasswordAlphabet();
+
+// Validators of the console's input dialogs (texts in field order).
+bool temporaryPasswordAccepted(const QStringList& texts);
+bool deleteConfirmationAccepted(const QStringList& texts, const QString& username);
+
+struct AdminTab {
+    QString icon;
+    QString label;
+    QString page; // resource path of the tab's screen
+};
+// The console's eight tabs in order.
+QList<AdminTab> adminTabs();
+
+// The console's rules for QML.
+class AdminRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit AdminRules(QObject* parent = nullptr) : QObject(parent) {}
+
+    // [{icon, label, page}], page as a resource path.
+    Q_INVOKABLE QVariantList tabs() const;
+    Q_INVOKABLE QString generateTemporaryPassword() const { return zv::generateTemporaryPassword(); }
+    Q_INVOKABLE bool temporaryPasswordAccepted(const QStringList& texts) const {
+        return zv::temporaryPasswordAccepted(texts);
+    }
+    Q_INVOKABLE bool deleteConfirmationAccepted(const QStringList& texts, const QString& username) const {
+        return zv::deleteConfirmationAccepted(texts, username);
+    }
+    // Puts a text on the clipboard (the temporary password's "Kopyala").
+    Q_INVOKABLE void copyText(const QString& text) const;
+};
+
+} // namespace zv
