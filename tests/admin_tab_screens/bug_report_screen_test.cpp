@@ -2,6 +2,7 @@
 // checks, a send and the list of the user's reports with the admins' notes.
 #include "support/run_task.h"
 #include "support/screen/screen_kit.h"
+#include "themed_screen.h"
 
 #include "core/ui/snack_bar.h"
 #include "shell/root/qml_modules.h"
@@ -15,7 +16,10 @@ namespace zv {
 namespace {
 
 using test::FakeReply;
+using test::itemNamed;
+using test::loadThemed;
 using test::ScreenKit;
+using test::textOf;
 
 QJsonObject report(int id, const QString& title, const QString& status, const QJsonValue& note) {
     return {{"id", id},           {"title", title},
@@ -30,35 +34,21 @@ const QJsonArray kReports = {
     report(1, "Giriş ekranı donuyor", "open", QJsonValue::Null),
 };
 
-// Repeater rows are not QObject children of the page: walk the item tree.
-QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = itemNamed(child, name))
-            return found;
-    return nullptr;
-}
-
-QString textOf(QQuickItem* item) {
-    return item ? item->property("text").toString() : QString();
-}
-
 TEST(BugReportScreen, SignedOutShowsOnlyTheSignInPrompt) {
     ScreenKit kit;
-    QQuickItem* page = kit.load("Zelvora/Admin/BugReportScreen.qml");
+    test::TempDir dir;
+    QQuickItem* page = loadThemed(kit, dir, "Zelvora/Admin/BugReportScreen.qml");
     ASSERT_TRUE(page);
     kit.settle();
-    EXPECT_TRUE(kit.find("bugSignInPrompt")->isVisible());
-    EXPECT_FALSE(kit.find("bugSend")->isVisible());
+    EXPECT_TRUE(itemNamed(kit.item(), "bugSignInPrompt")->isVisible());
+    EXPECT_FALSE(itemNamed(kit.item(), "bugSend")->isVisible());
     EXPECT_TRUE(kit.backend().requestsTo("GET", "/rest/v1/bug_reports").isEmpty());
     kit.picture("bug-report-signed-out");
 }
 
 TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
     ScreenKit kit;
+    test::TempDir dir;
     const QString userId = kit.signIn("ali");
     auto reports = std::make_shared<QJsonArray>(kReports);
     kit.backend().route("GET", "/rest/v1/bug_reports",
@@ -70,10 +60,10 @@ TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
         reports->prepend(row);
         return FakeReply::empty(201);
     });
-    QQuickItem* page = kit.load("Zelvora/Admin/BugReportScreen.qml");
+    QQuickItem* page = loadThemed(kit, dir, "Zelvora/Admin/BugReportScreen.qml");
     ASSERT_TRUE(page);
     ASSERT_TRUE(kit.waitFor([&] { return itemNamed(page, "myBugReport4") != nullptr; }));
-    EXPECT_FALSE(kit.find("bugSignInPrompt")->isVisible());
+    EXPECT_FALSE(itemNamed(kit.item(), "bugSignInPrompt")->isVisible());
     // Titles and notes are plain text; a note of blanks shows no box.
     QQuickItem* second = itemNamed(page, "myBugReport3");
     EXPECT_EQ(itemNamed(second, "myBugTitle")->property("textFormat").toInt(), Qt::PlainText);
@@ -82,21 +72,22 @@ TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
     EXPECT_FALSE(itemNamed(itemNamed(page, "myBugReport2"), "myBugNote")->isVisible());
 
     // Nothing is checked before the first press; then too-short texts are named.
-    EXPECT_FALSE(kit.find("bugTitleError")->isVisible());
-    ASSERT_TRUE(kit.click("bugTitle"));
+    EXPECT_FALSE(itemNamed(kit.item(), "bugTitleError")->isVisible());
+    ASSERT_TRUE(kit.click(itemNamed(kit.item(), "bugTitle")));
     kit.type("  abc ");
-    ASSERT_TRUE(kit.click("bugBody"));
+    ASSERT_TRUE(kit.click(itemNamed(kit.item(), "bugBody")));
     kit.type("kısa");
-    ASSERT_TRUE(kit.click("bugSend"));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.find("bugTitleError")->isVisible(); }));
-    EXPECT_EQ(textOf(kit.find("bugTitleError")), "En az 4 karakter");
-    EXPECT_EQ(textOf(kit.find("bugBodyError")), "En az 10 karakter");
+    ASSERT_TRUE(kit.click(itemNamed(kit.item(), "bugSend")));
+    ASSERT_TRUE(kit.waitFor([&] { return itemNamed(kit.item(), "bugTitleError")->isVisible(); }));
+    EXPECT_EQ(textOf(itemNamed(kit.item(), "bugTitleError")), "En az 4 karakter");
+    EXPECT_EQ(textOf(itemNamed(kit.item(), "bugBodyError")), "En az 10 karakter");
     EXPECT_TRUE(kit.backend().requestsTo("POST", "/rest/v1/bug_reports").isEmpty());
     kit.pictures("bug-report-form-errors");
 
-    kit.find("bugTitle")->setProperty("text", "  Sınav takvimi açılmıyor ");
-    kit.find("bugBody")->setProperty("text", "Araçlar > Sınav takvimi'ne basınca sayfa boş kalıyor.");
-    ASSERT_TRUE(kit.click("bugSend"));
+    itemNamed(kit.item(), "bugTitle")->setProperty("text", "  Sınav takvimi açılmıyor ");
+    itemNamed(kit.item(), "bugBody")
+        ->setProperty("text", "Araçlar > Sınav takvimi'ne basınca sayfa boş kalıyor.");
+    ASSERT_TRUE(kit.click(itemNamed(kit.item(), "bugSend")));
     ASSERT_TRUE(kit.waitFor([&] { return itemNamed(page, "myBugReport5") != nullptr; }));
     const QJsonObject sent = kit.backend().lastRequestTo("POST", "/rest/v1/bug_reports").json().toObject();
     EXPECT_EQ(sent, (QJsonObject{{"user_id", userId},
@@ -105,21 +96,22 @@ TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
                                  {"app_version", "1.0.10 (windows)"},
                                  {"status", "open"}}));
     EXPECT_EQ(SnackBar::of(&kit.engine())->text(), "Teşekkürler! Raporun yöneticilere iletildi.");
-    EXPECT_TRUE(textOf(kit.find("bugTitle")).isEmpty());
-    EXPECT_TRUE(textOf(kit.find("bugBody")).isEmpty());
-    EXPECT_FALSE(kit.find("bugTitleError")->isVisible());
+    EXPECT_TRUE(textOf(itemNamed(kit.item(), "bugTitle")).isEmpty());
+    EXPECT_TRUE(textOf(itemNamed(kit.item(), "bugBody")).isEmpty());
+    EXPECT_FALSE(itemNamed(kit.item(), "bugTitleError")->isVisible());
     kit.pictures("bug-report");
 }
 
 TEST(BugReportScreen, AFailedLoadShowsItsTextUnderTheHeading) {
     ScreenKit kit;
+    test::TempDir dir;
     kit.signIn("ali");
     kit.backend().route("GET", "/rest/v1/bug_reports", [](const test::RecordedRequest&) {
         return FakeReply::restError(500, "XX000", "Rapor tablosu bulunamadı");
     });
-    ASSERT_TRUE(kit.load("Zelvora/Admin/BugReportScreen.qml"));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.find("bugListError")->isVisible(); }));
-    EXPECT_EQ(textOf(kit.find("bugListError")), "Rapor tablosu bulunamadı");
+    ASSERT_TRUE(loadThemed(kit, dir, "Zelvora/Admin/BugReportScreen.qml"));
+    ASSERT_TRUE(kit.waitFor([&] { return itemNamed(kit.item(), "bugListError")->isVisible(); }));
+    EXPECT_EQ(textOf(itemNamed(kit.item(), "bugListError")), "Rapor tablosu bulunamadı");
 }
 
 } // namespace

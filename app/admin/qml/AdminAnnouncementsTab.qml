@@ -12,7 +12,6 @@ Item {
     AdminAnnouncementsModel {
         id: vm
         objectName: "announcementsModel"
-        onPublished: { titleField.clear(); bodyField.clear() }
     }
 
     AdminAsyncSection {
@@ -21,6 +20,12 @@ Item {
         builder: Component {
             AdminTabPage {
                 objectName: "announcementsPage"
+
+                // A published announcement leaves the form empty; a refused one keeps it.
+                Connections {
+                    target: vm
+                    function onPublished() { titleField.clear(); bodyField.clear() }
+                }
 
                 AdminCard {
                     ColumnLayout {

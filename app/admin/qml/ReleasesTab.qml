@@ -91,10 +91,11 @@ Item {
                                 model: vm.channelOptions
                                 textRole: "label"
                                 valueRole: "value"
-                                currentIndex: indexOfValue(vm.channel)
-                                onActivated: {
-                                    vm.channel = currentValue
-                                    currentIndex = Qt.binding(function () { return indexOfValue(vm.channel) })
+                                // Always the state's channel.
+                                currentIndex: vm.channel === "android" ? 1 : 0
+                                onActivated: function (index) {
+                                    vm.channel = vm.channelOptions[index].value
+                                    currentIndex = Qt.binding(function () { return vm.channel === "android" ? 1 : 0 })
                                 }
                             }
                             TextField {
