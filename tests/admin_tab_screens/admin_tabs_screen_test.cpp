@@ -65,6 +65,8 @@ protected:
         return itemNamed(kit.item(), page);
     }
     SnackBar* snack() { return SnackBar::of(&kit.engine()); }
+    // After a resize the console's swipe body glides back to the shown tab.
+    std::function<void()> settleSwipe = [this] { kit.settle(600); };
     QQuickItem* overlayButton(const QString& name) { return kit.findAnywhere(name); }
 
     ScreenKit kit;
@@ -194,7 +196,7 @@ TEST_F(AdminTabsScreen, Announcements) {
     ASSERT_TRUE(itemNamed(page, "announcement3"));
     QQuickItem* off = itemNamed(itemNamed(page, "announcement2"), "announcementSwitch");
     EXPECT_FALSE(off->property("checked").toBool());
-    kit.pictures("admin-announcements");
+    kit.pictures("admin-announcements", settleSwipe);
 
     // Blank fields publish nothing; a filled form is sent trimmed and then cleared.
     kit.backend().clearRequests();
@@ -232,7 +234,7 @@ TEST_F(AdminTabsScreen, BugReports) {
     QQuickItem* tile = itemNamed(page, "bugReport7");
     EXPECT_TRUE(itemNamed(tile, "bugTileBody")->isVisible());
     EXPECT_EQ(itemNamed(tile, "bugTileBody")->property("textFormat").toInt(), 0); // TextEdit.PlainText
-    kit.pictures("admin-bug-reports");
+    kit.pictures("admin-bug-reports", settleSwipe);
 
     itemNamed(tile, "bugTileNote")->setProperty("text", "  Düzeltildi ");
     ASSERT_TRUE(kit.click(itemNamed(tile, "bugTileSave")));
@@ -256,7 +258,7 @@ TEST_F(AdminTabsScreen, Complaints) {
     EXPECT_FALSE(itemNamed(itemNamed(page, "complaint2"), "complaintActions")->isVisible());
     EXPECT_EQ(textOf(itemNamed(itemNamed(page, "complaint3"), "complaintHeader")),
               "@<i>veli</i> → @ayse.k · özel mesaj");
-    kit.pictures("admin-complaints");
+    kit.pictures("admin-complaints", settleSwipe);
 
     ASSERT_TRUE(kit.click(itemNamed(itemNamed(page, "complaint4"), "complaintDelete")));
     ASSERT_TRUE(kit.waitFor([&] { return overlayButton("confirmButton") != nullptr; }));
@@ -293,7 +295,7 @@ TEST_F(AdminTabsScreen, Releases) {
               kit.backend().url().toString() + "/storage/v1/object/public/releases/Kurulum-1.2.3.exe");
     EXPECT_EQ(textOf(itemNamed(page, "releaseSha")).size(), 64);
     EXPECT_EQ(snack()->text(), "Kurulum-1.2.3.exe yüklendi. Notları yazıp Yayınla'ya bas.");
-    kit.pictures("admin-releases");
+    kit.pictures("admin-releases", settleSwipe);
 
     // http:// is refused before anything is asked.
     QQuickItem* url = itemNamed(page, "releaseUrl");
@@ -312,7 +314,7 @@ TEST_F(AdminTabsScreen, AuditLog) {
               "duyuru_yayinla — Final haftası");
     EXPECT_TRUE(
         textOf(itemNamed(itemNamed(page, "auditRow2"), "auditSubtitle")).startsWith("@? · 1 Mart 2026"));
-    kit.pictures("admin-audit-log");
+    kit.pictures("admin-audit-log", settleSwipe);
 }
 
 TEST_F(AdminTabsScreen, EmptyLists) {
