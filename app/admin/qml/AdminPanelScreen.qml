@@ -79,6 +79,18 @@ Rectangle {
                 rightPadding: 16
                 readonly property color tint: tabBar.currentIndex === index ? Style.colors.primary
                                                                            : Style.colors.onSurfaceVariant
+                // The selected tab's underline.
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    height: 3
+                    radius: 1.5
+                    visible: tabBar.currentIndex === tabButton.index
+                    color: Style.colors.primary
+                }
                 contentItem: Row {
                     spacing: 8
                     Icon {

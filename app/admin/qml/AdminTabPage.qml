@@ -4,7 +4,7 @@ import Zelvora.Ui
 
 // A tab's scrolling page: one centred column at most 1000 wide whose children
 // take its full width. Pulling the page down past the top (mouse or touch)
-// or pressing F5 asks for a refresh; AdminAsyncSection answers it and sets
+// or F5 while it has the focus asks for a refresh; AdminAsyncSection answers it and sets
 // `refreshing` until the load has ended.
 Flickable {
     id: page
@@ -56,8 +56,7 @@ Flickable {
         opacity: page.refreshing ? 1 : Math.min(1, -page.contentY / page.pullThreshold)
     }
 
-    // F5 refreshes too (the page takes the keyboard focus when it is built).
-    focus: true
+    // F5 refreshes too while the page has the keyboard focus.
     Keys.onPressed: function (event) {
         if (event.key === Qt.Key_F5) {
             event.accepted = true

@@ -51,6 +51,7 @@ Dialog {
         }
         Item { implicitHeight: 8 }
         TextEdit {
+            id: passwordText
             objectName: "temporaryPassword"
             Layout.fillWidth: true
             text: dialog.password
@@ -93,7 +94,11 @@ Dialog {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            onClicked: AdminRules.copyText(dialog.password)
+            onClicked: {
+                passwordText.selectAll()
+                passwordText.copy()
+                passwordText.deselect()
+            }
         }
         Button {
             id: ok

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Theme
+import Zelvora.Account
+import Zelvora.Admin
+
+// "@user rozetleri": the founder's and the developer's box, the custom
+// badges with delete marks and a field for a new one. Finishes with the new
+// list on "Kaydet", undefined otherwise; nothing is sent from here.
+Dialog {
+    id: dialog
+
+    property string username
+    property var initialBadges: []
+    property bool canGrantFounder: false
+    property var outcome: undefined
+    readonly property alias editor: editorModel
+    signal finished(var result)
+
+    function finish(value) {
+        outcome = value
+        close()
+    }
+    function addFromField() {
+        if (editorModel.addCustomBadge(newBadge.text))
+            newBadge.text = ""
+    }
+
+    BadgeEditorModel {
+        id: editorModel
+        objectName: "badgeEditorModel"
+        canGrantFounder: dialog.canGrantFounder
+        Component.onCompleted: badges = dialog.initialBadges.slice()
+    }
+
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.primary: Theme.materialPrimary
+    Material.accent: Theme.materialAccent
+    title: "@" + username + " rozetleri"
+    modal: true
+    focus: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    // 380 for the content between the 24-pixel paddings.
+    width: Math.min(428, Overlay.overlay ? Overlay.overlay.width - 32 : 428)
+    padding: 24
+    topPadding: 8
+    onOpened: newBadge.forceActiveFocus()
+    onClosed: finished(outcome)
+
+    background: Rectangle { radius: 24; color: Style.colors.surfaceContainerHigh }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font: Style.headlineSmall
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 8
+    }
+    contentItem: ColumnLayout {
+        objectName: "badgeEditor"
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            CheckBox {
+                id: founderBox
+                objectName: "founderBox"
+                checked: editorModel.founder
+                enabled: editorModel.canGrantFounder
+                onToggled: {
+                    editorModel.setFounder(checked)
+                    checked = Qt.binding(function () { return editorModel.founder })
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                BadgeChip { badgeId: "kurucu"; opacity: founderBox.enabled ? 1 : 0.6 }
+                Label {
+                    objectName: "founderLocked"
+                    visible: !editorModel.canGrantFounder
+                    text: "Sadece kurucu verebilir"
+                    textFormat: Text.PlainText
+                    font: Style.bodySmall
+                    color: Style.colors.onSurfaceVariant
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            CheckBox {
+                id: developerBox
+                objectName: "developerBox"
+                checked: editorModel.developer
+                onToggled: {
+                    editorModel.setDeveloper(checked)
+                    checked = Qt.binding(function () { return editorModel.developer })
+                }
+            }
+            BadgeChip { badgeId: "gelistirici" }
+            Item { Layout.fillWidth: true }
+        }
+        Item { implicitHeight: 8 }
+        Label {
+            text: "Özel rozetler"
+            textFormat: Text.PlainText
+            font: Style.titleSmall
+            color: Style.colors.onSurface
+        }
+        Item { implicitHeight: 8 }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 6
+            visible: editorModel.customBadges.length > 0
+            Repeater {
+                model: editorModel.customBadges
+                Rectangle {
+                    id: customChip
+                    required property string modelData
+                    objectName: "customBadge:" + modelData
+                    height: 32
+                    width: chipRow.implicitWidth + 20
+                    radius: 16
+                    color: Style.colors.secondaryContainer
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: customChip.modelData
+                            textFormat: Text.PlainText
+                            font: Style.labelLarge
+                            color: Style.colors.onSecondaryContainer
+                        }
+                        IconButton {
+                            objectName: "removeBadge"
+                            anchors.verticalCenter: parent.verticalCenter
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            iconName: "close"
+                            iconSize: 16
+                            iconColor: Style.colors.onSecondaryContainer
+                            tooltip: "Kaldır"
+                            onClicked: editorModel.removeBadge(customChip.modelData)
+                        }
+                    }
+                }
+            }
+        }
+        Item { implicitHeight: 8; visible: editorModel.customBadges.length > 0 }
+        TextField {
+            id: newBadge
+            objectName: "newBadgeField"
+            Layout.fillWidth: true
+            enabled: editorModel.canAddCustom
+            maximumLength: 20
+            placeholderText: editorModel.customHint
+            rightPadding: addButton.width + 8
+            selectByMouse: true
+            Keys.onReturnPressed: dialog.addFromField()
+            Keys.onEnterPressed: dialog.addFromField()
+            IconButton {
+                id: addButton
+                objectName: "addBadge"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                enabled: editorModel.canAddCustom
+                iconName: "add"
+                tooltip: "Ekle"
+                onClicked: dialog.addFromField()
+            }
+        }
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "badgeCancel"
+            text: "Vazgeç"
+            flat: true
+            font.capitalization: Font.MixedCase
+            Layout.bottomMargin: 16
+            onClicked: dialog.finish(undefined)
+        }
+        Button {
+            id: save
+            objectName: "badgeSave"
+            text: "Kaydet"
+            font.capitalization: Font.MixedCase
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 16
+            contentItem: Label {
+                text: save.text
+                textFormat: Text.PlainText
+                font: Style.labelLarge
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: Style.colors.onPrimary
+            }
+            background: Rectangle { implicitHeight: 40; implicitWidth: 96; radius: 20; color: Style.colors.primary }
+            onClicked: dialog.finish(editorModel.badges.slice())
+        }
+    }
+}

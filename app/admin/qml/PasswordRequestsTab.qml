@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zelvora.Ui
+import Zelvora.Admin
+
+// "Şifre talepleri": the open requests. The contact is shown exactly as the
+// requester typed it; nothing vouches for it, so the admin should make sure
+// who they reach before passing a password on.
+Item {
+    id: tab
+
+    PasswordRequestsModel { id: vm; objectName: "requestsModel" }
+
+    function closeRequest(request) {
+        return AdminUi.askConfirmation(tab, "Talep kapatılsın mı?", "Şifre değişmez, talep silinir.", "Evet", false)
+            .then(function (ok) {
+                if (ok && AdminUi.alive(vm))
+                    vm.closeRequest(request.id)
+            })
+    }
+
+    AdminAsyncSection {
+        anchors.fill: parent
+        section: vm
+        builder: Component {
+            AdminTabPage {
+                objectName: "requestsPage"
+                Text {
+                    text: "Şifresini unutan öğrenciler giriş ekranından talep gönderir. Geçici şifre ver ve yazdıkları iletişim bilgisinden ulaştır. Talep kapanınca iletişim bilgisi silinir."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Style.bodyMedium
+                    color: Style.colors.onSurfaceVariant
+                }
+                Item { height: 16 }
+                Text {
+                    objectName: "requestsEmpty"
+                    visible: vm.value && vm.value.length === 0
+                    text: "Açık talep yok."
+                    textFormat: Text.PlainText
+                    font: Style.bodyLarge
+                    color: Style.colors.onSurface
+                }
+                Repeater {
+                    model: vm.value || []
+                    Item {
+                        id: cardBox
+                        required property var modelData
+                        objectName: "requestCard:" + modelData.id
+                        implicitHeight: card.implicitHeight + 12
+                        height: implicitHeight
+                        AdminCard {
+                            id: card
+                            width: cardBox.width
+                            Column {
+                                width: parent.width
+                                spacing: 0
+                                Text {
+                                    objectName: "requestUser"
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    text: "@" + cardBox.modelData.username
+                                    textFormat: Text.PlainText
+                                    font: Style.titleMedium
+                                    color: Style.colors.onSurface
+                                }
+                                Item { width: 1; height: 4 }
+                                TextEdit {
+                                    objectName: "requestContact"
+                                    width: parent.width
+                                    text: "İletişim: " + cardBox.modelData.contact
+                                    textFormat: TextEdit.PlainText
+                                    wrapMode: TextEdit.Wrap
+                                    readOnly: true
+                                    selectByMouse: true
+                                    font: Style.bodyMedium
+                                    color: Style.colors.onSurface
+                                    selectionColor: Style.alpha(Style.colors.primary, 0.35)
+                                    selectedTextColor: Style.colors.onSurface
+                                }
+                                Text {
+                                    objectName: "requestTime"
+                                    width: parent.width
+                                    text: cardBox.modelData.time
+                                    textFormat: Text.PlainText
+                                    font: Style.bodySmall
+                                    color: Style.colors.onSurfaceVariant
+                                }
+                                Item { width: 1; height: 12 }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    Button {
+                                        id: give
+                                        objectName: "requestReset"
+                                        text: "Geçici şifre ver"
+                                        font.capitalization: Font.MixedCase
+                                        contentItem: Row {
+                                            spacing: 8
+                                            Icon {
+                                                name: "lock_reset"
+                                                size: 18
+                                                color: Style.colors.onPrimary
+                                                anchors.verticalCenter: parent.verticalCenter
+                                            }
+                                            Text {
+                                                text: give.text
+                                                textFormat: Text.PlainText
+                                                font: Style.labelLarge
+                                                color: Style.colors.onPrimary
+                                                anchors.verticalCenter: parent.verticalCenter
+                                            }
+                                        }
+                                        background: Rectangle {
+                                            implicitHeight: 40
+                                            radius: 20
+                                            color: give.hovered ? Qt.darker(Style.colors.primary, 1.08) : Style.colors.primary
+                                        }
+                                        onClicked: AdminUi.resetUserPassword(tab, vm, cardBox.modelData.userId,
+                                                                             cardBox.modelData.username)
+                                    }
+                                    Button {
+                                        objectName: "requestClose"
+                                        text: "Kapat"
+                                        flat: true
+                                        font.capitalization: Font.MixedCase
+                                        Material.foreground: Style.colors.primary
+                                        onClicked: tab.closeRequest(cardBox.modelData)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "admin/ui/admin_section.h"
+
+namespace zv {
+
+// One open request as the card shows it: {id, userId, username ("?" when the
+// user has no profile any more), contact ("-" when none), time}.
+QVariantMap passwordRequestCard(const PasswordResetRequest& request,
+                                const QHash<QString, QString>& usernames);
+
+// "Şifre talepleri": the open requests with their usernames (two reads, one
+// after the other), closing a request and the temporary password.
+class PasswordRequestsModel : public AdminSection {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using AdminSection::AdminSection;
+
+    Q_INVOKABLE void closeRequest(qint64 requestId, const QJSValue& done = QJSValue());
+    Q_INVOKABLE void resetPassword(const QString& userId, const QString& password,
+                                   const QJSValue& done = QJSValue());
+
+protected:
+    QCoro::Task<QVariant> fetch(const AdminService& service) override;
+};
+
+} // namespace zv
