@@ -10,6 +10,7 @@
 #include "shell/root/qml_modules.h"
 
 #include <QJsonArray>
+#include <QMetaObject>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ QString at(int day, int hour = 9) {
 class AdminTabsScreen : public ::testing::Test {
 protected:
     void SetUp() override {
+        kit.setMotion(false);
         kit.signIn("yonetici", {{"is_admin", true}});
         auto& fake = kit.backend();
         fake.route("GET", "/rest/v1/announcements", [this](const RecordedRequest& r) {
@@ -60,9 +62,14 @@ protected:
         if (!loadThemed(kit, dir, "Zelvora/Admin/AdminPanelScreen.qml"))
             return nullptr;
         kit.click(itemNamed(kit.item(), "adminTab" + QString::number(index)));
-        kit.waitFor([&] { return itemNamed(kit.item(), page) != nullptr; });
+        kit.waitFor([&] { return itemNamed(kit.item(), page) != nullptr && slidIn(index); });
         kit.settle(200);
         return itemNamed(kit.item(), page);
+    }
+    // Until the console's body has slid to the tab, clicks land elsewhere.
+    bool slidIn(int index) {
+        QQuickItem* shownTab = itemNamed(kit.window().contentItem(), "adminTabPage" + QString::number(index));
+        return shownTab && qFuzzyIsNull(shownTab->mapToScene(QPointF()).x());
     }
     SnackBar* snack() { return SnackBar::of(&kit.engine()); }
     // After a resize the console's swipe body glides back to the shown tab.
@@ -328,6 +335,85 @@ TEST_F(AdminTabsScreen, EmptyLists) {
             return empty && empty->isVisible();
         })) << name.toStdString();
     }
+}
+
+// Through the real application root: settings → "Yönetim paneli" → each of
+// these tabs loads and one action of it succeeds; then "Hata bildir" sends a report.
+TEST_F(AdminTabsScreen, EndToEndThroughTheApplication) {
+    ASSERT_TRUE(kit.loadApplication());
+    QQuickItem* window = kit.window().contentItem();
+    ASSERT_TRUE(kit.click(itemNamed(window, "railEntry6")));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* entry = itemNamed(window, "adminEntry");
+        return entry && entry->isVisible();
+    }));
+    ASSERT_TRUE(kit.click(itemNamed(window, "adminEntry")));
+    ASSERT_TRUE(kit.waitFor([&] { return itemNamed(window, "adminPanel") != nullptr; }));
+    const auto open = [&](int index, const QString& row) {
+        kit.click(itemNamed(window, "adminTab" + QString::number(index)));
+        const bool shown = kit.waitFor([&] { return itemNamed(window, row) != nullptr && slidIn(index); });
+        kit.settle(200);
+        return shown;
+    };
+    const auto rpcs = [&](const QString& name) {
+        return kit.backend().requestsTo("POST", "/rest/v1/rpc/" + name).size();
+    };
+
+    // Duyurular: publish, then the list and the home feed reload.
+    ASSERT_TRUE(open(3, "announcement3"));
+    kit.backend().enqueue("POST", "/rest/v1/announcements", FakeReply::empty(201));
+    itemNamed(window, "announcementTitle")->setProperty("text", "Yeni dönem");
+    itemNamed(window, "announcementBody")->setProperty("text", "Ders kayıtları başladı.");
+    kit.backend().clearRequests();
+    ASSERT_TRUE(kit.click(itemNamed(window, "announcementPublish")));
+    ASSERT_TRUE(kit.waitFor([&] {
+        for (const RecordedRequest& r : kit.backend().requestsTo("GET", "/rest/v1/announcements"))
+            if (!r.queryValue("active").isEmpty())
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(snack()->text(), "Duyuru yayınlandı.");
+
+    // Hata raporları: save a status.
+    ASSERT_TRUE(open(4, "bugReport7"));
+    QQuickItem* tile = itemNamed(window, "bugReport7");
+    ASSERT_TRUE(kit.click(itemNamed(tile, "bugTileToggle")));
+    ASSERT_TRUE(kit.waitFor([&] { return itemNamed(tile, "bugTileSave")->isVisible(); }));
+    ASSERT_TRUE(kit.click(itemNamed(tile, "bugTileSave")));
+    ASSERT_TRUE(kit.waitFor([&] { return rpcs("admin_set_bug") == 1; }));
+
+    // Şikayetler: resolve one.
+    ASSERT_TRUE(open(5, "complaint3"));
+    ASSERT_TRUE(kit.click(itemNamed(itemNamed(window, "complaint3"), "complaintResolve")));
+    ASSERT_TRUE(kit.waitFor([&] { return rpcs("admin_resolve_report") == 1; }));
+
+    // Sürümler: switch a release off.
+    ASSERT_TRUE(open(6, "release3"));
+    ASSERT_TRUE(kit.click(itemNamed(itemNamed(window, "release3"), "releaseSwitch")));
+    ASSERT_TRUE(kit.waitFor([&] { return rpcs("admin_set_release_active") == 1; }));
+    EXPECT_EQ(kit.backend().lastRequestTo("POST", "/rest/v1/rpc/admin_set_release_active").json(),
+              QJsonValue(QJsonObject{{"rid", 3}, {"flag", false}}));
+
+    // Kayıtlar: the log is listed.
+    ASSERT_TRUE(open(7, "auditRow2"));
+
+    // Back to settings, then "Hata bildir" as any user can.
+    ASSERT_TRUE(kit.click(itemNamed(window, "adminBack")));
+    ASSERT_TRUE(kit.waitFor([&] { return itemNamed(window, "adminPanel") == nullptr; }));
+    kit.backend().route("POST", "/rest/v1/bug_reports",
+                        [](const RecordedRequest&) { return FakeReply::empty(201); });
+    QMetaObject::invokeMethod(kit.singleton("Zelvora.Ui", "Navigator"), "push",
+                              Q_ARG(QVariant, QStringLiteral("Zelvora/Admin/BugReportScreen.qml")),
+                              Q_ARG(QVariant, QVariantMap()));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* send = itemNamed(window, "bugSend");
+        return send && send->isVisible();
+    }));
+    itemNamed(window, "bugTitle")->setProperty("text", "Takvim boş");
+    itemNamed(window, "bugBody")->setProperty("text", "Akademik takvim sayfası boş açılıyor.");
+    ASSERT_TRUE(kit.click(itemNamed(window, "bugSend")));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return snack()->text() == "Teşekkürler! Raporun yöneticilere iletildi."; }));
 }
 
 } // namespace

@@ -37,6 +37,7 @@ const QJsonArray kReports = {
 TEST(BugReportScreen, SignedOutShowsOnlyTheSignInPrompt) {
     ScreenKit kit;
     test::TempDir dir;
+    kit.setMotion(false);
     QQuickItem* page = loadThemed(kit, dir, "Zelvora/Admin/BugReportScreen.qml");
     ASSERT_TRUE(page);
     kit.settle();
@@ -49,6 +50,7 @@ TEST(BugReportScreen, SignedOutShowsOnlyTheSignInPrompt) {
 TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
     ScreenKit kit;
     test::TempDir dir;
+    kit.setMotion(false);
     const QString userId = kit.signIn("ali");
     auto reports = std::make_shared<QJsonArray>(kReports);
     kit.backend().route("GET", "/rest/v1/bug_reports",
@@ -105,6 +107,7 @@ TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
 TEST(BugReportScreen, AFailedLoadShowsItsTextUnderTheHeading) {
     ScreenKit kit;
     test::TempDir dir;
+    kit.setMotion(false);
     kit.signIn("ali");
     kit.backend().route("GET", "/rest/v1/bug_reports", [](const test::RecordedRequest&) {
         return FakeReply::restError(500, "XX000", "Rapor tablosu bulunamadı");
