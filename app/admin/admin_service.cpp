@@ -250,14 +250,12 @@ QCoro::Task<void> explainMissingPublish(QCoro::Task<void> call) {
 const QString kReleaseBucket = QStringLiteral("releases");
 
 struct ReleaseFile {
-    QByteArray bytes; // only when asked to keep them
     QString sha256;
     QString error; // empty when the file was read to its end
 };
 
-// Runs on a worker thread; hashes chunk by chunk.
-ReleaseFile readReleaseFile(QString path, bool keepBytes) {
-    constexpr qint64 kChunk = 256 * 1024;
+// Runs on a worker thread; hashes piece by piece.
+ReleaseFile readReleaseFile(QString path) {
     ReleaseFile out;
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
@@ -266,29 +264,16 @@ ReleaseFile readReleaseFile(QString path, bool keepBytes) {
             file.error() == QFileDevice::NoError ? QStringLiteral("bir klasör") : file.errorString());
         return out;
     }
-    if (keepBytes)
-        out.bytes.reserve(file.size());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(chunk.data(), kChunk);
-        if (n < 0) {
-            out.error = QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName(), file.errorString());
-            out.bytes.clear();
-            return out;
-        }
-        if (n == 0)
-            break;
-        hash.addData(QByteArrayView(chunk.constData(), n));
-        if (keepBytes)
-            out.bytes.append(chunk.constData(), n);
-    }
-    out.sha256 = QString::fromLatin1(hash.result().toHex());
+    const std::optional<QString> digest = AdminService::streamSha256(file);
+    if (!digest)
+        out.error = QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName(), file.errorString());
+    else
+        out.sha256 = *digest;
     return out;
 }
 
-QCoro::Task<ReleaseFile> readReleaseFileOnWorker(QString path, bool keepBytes) {
-    QFuture<ReleaseFile> future = QtConcurrent::run(&readReleaseFile, path, keepBytes);
+QCoro::Task<ReleaseFile> readReleaseFileOnWorker(QString path) {
+    QFuture<ReleaseFile> future = QtConcurrent::run(&readReleaseFile, path);
     ReleaseFile file = co_await future;
     if (!file.error.isEmpty())
         throw ReleaseFileError(file.error);
@@ -310,36 +295,81 @@ std::optional<QString> uploadFailureText(const StorageError& e) {
     return QStringLiteral("Yükleme başarısız: ") + e.message();
 }
 
+const QString kLostLineText = QStringLiteral("İnternet bağlantısı koptu, tekrar dene.");
+
+// The SHA-256 of what the bucket serves at the object's public address, read
+// in pieces. None when it cannot be read; the text says why.
+struct StoredDigest {
+    QString sha256;
+    QString failure;
+};
+
+QCoro::Task<StoredDigest> storedObjectDigest(StorageBucket bucket, QString objectName) {
+    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+    StoredDigest out;
+    try {
+        QCoro::Task<void> read =
+            bucket.readPublic(objectName, [hash](QByteArrayView piece) { hash->addData(piece); });
+        co_await std::move(read);
+        out.sha256 = QString::fromLatin1(hash->result().toHex());
+    } catch (const StorageError& e) {
+        out.failure = QStringLiteral("Sunucudaki %1 okunamadı (%2), aynı dosya olduğu doğrulanamadı.")
+                          .arg(objectName, e.message());
+    } catch (const BackendNetworkError&) {
+        out.failure = kLostLineText;
+    } catch (const BackendTimeoutError&) {
+        out.failure = kLostLineText;
+    }
+    co_return out;
+}
+
 QCoro::Task<ReleaseUpload> runReleaseUpload(BackendClient* client, QString filePath, QString name) {
     const QString objectName = AdminService::releaseObjectName(name);
     if (objectName.isEmpty())
         throw AppError(QStringLiteral("Dosya adı geçersiz."));
-    const ReleaseFile file = co_await readReleaseFileOnWorker(filePath, true);
+    const ReleaseFile file = co_await readReleaseFileOnWorker(filePath);
     const StorageBucket bucket = client->storage(kReleaseBucket);
     ReleaseUpload result;
     result.sha256 = file.sha256;
     result.publicUrl = bucket.publicUrl(objectName);
     const QString contentType = AdminService::releaseContentType(objectName);
+    // The network stack reads the file in pieces as it sends.
+    auto device = std::make_shared<QFile>(filePath);
+    if (!device->open(QIODevice::ReadOnly))
+        throw ReleaseFileError(
+            QStringLiteral("%1 (%2)").arg(QFileInfo(filePath).fileName(), device->errorString()));
     std::optional<QString> failure;
     try {
-        QCoro::Task<QString> upload = bucket.upload(objectName, file.bytes, contentType, false);
+        QCoro::Task<QString> upload = bucket.uploadDevice(objectName, device.get(), contentType, false);
         co_await std::move(upload);
     } catch (const StorageError& e) {
         failure = uploadFailureText(e);
         result.alreadyThere = !failure.has_value();
     } catch (const BackendNetworkError&) {
-        failure = QStringLiteral("İnternet bağlantısı koptu, tekrar dene.");
+        failure = kLostLineText;
     } catch (const BackendTimeoutError&) {
         // A stalled upload is a lost connection to the admin, not a crash.
-        failure = QStringLiteral("İnternet bağlantısı koptu, tekrar dene.");
+        failure = kLostLineText;
     }
+    device->close();
     if (failure)
         throw AppError(*failure);
+    if (result.alreadyThere) {
+        // The address is published with our digest: it must be the digest of
+        // the bytes that are really there, or every update check refuses it.
+        const StoredDigest stored = co_await storedObjectDigest(bucket, objectName);
+        if (!stored.failure.isEmpty())
+            throw AppError(stored.failure);
+        if (stored.sha256 != result.sha256)
+            throw AppError(QStringLiteral("Sunucuda %1 adıyla başka bir dosya var (SHA-256 farklı). Dosyanın "
+                                          "adını değiştirip (örneğin sürüm numarasıyla) yeniden yükle.")
+                               .arg(objectName));
+    }
     co_return result;
 }
 
 QCoro::Task<QString> hashOnly(QString filePath) {
-    const ReleaseFile file = co_await readReleaseFileOnWorker(filePath, false);
+    const ReleaseFile file = co_await readReleaseFileOnWorker(filePath);
     co_return file.sha256;
 }
 
@@ -379,6 +409,20 @@ QString AdminService::releaseContentType(const QString& objectName) {
     return objectName.endsWith(QLatin1String(".apk"), Qt::CaseInsensitive)
                ? QStringLiteral("application/vnd.android.package-archive")
                : QStringLiteral("application/octet-stream");
+}
+
+std::optional<QString> AdminService::streamSha256(QIODevice& device) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray piece(kHashPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = device.read(piece.data(), kHashPiece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(piece.constData(), n));
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QCoro::Task<QString> AdminService::fileSha256(QString filePath) {

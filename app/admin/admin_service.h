@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -161,8 +162,10 @@ public:
     QCoro::Task<void> publishRelease(QString channel, QString version, QString url, QString sha256,
                                      std::optional<QString> notes, bool mandatory) const;
     QCoro::Task<void> setReleaseActive(qint64 releaseId, bool active) const;
-    // Uploads the file to the public bucket under its base name (never
-    // overwriting) and answers its public address and SHA-256. Maps its own
+    // Uploads the file, streamed, to the public bucket under its base name
+    // (never overwriting) and answers its public address and SHA-256. When an
+    // object of that name is there already, its bytes are read back and must
+    // have the same digest, else an AppError refuses it. Maps its own
     // failures; an unreadable file throws ReleaseFileError.
     QCoro::Task<ReleaseUpload> uploadReleaseFile(QString filePath, QString name) const;
 
@@ -170,7 +173,11 @@ public:
     // without control characters. Empty when nothing usable remains.
     static QString releaseObjectName(const QString& name);
     static QString releaseContentType(const QString& objectName);
-    // Lower-case hex SHA-256 of a file, read in chunks on a worker thread.
+    // Lower-case hex SHA-256 of what is left in the device, read in pieces of
+    // kHashPiece bytes, so memory stays bounded for any size. None when a read fails.
+    static constexpr qint64 kHashPiece = 256 * 1024;
+    static std::optional<QString> streamSha256(QIODevice& device);
+    // Lower-case hex SHA-256 of a file, read in pieces on a worker thread.
     static QCoro::Task<QString> fileSha256(QString filePath);
 
     // The three patterns of the user search, LIKE wildcards escaped and commas as blanks.

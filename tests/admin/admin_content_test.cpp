@@ -363,7 +363,17 @@ TEST_F(AdminContentTest, UploadFailuresReadAsTheirTexts) {
          "AppError: Dosya çok büyük (Supabase sınırı aşıldı)."},
         {storageError(500, "500", "internal", "Depolama Arızası"),
          "AppError: Yükleme başarısız: Depolama Arızası"},
+        // The first rule that fits wins.
+        {storageError(403, "403", "Duplicate", "The resource already exists"), ""},
+        {storageError(413, "413", "Unauthorized", "violates policy"),
+         "AppError: Yükleme izni yok: önce docs/supabase-yayin-yukleme.sql dosyasını Supabase'de çalıştır."},
+        {storageError(500, "500", "x", "Payload too large"),
+         "AppError: Dosya çok büyük (Supabase sınırı aşıldı)."},
     };
+    // An existing object is read back; here it holds the same bytes.
+    b.fake.route("GET", "/storage/v1/object/public/releases/z.exe", [](const RecordedRequest&) {
+        return FakeReply::text("abc", 200, "application/octet-stream");
+    });
     for (const Case& c : cases) {
         b.fake.enqueue("POST", path, c.reply);
         if (c.expected.isEmpty()) {

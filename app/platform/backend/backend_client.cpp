@@ -100,10 +100,8 @@ QByteArray BackendClient::authorizationFor(Service service) const {
     return "Bearer " + m_config.publishableKey.toUtf8();
 }
 
-QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray verb, QString pathAndQuery,
-                                                 QList<QPair<QByteArray, QByteArray>> headers,
-                                                 QByteArray body,
-                                                 std::optional<std::chrono::milliseconds> timeout) {
+QCoro::Task<QNetworkRequest> BackendClient::prepareRequest(Service service, QString pathAndQuery,
+                                                           QList<QPair<QByteArray, QByteArray>> headers) {
     QPointer<BackendClient> self(this);
     co_await tls_trust::ready();
     if (!self)
@@ -143,10 +141,32 @@ QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray ver
             req.setRawHeader("Authorization", authorization);
     }
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    co_return req;
+}
+
+QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray verb, QString pathAndQuery,
+                                                 QList<QPair<QByteArray, QByteArray>> headers,
+                                                 QByteArray body,
+                                                 std::optional<std::chrono::milliseconds> timeout) {
+    QPointer<BackendClient> self(this);
+    const QNetworkRequest req = co_await prepareRequest(service, pathAndQuery, headers);
+    if (!self)
+        throw BackendNetworkError(QStringLiteral("Backend client is gone"));
     const std::optional<std::chrono::milliseconds> keep =
         service == Service::Functions ? std::optional(m_config.abandonedFunctionLimit) : std::nullopt;
     co_return co_await backend_detail::send(m_nam, req, verb, body, timeout.value_or(m_config.requestTimeout),
                                             keep);
+}
+
+QCoro::Task<HttpResponse> BackendClient::requestStreamed(Service service, QByteArray verb,
+                                                         QString pathAndQuery,
+                                                         QList<QPair<QByteArray, QByteArray>> headers,
+                                                         QIODevice* upload, backend_detail::BodySink sink) {
+    QPointer<BackendClient> self(this);
+    QNetworkRequest req = co_await prepareRequest(service, pathAndQuery, headers);
+    if (!self)
+        throw BackendNetworkError(QStringLiteral("Backend client is gone"));
+    co_return co_await backend_detail::sendStreamed(m_nam, req, verb, upload, sink, m_config.requestTimeout);
 }
 
 QCoro::Task<HttpResponse> BackendClient::authRequest(QByteArray verb, QString pathAndQuery, QJsonObject body,

@@ -16,10 +16,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QNetworkRequest>
+
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace zv {
@@ -90,12 +94,22 @@ public:
     request(Service service, QByteArray verb, QString pathAndQuery,
             QList<QPair<QByteArray, QByteArray>> headers, QByteArray body,
             std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // The same for large bodies (backend_detail::sendStreamed): the upload is
+    // read from the device, a success answer handed to the sink in pieces, and
+    // the client's request time-out bounds the time without progress.
+    QCoro::Task<backend_detail::HttpResponse> requestStreamed(Service service, QByteArray verb,
+                                                              QString pathAndQuery,
+                                                              QList<QPair<QByteArray, QByteArray>> headers,
+                                                              QIODevice* upload,
+                                                              std::function<void(QByteArrayView)> sink);
     QString realtimeAccessToken() const;
 
 Q_SIGNALS:
     void authStateChanged(zv::AuthEvent event);
 
 private:
+    QCoro::Task<QNetworkRequest> prepareRequest(Service service, QString pathAndQuery,
+                                                QList<QPair<QByteArray, QByteArray>> headers);
     QCoro::Task<void> ensureFreshSession();
     QCoro::Task<BackendSession> runRefresh(QString refreshToken);
     QCoro::Task<backend_detail::HttpResponse>

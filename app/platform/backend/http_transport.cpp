@@ -3,6 +3,7 @@
 #include "platform/async/signal_wait.h"
 #include "platform/backend/backend_errors.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -109,6 +110,77 @@ QCoro::Task<HttpResponse> send(QNetworkAccessManager* nam, QNetworkRequest reque
         chunkedJsonIsCut(*reply, response.status, response.body))
         throw BackendNetworkError(QStringLiteral("Connection broken off: the answer is incomplete"));
     response.headers = reply->rawHeaderPairs();
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> sendStreamed(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb,
+                                       QIODevice* upload, BodySink sink,
+                                       std::chrono::milliseconds idleTimeout) {
+    constexpr qint64 kPiece = 256 * 1024;
+    constexpr qsizetype kErrorBodyLimit = 64 * 1024;
+    if (upload && !upload->isSequential() && !request.header(QNetworkRequest::ContentLengthHeader).isValid())
+        request.setHeader(QNetworkRequest::ContentLengthHeader, upload->size() - upload->pos());
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(upload ? nam->sendCustomRequest(request, verb, upload)
+                                                              : nam->sendCustomRequest(request, verb));
+    QNetworkReply* r = reply.get();
+    // Qt stops reading from the line while this much is waiting for us.
+    r->setReadBufferSize(kPiece);
+
+    auto timedOut = std::make_shared<bool>(false);
+    QTimer* idle = new QTimer(r);
+    idle->setSingleShot(true);
+    idle->setInterval(idleTimeout);
+    QObject::connect(idle, &QTimer::timeout, r, [r, timedOut] {
+        *timedOut = true;
+        r->abort();
+    });
+    const auto moved = [idle](qint64, qint64) { idle->start(); };
+    QObject::connect(r, &QNetworkReply::uploadProgress, idle, moved);
+    QObject::connect(r, &QNetworkReply::downloadProgress, idle, moved);
+
+    auto received = std::make_shared<qint64>(0);
+    auto errorBody = std::make_shared<QByteArray>(); // also a success body when there is no sink
+    const auto drain = [r, sink, received, errorBody] {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool success = status >= 200 && status < 300;
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = r->read(piece.data(), kPiece);
+            if (n <= 0)
+                break;
+            *received += n;
+            if (success && sink) {
+                sink(QByteArrayView(piece.constData(), n));
+            } else if (success) {
+                errorBody->append(piece.constData(), n); // a small answer the caller reads whole
+            } else if (errorBody->size() < kErrorBodyLimit) {
+                errorBody->append(piece.constData(), qMin<qint64>(n, kErrorBodyLimit - errorBody->size()));
+            }
+        }
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, drain);
+    idle->start();
+
+    if (!r->isFinished()) {
+        auto wait = signalOrTimeout(r, &QNetworkReply::finished, std::chrono::milliseconds(-1));
+        co_await wait;
+    }
+    drain();
+    if (*timedOut)
+        throw BackendTimeoutError(
+            QStringLiteral("Request made no progress for %1 ms").arg(idleTimeout.count()));
+    HttpResponse response;
+    response.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (response.status == 0)
+        throw BackendNetworkError(QStringLiteral("Connection failed: %1").arg(r->errorString()));
+    if (isTransferError(r->error()))
+        throw BackendNetworkError(QStringLiteral("Connection broken off: %1").arg(r->errorString()));
+    if (bodyIsShort(*r, verb, response.status, *received))
+        throw BackendNetworkError(QStringLiteral("Connection broken off: the answer is incomplete"));
+    response.body = *errorBody;
+    if ((!response.isSuccess() || !sink) && chunkedJsonIsCut(*r, response.status, response.body))
+        throw BackendNetworkError(QStringLiteral("Connection broken off: the answer is incomplete"));
+    response.headers = r->rawHeaderPairs();
     co_return response;
 }
 

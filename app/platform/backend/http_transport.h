@@ -7,8 +7,10 @@
 #include <QPair>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace zv::backend_detail {
@@ -32,6 +34,19 @@ struct HttpResponse {
 QCoro::Task<HttpResponse> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb,
                                QByteArray body, std::chrono::milliseconds timeout,
                                std::optional<std::chrono::milliseconds> keepAfterTimeout = std::nullopt);
+
+// Receives the body of a success answer piece by piece.
+using BodySink = std::function<void(QByteArrayView)>;
+
+// Like send(), for bodies too large to hold: the request body is read from
+// `upload` (null: none) by the network stack in pieces, and a 2xx answer's
+// body goes to `sink` as it arrives (HttpResponse::body stays empty); without
+// a sink it is collected; an answer of another status is collected up to 64 KiB. The time-out counts from
+// the last progress in either direction, so a slow but moving transfer lives.
+// The caller keeps `upload` open until the task ends.
+QCoro::Task<HttpResponse> sendStreamed(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb,
+                                       QIODevice* upload, BodySink sink,
+                                       std::chrono::milliseconds idleTimeout);
 
 // Parses any JSON text, scalars included; nullopt-like Undefined on failure.
 QJsonValue parseJsonValue(const QByteArray& text);

@@ -70,6 +70,32 @@ QCoro::Task<QJsonValue> runRemove(BackendClient* client, StorageCall call) {
     co_return backend_detail::parseJsonValue(r.body);
 }
 
+QList<QPair<QByteArray, QByteArray>> uploadHeaders(const QString& contentType, bool upsert,
+                                                   const QString& cacheControl) {
+    QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Type", contentType.toUtf8()},
+                                                    {"x-upsert", upsert ? "true" : "false"}};
+    if (!cacheControl.isEmpty())
+        headers.append({"cache-control", "max-age=" + cacheControl.toUtf8()});
+    return headers;
+}
+
+QCoro::Task<QString> runDeviceUpload(BackendClient* client, QString path,
+                                     QList<QPair<QByteArray, QByteArray>> headers, QIODevice* device) {
+    const backend_detail::HttpResponse r =
+        co_await client->requestStreamed(BackendClient::Service::Storage, "POST", path, headers, device, {});
+    if (!r.isSuccess())
+        throw storageError(r);
+    co_return backend_detail::parseJsonValue(r.body).toObject().value(QLatin1String("Key")).toString();
+}
+
+QCoro::Task<void> runPublicRead(BackendClient* client, QString path,
+                                std::function<void(QByteArrayView)> sink) {
+    const backend_detail::HttpResponse r =
+        co_await client->requestStreamed(BackendClient::Service::Storage, "GET", path, {}, nullptr, sink);
+    if (!r.isSuccess())
+        throw storageError(r);
+}
+
 } // namespace
 
 QString StorageBucket::encodePath(const QString& path) {
@@ -84,11 +110,22 @@ QCoro::Task<QString> StorageBucket::upload(QString path, QByteArray bytes, QStri
     StorageCall call;
     call.verb = "POST";
     call.path = QStringLiteral("/object/%1/%2").arg(encodePath(m_bucket), encodePath(path));
-    call.headers = {{"Content-Type", contentType.toUtf8()}, {"x-upsert", upsert ? "true" : "false"}};
-    if (!cacheControl.isEmpty())
-        call.headers.append({"cache-control", "max-age=" + cacheControl.toUtf8()});
+    call.headers = uploadHeaders(contentType, upsert, cacheControl);
     call.body = std::move(bytes);
     return runUpload(m_client, std::move(call));
+}
+
+QCoro::Task<QString> StorageBucket::uploadDevice(QString path, QIODevice* device, QString contentType,
+                                                 bool upsert, QString cacheControl) const {
+    return runDeviceUpload(m_client,
+                           QStringLiteral("/object/%1/%2").arg(encodePath(m_bucket), encodePath(path)),
+                           uploadHeaders(contentType, upsert, cacheControl), device);
+}
+
+QCoro::Task<void> StorageBucket::readPublic(QString path, std::function<void(QByteArrayView)> sink) const {
+    return runPublicRead(m_client,
+                         QStringLiteral("/object/public/%1/%2").arg(encodePath(m_bucket), encodePath(path)),
+                         std::move(sink));
 }
 
 QCoro::Task<QByteArray> StorageBucket::download(QString path) const {

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QIODevice>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace zv {
 
@@ -22,7 +25,16 @@ public:
     QCoro::Task<QString> upload(QString path, QByteArray bytes,
                                 QString contentType = QStringLiteral("application/octet-stream"),
                                 bool upsert = false, QString cacheControl = QStringLiteral("3600")) const;
+    // The same for a large file: the device (open, kept open until the task
+    // ends) is read in pieces, never held whole.
+    QCoro::Task<QString> uploadDevice(QString path, QIODevice* device,
+                                      QString contentType = QStringLiteral("application/octet-stream"),
+                                      bool upsert = false,
+                                      QString cacheControl = QStringLiteral("3600")) const;
     QCoro::Task<QByteArray> download(QString path) const;
+    // The bytes of an object of a public bucket, as anyone reads them at its
+    // public address, handed to the sink in pieces.
+    QCoro::Task<void> readPublic(QString path, std::function<void(QByteArrayView)> sink) const;
     // Removes the objects; answers the server's list of removed objects.
     QCoro::Task<QJsonValue> remove(QStringList paths) const;
     // Address of an object of a public bucket (no request is made).

@@ -24,20 +24,24 @@ Row {
             background: Item {
                 readonly property bool first: seg.index === 0
                 readonly property bool last: seg.index === group.options.length - 1
+                readonly property real radius: (first || last) ? 20 : 0
+                // The end segments are rounded outside only: their rectangle
+                // reaches past the inner edge, which the clip squares off.
+                clip: first !== last
                 Rectangle {
-                    anchors.fill: parent
-                    radius: (parent.first || parent.last) ? 20 : 0
+                    x: parent.last && !parent.first ? -parent.radius : 0
+                    width: parent.width + (parent.first !== parent.last ? parent.radius : 0)
+                    height: parent.height
+                    radius: parent.radius
                     color: seg.current ? Style.colors.secondaryContainer : "transparent"
                     border.color: Style.colors.outline
                 }
-                // Square off the inner side of the end segments.
+                // The line between two segments.
                 Rectangle {
-                    visible: parent.first !== parent.last
-                    width: parent.width / 2
+                    visible: seg.index > 0
+                    width: 1
                     height: parent.height
-                    x: parent.first ? parent.width / 2 : 0
-                    color: seg.current ? Style.colors.secondaryContainer : "transparent"
-                    border.color: Style.colors.outline
+                    color: Style.colors.outline
                 }
             }
             contentItem: Row {

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Admin
+
+// "Duyurular": write and publish, switch each announcement on or off, delete.
+Item {
+    id: tab
+    objectName: "announcementsTab"
+
+    AdminAnnouncementsModel {
+        id: vm
+        objectName: "announcementsModel"
+    }
+
+    AdminAsyncSection {
+        anchors.fill: parent
+        section: vm
+        builder: Component {
+            AdminTabPage {
+                objectName: "announcementsPage"
+
+                // A published announcement leaves the form empty; a refused one keeps it.
+                Connections {
+                    target: vm
+                    function onPublished() { titleField.clear(); bodyField.clear() }
+                }
+
+                AdminCard {
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 8
+                        Text {
+                            text: "Yeni duyuru"
+                            textFormat: Text.PlainText
+                            font: Style.titleMedium
+                            color: Style.colors.onSurface
+                        }
+                        TextField {
+                            id: titleField
+                            objectName: "announcementTitle"
+                            Layout.fillWidth: true
+                            placeholderText: "Başlık"
+                        }
+                        ScrollView {
+                            Layout.fillWidth: true
+                            readonly property real lineHeight: bodyField.font.pixelSize * 1.45
+                            Layout.preferredHeight: Math.max(3 * lineHeight + 24,
+                                                             Math.min(8 * lineHeight + 24, bodyField.implicitHeight))
+                            TextArea {
+                                id: bodyField
+                                objectName: "announcementBody"
+                                placeholderText: "Metin"
+                                wrapMode: TextEdit.Wrap
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "announcementPublish"
+                            Layout.alignment: Qt.AlignRight
+                            highlighted: true
+                            text: "Yayınla"
+                            iconName: "campaign"
+                            onClicked: vm.publish(titleField.text, bodyField.text)
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: vm.rows
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        implicitHeight: card.implicitHeight + 12
+                        AdminCard {
+                            id: card
+                            objectName: "announcement" + row.modelData.id
+                            y: 12
+                            width: parent.width
+                            RowLayout {
+                                width: parent.width
+                                spacing: 12
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 4
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: row.modelData.title
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Style.titleSmall
+                                        color: Style.colors.onSurface
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: row.modelData.body
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Style.bodyMedium
+                                        color: Style.colors.onSurface
+                                    }
+                                    Text {
+                                        text: row.modelData.date
+                                        textFormat: Text.PlainText
+                                        font: Style.bodySmall
+                                        color: Style.colors.onSurfaceVariant
+                                    }
+                                }
+                                Switch {
+                                    objectName: "announcementSwitch"
+                                    // Always the loaded value: it moves when the reload brings the change.
+                                    checkable: false
+                                    checked: row.modelData.active
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: row.modelData.tooltip
+                                    onClicked: vm.setActive(row.modelData.id, !row.modelData.active)
+                                }
+                                IconButton {
+                                    objectName: "announcementDelete"
+                                    iconName: "delete"
+                                    tooltip: "Sil"
+                                    onClicked: AdminUi.askConfirmation(tab, "Duyuru silinsin mi?", row.modelData.title, "Sil", true)
+                                               .then(function (ok) { if (ok && AdminUi.alive(vm)) vm.deleteAnnouncement(row.modelData.id) })
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

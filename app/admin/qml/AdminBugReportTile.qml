@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Admin
+
+// One report in the admins' list: collapsed its title, reporter, time and
+// version with the status; expanded the description, the status selector,
+// the note to the user and "Kaydet".
+AdminCard {
+    id: tile
+    property var report: ({})
+    property var statusOptions: []
+    property bool expanded: false
+    signal saveRequested(string status, string note)
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: head.implicitHeight
+            RowLayout {
+                id: head
+                width: parent.width
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "bugTileTitle"
+                        Layout.fillWidth: true
+                        text: tile.report.title || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Style.titleSmall
+                        color: Style.colors.onSurface
+                    }
+                    Text {
+                        objectName: "bugTileMeta"
+                        Layout.fillWidth: true
+                        text: tile.report.meta || ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Style.bodySmall
+                        color: Style.colors.onSurfaceVariant
+                    }
+                }
+                StatusChip {
+                    objectName: "bugTileStatus"
+                    label: tile.report.statusLabel || ""
+                    color: tile.report.amber ? "#F59E0B" : Style.colors.outline
+                }
+                Icon {
+                    name: tile.expanded ? "arrowUp" : "arrowDown"
+                    size: 20
+                    color: Style.colors.onSurfaceVariant
+                }
+            }
+            MouseArea {
+                objectName: "bugTileToggle"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: tile.expanded = !tile.expanded
+            }
+        }
+
+        TextEdit {
+            objectName: "bugTileBody"
+            visible: tile.expanded
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            text: tile.report.body || ""
+            textFormat: TextEdit.PlainText
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            font: Style.bodyMedium
+            color: Style.colors.onSurface
+            selectionColor: Style.alpha(Style.colors.primary, 0.3)
+            selectedTextColor: Style.colors.onSurface
+        }
+
+        RowLayout {
+            visible: tile.expanded
+            Layout.fillWidth: true
+            spacing: 12
+            ComboBox {
+                id: status
+                objectName: "bugTileChoice"
+                Layout.preferredWidth: 180
+                model: tile.statusOptions
+                textRole: "label"
+                valueRole: "value"
+                font.capitalization: Font.MixedCase
+                // The report's own status when it is one of the four, taken once.
+                Component.onCompleted: currentIndex = Math.max(0, indexOfValue(tile.report.choice))
+            }
+            TextField {
+                id: note
+                objectName: "bugTileNote"
+                Layout.fillWidth: true
+                placeholderText: "Kullanıcıya not"
+                Component.onCompleted: text = tile.report.note || ""
+            }
+            Button {
+                objectName: "bugTileSave"
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                text: "Kaydet"
+                onClicked: tile.saveRequested(status.currentValue, note.text)
+            }
+        }
+    }
+}

@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zelvora.Ui
+import Zelvora.Admin
+
+// "Sürümler": upload an installer or APK (which fills the form), publish it
+// for a channel, and switch published releases on or off.
+Item {
+    id: tab
+    objectName: "releasesTab"
+
+    ReleasesTabModel {
+        id: vm
+        objectName: "releasesModel"
+        onPickRequested: picker.open()
+    }
+
+    FileDialog {
+        id: picker
+        title: "Kurulum dosyası seç"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Kurulum dosyası / APK (*.exe *.apk)"]
+        onAccepted: vm.uploadPicked(selectedFile.toString())
+    }
+
+    function publish() {
+        var problem = vm.validationError()
+        if (problem.length > 0) {
+            vm.showMessage(problem)
+            return
+        }
+        AdminUi.askConfirmation(tab, vm.confirmTitle(), vm.confirmMessage(), "Yayınla", false)
+            .then(function (ok) { if (ok && AdminUi.alive(vm)) vm.publish() })
+    }
+
+    AdminAsyncSection {
+        anchors.fill: parent
+        section: vm
+        builder: Component {
+            AdminTabPage {
+                objectName: "releasesPage"
+
+                AdminCard {
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 10
+                        Text {
+                            text: "Yeni sürüm yayınla"
+                            textFormat: Text.PlainText
+                            font: Style.titleMedium
+                            color: Style.colors.onSurface
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "tools\\release.ps1 ile derle, dist klasöründeki kurulum dosyasını ya da APK'yı aşağıdan seç: yüklenir, adres ve SHA-256 kendiliğinden dolar. Her platform için ayrı yayınla. Ayrıntı: docs/yayin.md"
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Style.bodyMedium
+                            color: Style.colors.onSurfaceVariant
+                        }
+                        IconLabelButton {
+                            objectName: "releasePick"
+                            visible: vm.uploadingName.length === 0
+                            iconName: "upload"
+                            text: "Dosya seç ve yükle"
+                            onClicked: vm.pickAndUpload()
+                        }
+                        ColumnLayout {
+                            objectName: "releaseUploading"
+                            visible: vm.uploadingName.length > 0
+                            Layout.fillWidth: true
+                            spacing: 6
+                            Text {
+                                Layout.fillWidth: true
+                                text: vm.uploadingName + " yükleniyor…"
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                font: Style.bodyMedium
+                                color: Style.colors.onSurface
+                            }
+                            ProgressBar { Layout.fillWidth: true; indeterminate: true }
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 12
+                            ComboBox {
+                                objectName: "releaseChannel"
+                                width: 260
+                                model: vm.channelOptions
+                                textRole: "label"
+                                valueRole: "value"
+                                // Always the state's channel.
+                                currentIndex: vm.channel === "android" ? 1 : 0
+                                onActivated: function (index) {
+                                    vm.channel = vm.channelOptions[index].value
+                                    currentIndex = Qt.binding(function () { return vm.channel === "android" ? 1 : 0 })
+                                }
+                            }
+                            TextField {
+                                objectName: "releaseVersion"
+                                width: 140
+                                placeholderText: "Sürüm (1.0.1)"
+                                text: vm.version
+                                onTextEdited: vm.version = text
+                            }
+                            CheckBox {
+                                objectName: "releaseMandatory"
+                                text: "Zorunlu"
+                                font.capitalization: Font.MixedCase
+                                checked: vm.mandatory
+                                onToggled: vm.mandatory = checked
+                            }
+                        }
+                        TextField {
+                            objectName: "releaseUrl"
+                            Layout.fillWidth: true
+                            placeholderText: "İndirme adresi (https://…)"
+                            text: vm.url
+                            onTextEdited: vm.url = text
+                        }
+                        TextField {
+                            objectName: "releaseSha"
+                            Layout.fillWidth: true
+                            placeholderText: "SHA-256"
+                            font.family: "Consolas"
+                            text: vm.sha256
+                            onTextEdited: vm.sha256 = text
+                        }
+                        ScrollView {
+                            Layout.fillWidth: true
+                            readonly property real lineHeight: notesField.font.pixelSize * 1.45
+                            Layout.preferredHeight: Math.max(2 * lineHeight + 24,
+                                                             Math.min(5 * lineHeight + 24, notesField.implicitHeight))
+                            TextArea {
+                                id: notesField
+                                objectName: "releaseNotes"
+                                placeholderText: "Sürüm notları (kullanıcı görür)"
+                                wrapMode: TextEdit.Wrap
+                                text: vm.notes
+                                onTextChanged: if (text !== vm.notes) vm.notes = text
+                            }
+                        }
+                        IconLabelButton {
+                            objectName: "releasePublish"
+                            Layout.alignment: Qt.AlignRight
+                            highlighted: true
+                            enabled: vm.uploadingName.length === 0
+                            iconName: "send"
+                            text: "Yayınla"
+                            onClicked: tab.publish()
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "releasesEmpty"
+                    visible: vm.rows.length === 0
+                    topPadding: 24
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Henüz sürüm yok."
+                    textFormat: Text.PlainText
+                    font: Style.bodyLarge
+                    color: Style.colors.onSurfaceVariant
+                }
+                Repeater {
+                    model: vm.rows
+                    delegate: Item {
+                        id: row
+                        required property var modelData
+                        implicitHeight: card.implicitHeight + 12
+                        AdminCard {
+                            id: card
+                            objectName: "release" + row.modelData.id
+                            y: 12
+                            width: parent.width
+                            RowLayout {
+                                width: parent.width
+                                spacing: 12
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Text {
+                                        objectName: "releaseTitle"
+                                        Layout.fillWidth: true
+                                        text: row.modelData.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: Style.titleSmall
+                                        color: Style.colors.onSurface
+                                    }
+                                    Text {
+                                        objectName: "releaseSubtitle"
+                                        Layout.fillWidth: true
+                                        text: row.modelData.subtitle
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                        font: Style.bodySmall
+                                        color: Style.colors.onSurfaceVariant
+                                    }
+                                }
+                                Switch {
+                                    objectName: "releaseSwitch"
+                                    checkable: false
+                                    checked: row.modelData.active
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: row.modelData.tooltip
+                                    onClicked: vm.setActive(row.modelData.id, !row.modelData.active)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

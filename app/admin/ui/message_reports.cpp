@@ -1,0 +1,127 @@
+#include "message_reports.h"
+
+#include "core/ui/date_format.h"
+#include "platform/async/spawn.h"
+
+namespace zv {
+
+QString complaintStatusLabel(const QString& status) {
+    if (status == QLatin1String("open"))
+        return QStringLiteral("Açık");
+    if (status == QLatin1String("resolved"))
+        return QStringLiteral("Çözüldü");
+    if (status == QLatin1String("dismissed"))
+        return QStringLiteral("Reddedildi");
+    return status;
+}
+
+QString complaintHeader(const MessageReport& report, const QHash<QString, QString>& usernames) {
+    const QString unknown = QStringLiteral("?");
+    const QString sender = report.sender ? usernames.value(*report.sender, unknown) : unknown;
+    return QStringLiteral("@%1 → @%2 · %3")
+        .arg(usernames.value(report.reporter, unknown), sender,
+             report.room.value_or(QStringLiteral("özel mesaj")));
+}
+
+QStringList complaintUserIds(const QList<MessageReport>& reports) {
+    QStringList ids;
+    for (const MessageReport& r : reports) {
+        ids << r.reporter;
+        if (r.sender)
+            ids << *r.sender;
+    }
+    return ids;
+}
+
+QString auditTitle(const AuditEntry& entry) {
+    return entry.target ? entry.action + QStringLiteral(" — ") + *entry.target : entry.action;
+}
+
+QString auditSubtitle(const AuditEntry& entry) {
+    QStringList parts{QLatin1Char('@') + entry.actorName.value_or(QStringLiteral("?")),
+                      formatDateTime(entry.createdAt)};
+    if (entry.detail)
+        parts << *entry.detail;
+    return parts.join(QStringLiteral(" · "));
+}
+
+MessageReportsModel::MessageReportsModel(QObject* parent) : AdminSection(parent) {}
+
+QCoro::Task<QVariant> MessageReportsModel::fetch(const AdminService& service) {
+    const QList<MessageReport> reports = co_await service.messageReports();
+    const QStringList ids = complaintUserIds(reports);
+    const QHash<QString, QString> names = co_await service.usernames(ids);
+    QVariantList rows;
+    for (const MessageReport& r : reports) {
+        const bool open = r.status == QLatin1String("open");
+        const bool deletable = open && r.room.has_value() && r.messageId.has_value();
+        rows << QVariantMap{{QStringLiteral("id"), r.id},
+                            {QStringLiteral("header"), complaintHeader(r, names)},
+                            {QStringLiteral("statusLabel"), complaintStatusLabel(r.status)},
+                            {QStringLiteral("amber"), open},
+                            {QStringLiteral("snapshot"), r.snapshot},
+                            {QStringLiteral("meta"), QStringLiteral("Neden: ") + r.reason +
+                                                         QStringLiteral(" · ") + formatDateTime(r.createdAt)},
+                            {QStringLiteral("open"), open},
+                            {QStringLiteral("canDelete"), deletable},
+                            {QStringLiteral("messageId"), deletable ? QVariant(*r.messageId) : QVariant()}};
+    }
+    co_return rows;
+}
+
+QCoro::Task<bool> MessageReportsModel::resolveTask(qint64 reportId, QString status) {
+    AdminAction action = [reportId, status](const AdminService& s) {
+        return s.resolveReport(reportId, status);
+    };
+    std::optional<QString> silent;
+    co_return co_await runAction(std::move(action), std::move(silent));
+}
+
+QCoro::Task<bool> MessageReportsModel::deleteMessageTask(qint64 reportId) {
+    std::optional<qint64> messageId;
+    for (const QVariant& v : rows()) {
+        const QVariantMap row = v.toMap();
+        if (row.value(QStringLiteral("id")).toLongLong() == reportId &&
+            row.value(QStringLiteral("canDelete")).toBool())
+            messageId = row.value(QStringLiteral("messageId")).toLongLong();
+    }
+    if (!messageId)
+        co_return false;
+    QPointer<MessageReportsModel> self(this);
+    const qint64 mid = *messageId;
+    const AdminContext where = context();
+    AdminAction remove = [mid](const AdminService& s) { return s.deleteMessage(mid); };
+    // Neither a message nor a reload yet: the complaint is closed next.
+    std::optional<QString> silent;
+    AdminReload noReload;
+    const bool removed =
+        co_await runAdminAction(where, std::move(remove), std::move(silent), std::move(noReload));
+    if (!removed || !self)
+        co_return false;
+    AdminAction close = [reportId](const AdminService& s) {
+        return s.resolveReport(reportId, QStringLiteral("resolved"));
+    };
+    std::optional<QString> success = complaint_text::messageDeleted;
+    co_return co_await self->runAction(std::move(close), std::move(success));
+}
+
+void MessageReportsModel::resolve(qint64 reportId, const QString& status) {
+    spawn(resolveTask(reportId, status));
+}
+
+void MessageReportsModel::deleteMessage(qint64 reportId) {
+    spawn(deleteMessageTask(reportId));
+}
+
+AuditLogModel::AuditLogModel(QObject* parent) : AdminSection(parent) {}
+
+QCoro::Task<QVariant> AuditLogModel::fetch(const AdminService& service) {
+    const QList<AuditEntry> entries = co_await service.auditLog();
+    QVariantList rows;
+    for (const AuditEntry& e : entries)
+        rows << QVariantMap{{QStringLiteral("title"), auditTitle(e)},
+                            {QStringLiteral("subtitle"), auditSubtitle(e)}};
+    co_return rows;
+}
+
+} // namespace zv
