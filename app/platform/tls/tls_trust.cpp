@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace zv::tls_trust {
 
@@ -48,12 +51,18 @@ public:
 
     void begin(const QString& path) {
         ++m_pending;
-        auto* watcher = new QFutureWatcher<Roots>(this);
-        connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
-            install(watcher->result());
-            watcher->deleteLater();
-        });
-        watcher->setFuture(QtConcurrent::run(&readRoots, path));
+        run(path);
+    }
+
+    void beginDeferred(const QString& path) {
+        ++m_pending;
+        m_deferred.append(path);
+    }
+
+    void start() {
+        const QStringList paths = std::exchange(m_deferred, {});
+        for (const QString& path : paths)
+            run(path);
     }
 
     bool pending() const { return m_pending > 0; }
@@ -62,6 +71,15 @@ Q_SIGNALS:
     void settled();
 
 private:
+    void run(const QString& path) {
+        auto* watcher = new QFutureWatcher<Roots>(this);
+        connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
+            install(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run(&readRoots, path));
+    }
+
     void install(const Roots& roots) {
         if (!roots.failure.isEmpty()) {
             debugLine(QStringLiteral("Kök sertifika listesi yüklenemedi: ") + roots.failure);
@@ -75,6 +93,7 @@ private:
     }
 
     int m_pending = 0;
+    QStringList m_deferred;
 };
 
 } // namespace
@@ -83,12 +102,21 @@ void begin(QString pemPath) {
     Gate::instance().begin(pemPath);
 }
 
+void beginDeferred(QString pemPath) {
+    Gate::instance().beginDeferred(pemPath);
+}
+
+void start() {
+    Gate::instance().start();
+}
+
 bool pending() {
     return Gate::instance().pending();
 }
 
 void whenReady(QObject* context, std::function<void()> then) {
     Gate& gate = Gate::instance();
+    gate.start();
     if (!gate.pending()) {
         then();
         return;
@@ -98,6 +126,7 @@ void whenReady(QObject* context, std::function<void()> then) {
 
 QCoro::Task<void> ready() {
     Gate& gate = Gate::instance();
+    gate.start();
     if (!gate.pending())
         co_return;
     co_await qCoro(&gate, &Gate::settled);
