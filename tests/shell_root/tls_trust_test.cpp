@@ -95,10 +95,14 @@ TEST(TlsTrust, EveryClientsRequestWaitsForTheCertificateList) {
 TEST(TlsTrust, ADeferredListIsReadOnceStarted) {
     test::TempDir dir;
     dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
+    // Whatever earlier cases left waiting settles first.
+    tls_trust::start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
     const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
     tls_trust::start();
     EXPECT_FALSE(tls_trust::pending());
     beginRootCertificates(dir.path());
+    beginRootCertificates(dir.path()); // the newer list replaces the waiting one
     EXPECT_TRUE(tls_trust::pending());
     QTest::qWait(200);
     EXPECT_TRUE(tls_trust::pending()) << "read before it was started";

@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
 #include <utility>
 
 namespace zv::tls_trust {
@@ -54,15 +54,16 @@ public:
         run(path);
     }
 
+    // A list that waits and was not started yet gives way to the newer one.
     void beginDeferred(const QString& path) {
-        ++m_pending;
-        m_deferred.append(path);
+        if (!m_deferred)
+            ++m_pending;
+        m_deferred = path;
     }
 
     void start() {
-        const QStringList paths = std::exchange(m_deferred, {});
-        for (const QString& path : paths)
-            run(path);
+        if (const std::optional<QString> path = std::exchange(m_deferred, std::nullopt))
+            run(*path);
     }
 
     bool pending() const { return m_pending > 0; }
@@ -93,7 +94,7 @@ private:
     }
 
     int m_pending = 0;
-    QStringList m_deferred;
+    std::optional<QString> m_deferred;
 };
 
 } // namespace

@@ -22,7 +22,8 @@ void begin(QString pemPath);
 
 // As begin, but the reading waits for start() or for the first request that
 // awaits the trust, whichever comes first: from now on every request awaits
-// it, while the first frame does not share the machine with the reading.
+// it, while the first frame does not share the machine with the reading. A
+// list still waiting gives way to this one.
 void beginDeferred(QString pemPath);
 // Starts a deferred reading; nothing when none waits.
 void start();
