@@ -7,6 +7,7 @@
 #include "platform/desktop/service_registry.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
+#include "platform/tls/tls_trust.h"
 #include "shell/root/app_root.h"
 #include "shell/root/qml_modules.h"
 #include "shell/root/startup.h"
@@ -16,8 +17,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 
@@ -82,6 +85,22 @@ void flushAtQuit(PreferencesStore* store) {
         delete task; // else it stays for the rest of the process, finished or not
 }
 
+// The certificate list is read once the first frame is out, so it does not
+// share the machine with it; a request that needs it sooner starts it itself,
+// and a window that never draws gets it after a while.
+void startTrustAfterFirstFrame() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+            QObject::connect(
+                quick, &QQuickWindow::frameSwapped, quick, [] { tls_trust::start(); },
+                Qt::SingleShotConnection);
+            QTimer::singleShot(3000, quick, [] { tls_trust::start(); });
+            return;
+        }
+    }
+    tls_trust::start();
+}
+
 // Plain function: lambdas made inside a coroutine body are not safe here.
 void keepRunning(std::unique_ptr<AppObjects> objects, QQmlEngine* qml) {
     auto* running = new Running; // kept for the whole process on purpose
@@ -105,6 +124,7 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         keepRunning(std::move(objects), qml);
         QQmlComponent* component = createApplicationComponent(qml);
         context->set_root(context->host, component);
+        startTrustAfterFirstFrame();
         co_return;
     } catch (const std::exception& e) {
         failure = errorText(e);

@@ -8,6 +8,8 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY "${ZV_DATA_DIR}"
   RUNTIME_OUTPUT_DIRECTORY "${ZV_DATA_DIR}")
 target_link_libraries(app PRIVATE zv_engine_api Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core)
+target_link_options(app PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/module.map")
+set_property(TARGET app APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/module.map")
 
 function(zv_collect_app_libraries dir out)
   set(found "")

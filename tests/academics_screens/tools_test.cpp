@@ -143,10 +143,16 @@ TEST_F(GpaScreen, DeleteAndUndoRestoresTheRowInPlaceAndASecondDeleteVoidsTheFirs
     view()->deleteCourse(term->id, kimya);
     kit.settle();
     EXPECT_EQ(view()->undoText(), QStringLiteral("\"Kimya\" silindi."));
-    EXPECT_TRUE(kit.find("gpaUndoBar")->isVisible());
+    // The undo rides on the window's snack bar.
+    QObject* snack = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("SnackBar"));
+    ASSERT_NE(snack, nullptr);
+    EXPECT_TRUE(snack->property("shown").toBool());
+    EXPECT_EQ(snack->property("text").toString(), QStringLiteral("\"Kimya\" silindi."));
+    EXPECT_EQ(snack->property("actionText").toString(), QStringLiteral("Geri al"));
     EXPECT_EQ(rowsItems().size(), 2);
-    ASSERT_TRUE(kit.click(QStringLiteral("gpaUndo")));
+    QMetaObject::invokeMethod(snack, "triggerAction");
     kit.settle();
+    EXPECT_FALSE(snack->property("shown").toBool());
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1]->id, kimya);
     EXPECT_EQ(rows[1]->name, QStringLiteral("Kimya"));
@@ -159,13 +165,26 @@ TEST_F(GpaScreen, DeleteAndUndoRestoresTheRowInPlaceAndASecondDeleteVoidsTheFirs
     const QString blank = rows[2]->id;
     view()->deleteCourse(term->id, rows[0]->id);
     view()->deleteCourse(term->id, blank);
-    EXPECT_EQ(view()->undoText(), QStringLiteral("Ders silindi."));
-    view()->undo();
+    kit.settle();
+    EXPECT_EQ(snack->property("text").toString(), QStringLiteral("Ders silindi."));
+    EXPECT_TRUE(view()->canUndo());
+    QMetaObject::invokeMethod(snack, "triggerAction");
+    kit.settle();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->id, kimya);
     EXPECT_EQ(rows[1]->id, blank);
     view()->undo(); // nothing left to undo
     EXPECT_EQ(rows.size(), 2);
+
+    // Another message takes the bar: the undo goes with the bar it rode on.
+    view()->deleteCourse(term->id, blank);
+    kit.settle();
+    ASSERT_TRUE(view()->canUndo());
+    QMetaObject::invokeMethod(snack, "show", Q_ARG(QString, QStringLiteral("Başka bir ileti")),
+                              Q_ARG(int, 4000));
+    EXPECT_FALSE(view()->canUndo());
+    QMetaObject::invokeMethod(snack, "triggerAction");
+    EXPECT_EQ(rows.size(), 1);
 }
 
 // ---- scholarships

@@ -8,10 +8,13 @@
 #include "storage/zlv_core_binding.h"
 #include "support/run_task.h"
 
+#include <QJSEngine>
 #include <QQmlProperty>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
@@ -55,6 +58,50 @@ TEST(SnackBarHostState, CustomDuration) {
     bar.show(QStringLiteral("Kısa"), 100);
     QTest::qWait(250);
     EXPECT_FALSE(bar.shown());
+}
+
+// One press runs the action once; a message that is replaced or runs out
+// takes its action with it; an action may put up a message of its own.
+TEST(SnackBarHostState, AnActionRunsOnceAndGoesWithItsMessage) {
+    QJSEngine js;
+    SnackBar bar(nullptr);
+    QJSEngine::setObjectOwnership(&bar, QJSEngine::CppOwnership);
+    js.globalObject().setProperty(QStringLiteral("bar"), js.newQObject(&bar));
+    QJSValue counter = js.evaluate(QStringLiteral(
+        "({ n: 0, count: function () { this.n++ }, undo: function () { bar.show('Geri alındı.') } })"));
+    const QJSValue count =
+        js.evaluate(QStringLiteral("(function (c) { return function () { c.n++ } })")).call({counter});
+    const auto runs = [&] { return counter.property(QStringLiteral("n")).toInt(); };
+
+    bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"), count);
+    EXPECT_EQ(bar.actionText(), QStringLiteral("Geri al"));
+    bar.triggerAction();
+    bar.triggerAction();
+    EXPECT_EQ(runs(), 1);
+    EXPECT_FALSE(bar.shown());
+
+    bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"), count);
+    bar.show(QStringLiteral("Başka bir ileti"));
+    EXPECT_TRUE(bar.actionText().isEmpty());
+    bar.triggerAction();
+    EXPECT_EQ(runs(), 1);
+
+    bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"), count, 100);
+    QTest::qWait(250);
+    EXPECT_FALSE(bar.shown());
+    bar.triggerAction();
+    EXPECT_EQ(runs(), 1);
+
+    bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"),
+                       counter.property(QStringLiteral("undo")));
+    bar.triggerAction();
+    EXPECT_TRUE(bar.shown());
+    EXPECT_EQ(bar.text(), QStringLiteral("Geri alındı."));
+    EXPECT_TRUE(bar.actionText().isEmpty());
+
+    // Without a callable there is no action to offer.
+    bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"), QJSValue(42));
+    EXPECT_TRUE(bar.actionText().isEmpty());
 }
 
 class UiQml : public ::testing::Test {
@@ -253,6 +300,64 @@ Item {
     QMetaObject::invokeMethod(item, "closePlain");
     harness.settle(400);
     EXPECT_FALSE(item->property("plainOpen").toBool());
+}
+
+// A click reports the choice and leaves the selection to its owner: the bound
+// index keeps following its property, a refused choice leaves it where it
+// was, and the selected segment reports nothing.
+TEST_F(UiQml, SegmentedButtonReportsChoicesAndKeepsItsBinding) {
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item {
+    id: owner
+    property int chosen: 1
+    property var reports: []
+    SegmentedButton {
+        objectName: "segments"
+        options: ["Küçük", "Normal", "Büyük"]
+        currentIndex: owner.chosen
+        onActivated: function (i) {
+            owner.reports = owner.reports.concat([i])
+            if (i !== 1)
+                owner.chosen = i
+        }
+    }
+})");
+    ASSERT_TRUE(item);
+    harness.settle();
+    QQuickItem* segments = harness.find(QStringLiteral("segments"));
+    ASSERT_TRUE(segments);
+    const auto reports = [&] { return item->property("reports").toList(); };
+    const auto index = [&] { return segments->property("currentIndex").toInt(); };
+    // Delegates of a repeater hang in the visual tree only.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> inTree = [&](QQuickItem* at,
+                                                                               const QString& name) {
+        if (at->objectName() == name)
+            return at;
+        for (QQuickItem* child : at->childItems())
+            if (QQuickItem* found = inTree(child, name))
+                return found;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    const auto segment = [&](int i) { return inTree(segments, QStringLiteral("segment%1").arg(i)); };
+    ASSERT_TRUE(segment(0) && segment(1) && segment(2));
+
+    harness.click(segment(2));
+    EXPECT_EQ(reports(), QVariantList{2});
+    EXPECT_EQ(index(), 2);
+    item->setProperty("chosen", 0);
+    EXPECT_EQ(index(), 0);
+    harness.click(segment(0));
+    EXPECT_EQ(reports(), QVariantList{2});
+    harness.click(segment(1));
+    EXPECT_EQ(reports(), (QVariantList{2, 1}));
+    EXPECT_EQ(index(), 0);
+    item->setProperty("chosen", 2);
+    EXPECT_EQ(index(), 2);
+    // None selected: a stored value that is not among the choices.
+    item->setProperty("chosen", -1);
+    harness.click(segment(0));
+    EXPECT_EQ(index(), 0);
 }
 
 // Title block and actions share the middle line; the children follow one

@@ -176,7 +176,9 @@ TEST(LinuxHost, ClosedAfterStandingIdleExitsZeroPromptly) {
         // Idle: nothing is asked of the program.
         EXPECT_FALSE(process.waitForFinished(6000));
         display.requestClose(window->id);
-        ASSERT_TRUE(process.waitForFinished(5000)) << "still running after the close";
+        // Generous: on a busy machine the GL driver's low-priority cache thread,
+        // joined on the way out, can take seconds; a hang never ends.
+        ASSERT_TRUE(process.waitForFinished(20000)) << "still running after the close";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }

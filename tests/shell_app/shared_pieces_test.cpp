@@ -4,6 +4,8 @@
 
 #include "shell/root/qml_modules.h"
 
+#include <QJSValue>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QUrl>
 
@@ -46,6 +48,40 @@ TEST(SharedPieces, Pictures) {
         kit.hover(kit.find(QStringLiteral("hoveredCard")));
         kit.settle(300);
     });
+
+    // A snack bar with an action, and the confirmation dialog, which must
+    // follow each theme change while it stays open.
+    QObject* snack = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("SnackBar"));
+    ASSERT_NE(snack, nullptr);
+    QJSValue undo = kit.engine().evaluate(QStringLiteral("(function () {})"));
+    QMetaObject::invokeMethod(snack, "showWithAction", Q_ARG(QString, QStringLiteral("\"Fizik\" silindi.")),
+                              Q_ARG(QString, QStringLiteral("Geri al")), Q_ARG(QJSValue, undo),
+                              Q_ARG(int, 600000));
+    QObject* dialogs = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Dialogs"));
+    ASSERT_NE(dialogs, nullptr);
+    QVariant promise;
+    QMetaObject::invokeMethod(
+        dialogs, "showConfirmDialog", Q_RETURN_ARG(QVariant, promise),
+        Q_ARG(QVariant, QVariant::fromValue<QObject*>(kit.find(QStringLiteral("galleryButton")))),
+        Q_ARG(QVariant, QStringLiteral("Dönem silinsin mi?")),
+        Q_ARG(QVariant, QStringLiteral("Dönemdeki dersler de silinir.")),
+        Q_ARG(QVariant, QStringLiteral("Sil")), Q_ARG(QVariant, true));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) != nullptr; }, 3000));
+    int shot = 0; // light, dark, light, dark
+    kit.pictures(QStringLiteral("shared-pieces-dialog"), [&] {
+        // The flat button's text takes the Material foreground of the dialog.
+        auto* cancel = kit.findAnywhere(QStringLiteral("cancelButton"));
+        auto* label = cancel->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(label, nullptr);
+        const QColor text = label->property("color").value<QColor>();
+        const bool dark = shot++ % 2 == 1;
+        EXPECT_EQ(text.lightnessF() > 0.5, dark) << text.name().toStdString();
+    });
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("cancelButton"))));
+    EXPECT_TRUE(
+        kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; }, 3000));
+    QMetaObject::invokeMethod(snack, "hide");
 
     // The sweep runs only with motion on: a third of the way through.
     kit.resize(QSize(1280, 720));

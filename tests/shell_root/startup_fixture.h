@@ -1,14 +1,16 @@
 #pragma once
 
-#include "shell/root/startup.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
+#include "platform/tls/tls_trust.h"
+#include "shell/root/startup.h"
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
 #include "support/memory_secure_store.h"
 #include "support/temp_dir.h"
 
 #include <QHash>
+#include <QTest>
 #include <QVariantHash>
 
 namespace zv::test {
@@ -48,6 +50,12 @@ struct StartupFixture {
         assets = dir.path() + QStringLiteral("/assets");
         dir.write(QStringLiteral("assets/certs/cacert.pem"),
                   readFixture(QStringLiteral("support/tls/ca.pem")));
+    }
+    // The certificate list of this folder is read before the folder goes, so
+    // no late line lands in the next case.
+    ~StartupFixture() {
+        tls_trust::start();
+        QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000);
     }
 
     QString preferencesPath() const { return dir.file(QStringLiteral("preferences.ini")); }

@@ -1,5 +1,6 @@
-// The certificate list is read beside start-up: every TLS request of the
-// process waits until it is trusted.
+// The certificate list is read after the first frame, or sooner when a
+// request needs it: every TLS request of the process waits until it is
+// trusted.
 #include "startup_fixture.h"
 
 #include "core/update/update_downloader.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QSslConfiguration>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,12 +80,34 @@ TEST(TlsTrust, EveryClientsRequestWaitsForTheCertificateList) {
         QSslConfiguration::setDefaultConfiguration(platformOnly);
         const qsizetype before = server.requests.size();
         beginRootCertificates(dir.path());
-        // Installed on this thread, so nothing is trusted until the request has started.
+        // Not even read yet: the request itself starts the reading and waits.
         ASSERT_TRUE(tls_trust::pending());
         auto task = c.request();
         EXPECT_NO_THROW(runTask(std::move(task)));
         EXPECT_FALSE(tls_trust::pending());
         EXPECT_EQ(server.requests.size(), before + 1);
     }
+    QSslConfiguration::setDefaultConfiguration(original);
+}
+
+// Deferred, the list waits for the start; a start with nothing deferred does
+// nothing; the trust counts as pending from the first moment.
+TEST(TlsTrust, ADeferredListIsReadOnceStarted) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
+    // Whatever earlier cases left waiting settles first.
+    tls_trust::start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    tls_trust::start();
+    EXPECT_FALSE(tls_trust::pending());
+    beginRootCertificates(dir.path());
+    beginRootCertificates(dir.path()); // the newer list replaces the waiting one
+    EXPECT_TRUE(tls_trust::pending());
+    QTest::qWait(200);
+    EXPECT_TRUE(tls_trust::pending()) << "read before it was started";
+    tls_trust::start();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
+    EXPECT_GT(QSslConfiguration::defaultConfiguration().caCertificates().size(), 0);
     QSslConfiguration::setDefaultConfiguration(original);
 }

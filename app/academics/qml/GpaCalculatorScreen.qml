@@ -116,48 +116,31 @@ Rectangle {
         onClicked: GpaScope.addTermItem()
     }
 
-    // The undo bar of a deleted row: 4 s, one undo at a time.
-    Rectangle {
-        id: undoBar
-        objectName: "gpaUndoBar"
-        visible: gpa.canUndo
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 96
-        width: Math.min(480, parent.width - 32)
-        height: 48
-        radius: 8
-        color: Style.colors.inverseSurface
-        onVisibleChanged: if (visible) { SnackBar.hide(); undoTimer.restart() }
-        Connections {
-            target: gpa
-            function onUndoChanged() { if (gpa.canUndo) undoTimer.restart() }
-        }
-        Timer { id: undoTimer; interval: 4000; onTriggered: gpa.dropUndo() }
-        Text {
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.right: undoButton.left
-            anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            text: gpa.undoText
-            textFormat: Text.PlainText
-            font: Style.bodyMedium
-            color: Style.colors.inverseOnSurface
-        }
-        Button {
-            id: undoButton
-            objectName: "gpaUndo"
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            flat: true
-            text: "Geri al"
-            font.capitalization: Font.MixedCase
-            palette.buttonText: Style.colors.inversePrimary
-            onClicked: gpa.undo()
+    // A deleted row can come back while its snack bar shows; once the bar
+    // goes (time, another message, another delete) the row is gone for good.
+    property int undoSerial: -1
+    property bool offeringUndo: false
+    Connections {
+        target: gpa
+        function onUndoChanged() {
+            if (!gpa.canUndo)
+                return
+            screen.offeringUndo = true
+            SnackBar.hide()
+            SnackBar.showWithAction(gpa.undoText, "Geri al", function () { gpa.undo() }, 4000)
+            screen.undoSerial = SnackBar.serial
+            screen.offeringUndo = false
         }
     }
+    Connections {
+        target: SnackBar
+        function onChanged() {
+            if (!screen.offeringUndo && gpa.canUndo
+                    && (!SnackBar.shown || SnackBar.serial !== screen.undoSerial))
+                gpa.dropUndo()
+        }
+    }
+    Component.onDestruction: if (SnackBar.shown && SnackBar.serial === undoSerial) SnackBar.hide()
 
     Dialog {
         id: gradeTable

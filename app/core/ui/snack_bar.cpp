@@ -20,7 +20,15 @@ SnackBar* SnackBar::of(QQmlEngine* engine) {
 }
 
 void SnackBar::show(const QString& text, int durationMs) {
+    showWithAction(text, QString(), QJSValue(), durationMs);
+}
+
+void SnackBar::showWithAction(const QString& text, const QString& actionText, const QJSValue& action,
+                              int durationMs) {
     m_text = text;
+    const bool callable = action.isCallable() && !actionText.isEmpty();
+    m_actionText = callable ? actionText : QString();
+    m_action = callable ? action : QJSValue();
     m_shown = true;
     ++m_serial;
     m_timer.start(durationMs > 0 ? durationMs : kDefaultMs);
@@ -29,10 +37,23 @@ void SnackBar::show(const QString& text, int durationMs) {
 
 void SnackBar::hide() {
     m_timer.stop();
+    m_action = QJSValue();
     if (!m_shown)
         return;
     m_shown = false;
     Q_EMIT changed();
+}
+
+void SnackBar::triggerAction() {
+    if (!m_shown || !m_action.isCallable())
+        return;
+    // Once only; the bar goes unless the action showed a message of its own.
+    QJSValue action = m_action;
+    m_action = QJSValue();
+    const int serial = m_serial;
+    action.call();
+    if (m_serial == serial)
+        hide();
 }
 
 } // namespace zv

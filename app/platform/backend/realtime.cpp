@@ -175,24 +175,32 @@ void RealtimeChannel::handle(const QString& event, const QJsonObject& payload, c
 
 // ---------------------------------------------------------------- socket
 
-RealtimeClient::RealtimeClient(BackendClient* backend)
-    : QObject(backend), m_backend(backend),
-      m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
+RealtimeClient::RealtimeClient(BackendClient* backend) : QObject(backend), m_backend(backend) {
     m_reconnect.setSingleShot(true);
     connect(&m_reconnect, &QTimer::timeout, this, &RealtimeClient::ensureConnected);
     connect(&m_heartbeat, &QTimer::timeout, this, &RealtimeClient::onHeartbeat);
-    connect(m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-    connect(m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
-    connect(m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
 }
 
 RealtimeClient::~RealtimeClient() {
     m_wantOpen = false;
-    m_socket->disconnect(this);
+    if (m_socket != nullptr)
+        m_socket->disconnect(this);
+}
+
+// Made when first opened: a websocket sets up the TLS library as it is
+// created, which the start-up of the application need not wait for.
+QWebSocket* RealtimeClient::socket() {
+    if (m_socket == nullptr) {
+        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        connect(m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
+        connect(m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
+        connect(m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
+    }
+    return m_socket;
 }
 
 bool RealtimeClient::isConnected() const {
-    return m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_socket != nullptr && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 QString RealtimeClient::nextRef() {
@@ -225,13 +233,13 @@ void RealtimeClient::closeIfIdle() {
     m_wantOpen = false;
     m_reconnect.stop();
     m_heartbeat.stop();
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket != nullptr && m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->close();
 }
 
 void RealtimeClient::ensureConnected() {
     m_wantOpen = true;
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (socket()->state() != QAbstractSocket::UnconnectedState)
         return;
     QUrl url = m_backend->config().realtimeUrl();
     url.setPath(url.path() + QStringLiteral("/websocket"));
@@ -318,6 +326,8 @@ void RealtimeClient::send(const QString& topic, const QString& event, const QJso
         {QStringLiteral("ref"), ref.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(ref)}};
     if (!joinRef.isEmpty())
         frame.insert(QStringLiteral("join_ref"), joinRef);
+    if (m_socket == nullptr)
+        return;
     m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 

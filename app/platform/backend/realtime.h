@@ -86,6 +86,7 @@ private:
     void send(const QString& topic, const QString& event, const QJsonObject& payload, const QString& ref = {},
               const QString& joinRef = {});
     void ensureConnected();
+    QWebSocket* socket();
     void onConnected();
     void onDisconnected();
     void onText(const QString& text);
@@ -94,7 +95,7 @@ private:
     void closeIfIdle();
 
     BackendClient* m_backend;
-    QWebSocket* m_socket;
+    QWebSocket* m_socket = nullptr;
     QList<QPointer<RealtimeChannel>> m_channels;
     qint64 m_ref = 0;
     QString m_pendingHeartbeat;

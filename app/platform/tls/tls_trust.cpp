@@ -11,6 +11,9 @@
 #include <QSslConfiguration>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
+#include <utility>
+
 namespace zv::tls_trust {
 
 namespace {
@@ -48,12 +51,19 @@ public:
 
     void begin(const QString& path) {
         ++m_pending;
-        auto* watcher = new QFutureWatcher<Roots>(this);
-        connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
-            install(watcher->result());
-            watcher->deleteLater();
-        });
-        watcher->setFuture(QtConcurrent::run(&readRoots, path));
+        run(path);
+    }
+
+    // A list that waits and was not started yet gives way to the newer one.
+    void beginDeferred(const QString& path) {
+        if (!m_deferred)
+            ++m_pending;
+        m_deferred = path;
+    }
+
+    void start() {
+        if (const std::optional<QString> path = std::exchange(m_deferred, std::nullopt))
+            run(*path);
     }
 
     bool pending() const { return m_pending > 0; }
@@ -62,6 +72,15 @@ Q_SIGNALS:
     void settled();
 
 private:
+    void run(const QString& path) {
+        auto* watcher = new QFutureWatcher<Roots>(this);
+        connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
+            install(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run(&readRoots, path));
+    }
+
     void install(const Roots& roots) {
         if (!roots.failure.isEmpty()) {
             debugLine(QStringLiteral("Kök sertifika listesi yüklenemedi: ") + roots.failure);
@@ -75,6 +94,7 @@ private:
     }
 
     int m_pending = 0;
+    std::optional<QString> m_deferred;
 };
 
 } // namespace
@@ -83,12 +103,21 @@ void begin(QString pemPath) {
     Gate::instance().begin(pemPath);
 }
 
+void beginDeferred(QString pemPath) {
+    Gate::instance().beginDeferred(pemPath);
+}
+
+void start() {
+    Gate::instance().start();
+}
+
 bool pending() {
     return Gate::instance().pending();
 }
 
 void whenReady(QObject* context, std::function<void()> then) {
     Gate& gate = Gate::instance();
+    gate.start();
     if (!gate.pending()) {
         then();
         return;
@@ -98,6 +127,7 @@ void whenReady(QObject* context, std::function<void()> then) {
 
 QCoro::Task<void> ready() {
     Gate& gate = Gate::instance();
+    gate.start();
     if (!gate.pending())
         co_return;
     co_await qCoro(&gate, &Gate::settled);

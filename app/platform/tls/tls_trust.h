@@ -20,8 +20,17 @@ namespace tls_trust {
 // thread. A missing or unreadable file logs one line and leaves the default.
 void begin(QString pemPath);
 
+// As begin, but the reading waits for start() or for the first request that
+// awaits the trust, whichever comes first: from now on every request awaits
+// it, while the first frame does not share the machine with the reading. A
+// list still waiting gives way to this one.
+void beginDeferred(QString pemPath);
+// Starts a deferred reading; nothing when none waits.
+void start();
+
 // Completes once a started trust has been installed (or has failed); at once
-// when none is pending. Awaited before every TLS request.
+// when none is pending. Awaited before every TLS request; starts a deferred
+// reading.
 QCoro::Task<void> ready();
 
 // Runs `then` once no trust is pending: at once, or when it settles (not at

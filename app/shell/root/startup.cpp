@@ -132,7 +132,7 @@ AppServices AppObjects::services() {
 }
 
 void beginRootCertificates(const QString& assetsDir) {
-    tls_trust::begin(QDir(assetsDir).filePath(QStringLiteral("certs/cacert.pem")));
+    tls_trust::beginDeferred(QDir(assetsDir).filePath(QStringLiteral("certs/cacert.pem")));
 }
 
 QCoro::Task<void> loadRootCertificates(QString assetsDir) {
@@ -166,7 +166,8 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
     if (platform.core == nullptr)
         throw AppError(QStringLiteral("Şifreleme çekirdeği tanımlı değil."));
 
-    // Off the path to the first frame: every TLS request awaits the trust instead.
+    // Off the path to the first frame: every TLS request awaits the trust
+    // instead, and the reading starts after that frame (or at the first request).
     beginRootCertificates(platform.assetsDir);
 
     objects->preferences = co_await platform.openPreferences();

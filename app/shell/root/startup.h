@@ -65,7 +65,8 @@ struct AppObjects {
 // Trusts the platform's roots plus every certificate of certs/cacert.pem for
 // every TLS connection that brings no trust of its own. Never fails: a
 // missing or unreadable list logs one line and leaves the default trust.
-// Begins reading on a worker and returns at once; requests await it.
+// Returns at once: from now on requests await the trust; the list is read on
+// a worker once tls_trust::start() is called or a request needs it.
 void beginRootCertificates(const QString& assetsDir);
 // Begins and waits until the trust is installed.
 QCoro::Task<void> loadRootCertificates(QString assetsDir);

@@ -8,6 +8,7 @@ import Zelvora.Shell
 Rectangle {
     id: gallery
     color: Style.pageBackground
+    property int textSize: 1
 
     PageHeader {
         anchors.fill: parent
@@ -33,6 +34,18 @@ Rectangle {
                 CoreStatusChip { extended: true; status: ({ ok: false, text: "Çekirdek yüklenemedi: yok" }) }
             }
             AccountButton { extended: true; signedIn: false }
+        }
+        Item { width: 1; height: 12 }
+        Flow {
+            spacing: 16
+            SegmentedButton {
+                objectName: "gallerySegments"
+                options: ["Küçük", "Normal", "Büyük"]
+                currentIndex: gallery.textSize
+                onActivated: function (i) { gallery.textSize = i }
+            }
+            SegmentedButton { options: ["Açık olanlar", "Hepsi"]; currentIndex: 0 }
+            SegmentedButton { enabled: false; options: ["Kapalı", "Seçim"]; currentIndex: 1 }
         }
         Item { width: 1; height: 12 }
         Flow {
@@ -75,4 +88,6 @@ Rectangle {
             }
         }
     }
+
+    SnackBarHost { objectName: "gallerySnackHost" }
 }

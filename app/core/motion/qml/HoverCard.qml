@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material.impl
-import Qt5Compat.GraphicalEffects
 import Zelvora.Ui
 import Zelvora.Motion
 
@@ -35,15 +34,14 @@ Item {
 
     // Shadow colour at 0.1 under the card, 8 down, blurred 24, while hovered:
     // one analytic blur of the rounded box, no offscreen pass.
-    RectangularGlow {
+    BoxShadow {
         objectName: "hoverShadow"
         x: 0
         y: 8
         width: card.width
         height: card.height
-        glowRadius: 24
-        spread: 0
-        cornerRadius: 20 + glowRadius
+        blur: 24
+        radius: 20
         color: Style.colors.shadow
         visible: opacity > 0
         opacity: card.hovered ? 0.1 : 0

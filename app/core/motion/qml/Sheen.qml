@@ -1,7 +1,6 @@
 import QtQuick
 import Zelvora.Ui
 import Zelvora.Motion
-import Qt5Compat.GraphicalEffects
 
 // A white highlight that sweeps once across the content in the first 35 % of
 // every period; plain for the rest, and always plain while motion is off.
@@ -38,18 +37,6 @@ Item {
         function px(ax) { return (ax + 1) / 2 * width }
         function py(ay) { return (ay + 1) / 2 * height }
 
-        LinearGradient {
-            id: band
-            anchors.fill: parent
-            visible: false
-            start: Qt.point(sheen.px(sheen.x0 - 0.5), sheen.py(-0.3))
-            end: Qt.point(sheen.px(sheen.x0 + 0.5), sheen.py(0.3))
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
-                GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.45) }
-                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
-            }
-        }
         ShaderEffectSource {
             id: shape
             sourceItem: sheen.visible ? holder : null
@@ -58,10 +45,14 @@ Item {
             width: holder.width
             height: holder.height
         }
-        OpacityMask {
+        GradientMask {
             anchors.fill: parent
-            source: band
-            maskSource: shape
+            source: shape
+            color0: Qt.rgba(1, 1, 1, 0)
+            color1: Qt.rgba(1, 1, 1, 0.45)
+            color2: Qt.rgba(1, 1, 1, 0)
+            from: Qt.point(sheen.px(sheen.x0 - 0.5), sheen.py(-0.3))
+            to: Qt.point(sheen.px(sheen.x0 + 0.5), sheen.py(0.3))
         }
     }
 }

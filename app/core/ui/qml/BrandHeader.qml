@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // Top of the rail: the brand square and, extended, the product name.
 Item {
@@ -19,33 +18,21 @@ Item {
             width: 44
             height: 44
             // Shadow of the first brand colour at 0.35, 4 down, blurred 12.
-            RectangularGlow {
+            BoxShadow {
                 objectName: "brandShadow"
                 anchors.fill: parent
                 anchors.topMargin: 4
                 anchors.bottomMargin: -4
-                glowRadius: 12
-                spread: 0
-                cornerRadius: 14 + glowRadius
+                blur: 12
+                radius: 14
                 color: Style.alpha(Style.brandGradient[0], 0.35)
             }
-            Rectangle {
-                id: shape
+            // The brand gradient from the top-left to the bottom-right corner.
+            GradientBox {
                 anchors.fill: parent
                 radius: 14
-                visible: false
-            }
-            // The brand gradient from the top-left to the bottom-right corner.
-            LinearGradient {
-                anchors.fill: parent
-                source: shape
-                start: Qt.point(0, 0)
-                end: Qt.point(width, height)
-                cached: true
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Style.brandGradient[0] }
-                    GradientStop { position: 1; color: Style.brandGradient[Style.brandGradient.length - 1] }
-                }
+                color0: Style.brandGradient[0]
+                color1: Style.brandGradient[Style.brandGradient.length - 1]
             }
             Icon {
                 anchors.centerIn: parent
@@ -75,23 +62,26 @@ Item {
                 color: Style.colors.onSurface
                 clip: true
             }
-            LinearGradient {
-                id: fadeMask
-                anchors.fill: parent
+            // The text's own picture, faded over its last one and a half ems.
+            ShaderEffectSource {
+                id: nameTexture
+                sourceItem: nameBox.overflows ? brandName : null
+                hideSource: false
                 visible: false
-                start: Qt.point(Math.max(0, width - brandName.font.pixelSize * 1.5), 0)
-                end: Qt.point(width, 0)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "white" }
-                    GradientStop { position: 1; color: "transparent" }
-                }
+                width: nameBox.width
+                height: nameBox.height
             }
-            OpacityMask {
+            GradientMask {
                 objectName: "brandNameFade"
                 anchors.fill: parent
                 visible: nameBox.overflows
-                source: brandName
-                maskSource: fadeMask
+                source: nameTexture
+                fade: true
+                color0: "white"
+                color1: Qt.rgba(1, 1, 1, 0.5)
+                color2: "transparent"
+                from: Qt.point(Math.max(0, width - brandName.font.pixelSize * 1.5), 0)
+                to: Qt.point(width, 0)
             }
         }
     }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zelvora.Theme
 
 // Title, message, "Vazgeç" (false) and a filled confirm button (true).
 // `outcome` stays undefined when the dialog closes any other way.
@@ -13,8 +15,18 @@ Dialog {
     property var outcome: undefined
     signal finished(var result)
 
+    // Popups hang off the window's overlay, outside the themed root: the
+    // stock parts (flat button, dimmer) take the theme from here.
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.primary: Theme.materialPrimary
+    Material.accent: Theme.materialAccent
+    Material.background: Theme.materialBackground
+    Material.foreground: Theme.materialForeground
+
     modal: true
     dim: true
+    // The scrim darkens the page in light and dark palettes alike.
+    Overlay.modal: Rectangle { color: Style.alpha(Style.colors.scrim, 0.32) }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 48 : 420)

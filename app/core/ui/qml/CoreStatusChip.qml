@@ -1,7 +1,6 @@
 import QtQuick
 import Zelvora.Ui
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 
 // Bottom of the rail: a dot green when the native core works, with its
 // version or failure text in the tooltip.
@@ -28,12 +27,11 @@ Item {
             height: 10
             anchors.verticalCenter: parent.verticalCenter
             // A glow of the dot's colour at 0.5, blurred 6.
-            RectangularGlow {
+            BoxShadow {
                 objectName: "coreGlow"
                 anchors.fill: parent
-                glowRadius: 6
-                spread: 0
-                cornerRadius: 5 + glowRadius
+                blur: 6
+                radius: 5
                 color: Style.alpha(chip.dotColor, 0.5)
             }
             Rectangle {

@@ -1,62 +1,93 @@
 import QtQuick
 import QtQuick.Controls
 
-// Two to five connected choices, one selected.
-Row {
+// Two to five connected choices, at most one selected. The selection is the
+// owner's: a click only reports the choice (activated), so a bound
+// currentIndex keeps following its property; choosing the selected segment
+// again does nothing.
+Item {
     id: group
 
     property var options: [] // labels
     property int currentIndex: 0
     signal activated(int index)
 
-    spacing: -1
-    Repeater {
-        model: group.options
-        delegate: AbstractButton {
-            id: seg
-            objectName: "segment" + index
-            required property var modelData
-            required property int index
-            readonly property bool current: index === group.currentIndex
-            implicitHeight: 40
-            implicitWidth: Math.max(64, label.implicitWidth + (current ? 48 : 32))
-            onClicked: { group.currentIndex = index; group.activated(index) }
-            background: Item {
-                readonly property bool first: seg.index === 0
-                readonly property bool last: seg.index === group.options.length - 1
-                readonly property real radius: (first || last) ? 20 : 0
-                // The end segments are rounded outside only: their rectangle
-                // reaches past the inner edge, which the clip squares off.
-                clip: first !== last
-                Rectangle {
-                    x: parent.last && !parent.first ? -parent.radius : 0
-                    width: parent.width + (parent.first !== parent.last ? parent.radius : 0)
-                    height: parent.height
-                    radius: parent.radius
-                    color: seg.current ? Style.colors.secondaryContainer : "transparent"
-                    border.color: Style.colors.outline
+    readonly property int count: options ? options.length : 0
+    readonly property real radius: height / 2
+
+    implicitWidth: segments.implicitWidth
+    implicitHeight: 40
+
+    // Fills and dividers first: the outline is drawn over them.
+    Row {
+        id: segments
+        height: parent.height
+        Repeater {
+            model: group.options
+            delegate: AbstractButton {
+                id: seg
+                objectName: "segment" + index
+                required property var modelData
+                required property int index
+                readonly property bool current: index === group.currentIndex
+                readonly property bool first: index === 0
+                readonly property bool last: index === group.count - 1
+                height: group.height
+                implicitWidth: Math.max(64, label.implicitWidth + 32)
+                hoverEnabled: true
+                onClicked: if (!current) group.activated(index)
+
+                // The ends keep the stadium's round outer side; the inner
+                // sides are square, cut from a wider rounded box.
+                background: Item {
+                    clip: true
+                    Rectangle {
+                        x: seg.first ? 0 : -group.radius
+                        width: parent.width + (seg.first ? 0 : group.radius) + (seg.last ? 0 : group.radius)
+                        height: parent.height
+                        radius: (seg.first || seg.last) ? group.radius : 0
+                        color: seg.current ? Style.colors.secondaryContainer : "transparent"
+                    }
+                    // State layer for hover and press.
+                    Rectangle {
+                        x: seg.first ? 0 : -group.radius
+                        width: parent.width + (seg.first ? 0 : group.radius) + (seg.last ? 0 : group.radius)
+                        height: parent.height
+                        radius: (seg.first || seg.last) ? group.radius : 0
+                        color: seg.current ? Style.colors.onSecondaryContainer : Style.colors.onSurface
+                        opacity: !seg.enabled ? 0 : seg.pressed ? 0.12 : seg.hovered ? 0.08 : 0
+                    }
+                    // The divider to the next segment.
+                    Rectangle {
+                        visible: !seg.last
+                        x: parent.width - 1
+                        width: 1
+                        height: parent.height
+                        color: Style.colors.outline
+                        opacity: group.enabled ? 1 : 0.12
+                    }
                 }
-                // The line between two segments.
-                Rectangle {
-                    visible: seg.index > 0
-                    width: 1
-                    height: parent.height
-                    color: Style.colors.outline
-                }
-            }
-            contentItem: Row {
-                spacing: 6
-                leftPadding: 12
-                Icon { visible: seg.current; name: "check"; size: 16; color: Style.colors.onSecondaryContainer; anchors.verticalCenter: parent.verticalCenter }
-                Text {
+                contentItem: Text {
                     id: label
-                    anchors.verticalCenter: parent.verticalCenter
                     text: seg.modelData
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
                     font: Style.labelLarge
                     color: seg.current ? Style.colors.onSecondaryContainer : Style.colors.onSurface
+                    opacity: seg.enabled ? 1 : 0.38
                 }
             }
         }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: group.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Style.colors.outline
+        opacity: group.enabled ? 1 : 0.12
     }
 }

@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import Zelvora.Ui
 
-// The window's one snack bar, showing SnackBar.text while SnackBar.shown.
+// The window's one snack bar, showing SnackBar.text while SnackBar.shown,
+// with the message's action at its end when it has one.
 Item {
     id: host
 
@@ -17,7 +19,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: SnackBar.shown ? 0 : host.height
         width: Math.min(560, host.width - 32)
-        height: text.implicitHeight + 28
+        height: Math.max(48, text.implicitHeight + 28)
         radius: 12
         color: Style.colors.inverseSurface
         opacity: SnackBar.shown ? 1 : 0
@@ -29,12 +31,32 @@ Item {
             objectName: "snackText"
             anchors.verticalCenter: parent.verticalCenter
             x: 16
-            width: parent.width - 32
+            width: (action.visible ? action.x - 8 : parent.width - 16) - x
             text: SnackBar.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Style.bodyMedium
             color: Style.colors.inverseOnSurface
+        }
+        Button {
+            id: action
+            objectName: "snackAction"
+            visible: SnackBar.actionText.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            flat: true
+            text: SnackBar.actionText
+            font.capitalization: Font.MixedCase
+            contentItem: Text {
+                text: action.text
+                textFormat: Text.PlainText
+                font: Style.labelLarge
+                color: Style.colors.inversePrimary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: SnackBar.triggerAction()
         }
     }
 }

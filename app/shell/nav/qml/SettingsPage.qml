@@ -183,11 +183,7 @@ Item {
                                     objectName: "textSizeSegments"
                                     options: SettingsScope.textSizeLabels || ["Küçük", "Normal", "Büyük"]
                                     currentIndex: vm.textSize
-                                    onActivated: function (index) {
-                                        vm.chooseTextSize(index)
-                                        // The control sets its own index on a click; follow the setting again.
-                                        currentIndex = Qt.binding(function () { return vm.textSize })
-                                    }
+                                    onActivated: function (index) { vm.chooseTextSize(index) }
                                 }
                                 Gap { size: 4 }
                             }

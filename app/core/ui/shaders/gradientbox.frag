@@ -1,0 +1,29 @@
+#version 440
+// A rounded box filled with a two-colour gradient running from `from` to
+// `to` (item pixels), its outline smoothed over one pixel.
+layout(location = 0) in vec2 qt_TexCoord0;
+layout(location = 0) out vec4 fragColor;
+layout(std140, binding = 0) uniform buf {
+    mat4 qt_Matrix;
+    float qt_Opacity;
+    vec4 color0;
+    vec4 color1;
+    vec2 size;
+    vec2 from;
+    vec2 to;
+    float radius;
+};
+
+float roundedBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    vec2 px = qt_TexCoord0 * size;
+    vec2 axis = to - from;
+    float t = clamp(dot(px - from, axis) / max(dot(axis, axis), 1e-4), 0.0, 1.0);
+    float d = roundedBox(px - size * 0.5, size * 0.5, min(radius, min(size.x, size.y) * 0.5));
+    float inside = clamp(0.5 - d, 0.0, 1.0);
+    fragColor = mix(color0, color1, t) * (inside * qt_Opacity);
+}
