@@ -79,13 +79,21 @@ TEST(SignalOrTimeout, ResumesOnceWithWhicheverComesFirst) {
     }
 }
 
-TEST(SignalOrTimeout, ASenderThatDiesFirstIsNeverResumedInto) {
-    auto source = std::make_unique<Source>();
-    Outcome outcome;
-    await(source.get(), 30ms, &outcome);
-    QTimer::singleShot(5, [&source] { source.reset(); });
-    spin(100ms);
-    EXPECT_EQ(outcome.resumes, 0);
+TEST(SignalOrTimeout, ASenderThatDiesBeforeTheCoroutineRunsOnIsNeverResumedInto) {
+    // Dies while waiting, or right after its signal but before the resume.
+    for (const bool signalFirst : {false, true}) {
+        SCOPED_TRACE(signalFirst ? "after its signal" : "while waiting");
+        auto source = std::make_unique<Source>();
+        Outcome outcome;
+        await(source.get(), 30ms, &outcome);
+        QTimer::singleShot(5, [&source, signalFirst] {
+            if (signalFirst)
+                emit source->fired(1);
+            source.reset();
+        });
+        spin(100ms);
+        EXPECT_EQ(outcome.resumes, 0);
+    }
 }
 
 #include "signal_wait_test.moc"

@@ -120,8 +120,12 @@ QCoro::Task<HttpResponse> sendStreamed(QNetworkAccessManager* nam, QNetworkReque
     constexpr qsizetype kErrorBodyLimit = 64 * 1024;
     if (upload && !upload->isSequential() && !request.header(QNetworkRequest::ContentLengthHeader).isValid())
         request.setHeader(QNetworkRequest::ContentLengthHeader, upload->size() - upload->pos());
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(upload ? nam->sendCustomRequest(request, verb, upload)
-                                                              : nam->sendCustomRequest(request, verb));
+    // Deleted at once, not later: Qt's reader of the upload device dies with
+    // the reply, and the caller closes and frees the device as soon as this
+    // returns. We run here from a posted call, never inside the reply's own
+    // signal, so a direct delete is safe.
+    std::unique_ptr<QNetworkReply> reply(upload ? nam->sendCustomRequest(request, verb, upload)
+                                                : nam->sendCustomRequest(request, verb));
     QNetworkReply* r = reply.get();
     // Qt stops reading from the line while this much is waiting for us.
     r->setReadBufferSize(kPiece);
