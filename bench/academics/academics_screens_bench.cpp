@@ -10,7 +10,6 @@
 #include "academics/gpa_store.h"
 #include "core/theme/theme.h"
 #include "core/ui/scopes.h"
-#include "memory_secure_store.h"
 #include "platform/prefs/memory_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "portal/ois_client.h"
@@ -19,6 +18,7 @@
 #include "shell/root/qml_modules.h"
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
+#include "support/memory_secure_store.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -50,7 +50,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-using zv::bench::MemorySecureStore;
+using zv::test::MemorySecureStore;
 
 QString gpaRecord(int termCount, int courseCount) {
     QJsonArray terms;

@@ -10,11 +10,11 @@
 // process on the X server, and the first frame after it; offscreen, where no
 // window can be seen, the first rendered frame as the child reports it on
 // its standard output.
-#include "memory_secure_store.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
+#include "support/memory_secure_store.h"
 #include "zelvora/engine.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@
 
 namespace {
 
-using zv::bench::MemorySecureStore;
+using zv::test::MemorySecureStore;
 
 void destroyStore(void* store) {
     delete static_cast<zv::SecureStore*>(store);
