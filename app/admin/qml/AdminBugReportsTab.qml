@@ -25,10 +25,7 @@ Item {
                         objectName: "bugFilter"
                         options: ["Açık olanlar", "Hepsi"]
                         currentIndex: vm.openOnly ? 0 : 1
-                        onActivated: function (index) {
-                            vm.openOnly = index === 0
-                            currentIndex = Qt.binding(function () { return vm.openOnly ? 0 : 1 })
-                        }
+                        onActivated: function (index) { vm.openOnly = index === 0 }
                     }
                 }
                 Text {
