@@ -42,18 +42,16 @@ public:
             fired_ = fired;
             // Posted, not from inside the emission, and not through the guard:
             // the awaiter, its guard and the sender's owner may all be gone
-            // as soon as the coroutine runs on. A sender that dies before then
-            // still takes the wait with it.
+            // as soon as the coroutine runs on. A sender that dies first takes
+            // the wait with it and the coroutine is never resumed, as with
+            // QCoro's own waits: what it would resume into died too (a reply
+            // dies with its network manager).
             QTimer::singleShot(0, [awaiting, alive = sender_] {
                 if (alive)
                     awaiting.resume();
             });
         };
         QObject::connect(sender_.data(), signal_, guard, [settle] { settle(true); });
-        // A sender that dies while awaited takes the wait with it and the
-        // coroutine is never resumed, as with QCoro's own waits: what it would
-        // resume into died too (a reply dies with its network manager).
-        QObject::connect(sender_.data(), &QObject::destroyed, guard, [this] { settled_ = true; });
         if (timeout_.count() >= 0)
             QTimer::singleShot(timeout_, guard, [settle] { settle(false); });
     }
