@@ -26,7 +26,9 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace zv {
 namespace {
@@ -54,6 +56,7 @@ StartupPlatform platformOf(const ZvModuleContext& context) {
     platform.backend.url = QUrl(QString::fromUtf8(build::backendUrl));
     platform.backend.publishableKey = QString::fromUtf8(build::backendPublishableKey);
     platform.loginEmailDomain = QString::fromUtf8(build::loginEmailDomain);
+    platform.holdTrustForServices = true; // started after the first frame below
     return platform;
 }
 
@@ -85,20 +88,34 @@ void flushAtQuit(PreferencesStore* store) {
         delete task; // else it stays for the rest of the process, finished or not
 }
 
-// The certificate list is read once the first frame is out, so it does not
-// share the machine with it; a request that needs it sooner starts it itself,
-// and a window that never draws gets it after a while.
-void startTrustAfterFirstFrame() {
+// Runs `then` once the first frame is out, or after a while for a window
+// that never draws, or at once without a window; not at all when the window
+// goes first.
+void afterFirstFrame(std::function<void()> then) {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
-            QObject::connect(
-                quick, &QQuickWindow::frameSwapped, quick, [] { tls_trust::start(); },
-                Qt::SingleShotConnection);
-            QTimer::singleShot(3000, quick, [] { tls_trust::start(); });
+            auto once = std::make_shared<std::function<void()>>(std::move(then));
+            auto run = [once] {
+                if (*once)
+                    std::exchange(*once, nullptr)();
+            };
+            QObject::connect(quick, &QQuickWindow::frameSwapped, quick, run, Qt::SingleShotConnection);
+            QTimer::singleShot(3000, quick, run);
             return;
         }
     }
-    tls_trust::start();
+    then();
+}
+
+// The certificate list is read once the first frame is out, so it does not
+// share the machine with it (a request of start-up's own that needed it sooner
+// started it itself); the first screen's precompiled component has done its
+// work by then.
+void finishAfterFirstFrame(QQmlComponent* firstScreen) {
+    afterFirstFrame([firstScreen] {
+        delete firstScreen;
+        tls_trust::start();
+    });
 }
 
 // Plain function: lambdas made inside a coroutine body are not safe here.
@@ -108,8 +125,12 @@ void keepRunning(std::unique_ptr<AppObjects> objects, QQmlEngine* qml) {
     running->root = std::make_unique<AppRoot>(running->objects->services());
     running->root->build(qml);
     PreferencesStore* store = running->objects->preferences.get();
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, running->root.get(),
-                     [store] { flushAtQuit(store); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, running->root.get(), [store] {
+        flushAtQuit(store);
+        tls_trust::finishBeforeExit();
+    });
+    // A host running its own loop never quits Qt's: its engine goes instead.
+    QObject::connect(qml, &QObject::destroyed, [] { tls_trust::finishBeforeExit(); });
 }
 
 QCoro::Task<void> startApplication(const ZvModuleContext* context) {
@@ -120,11 +141,14 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         qml->addImportPath(QStringLiteral("qrc:/"));
         Theme::useMaterialStyle();
         installTurkishLocale();
+        // The interface compiles on the QML loader thread meanwhile.
+        std::unique_ptr<QQmlComponent> pending = beginApplicationComponent(qml);
         std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
         keepRunning(std::move(objects), qml);
-        QQmlComponent* component = createApplicationComponent(qml);
-        context->set_root(context->host, component);
-        startTrustAfterFirstFrame();
+        std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
+        std::unique_ptr<QQmlComponent> firstScreen = precompileFirstScreen(qml);
+        context->set_root(context->host, component.release());
+        finishAfterFirstFrame(firstScreen.release());
         co_return;
     } catch (const std::exception& e) {
         failure = errorText(e);

@@ -270,7 +270,7 @@ Item {
     property var dialog: null
     function ask() {
         outcome = "pending"
-        var d = Dialogs.confirmComponent.createObject(root, { title: "Soru", message: "?" })
+        var d = Dialogs.confirmDialogComponent().createObject(root, { title: "Soru", message: "?" })
         d.finished.connect(function (r) { outcome = r === undefined ? "none" : r; d.destroy() })
         d.open()
         dialog = d

@@ -209,9 +209,9 @@ TEST_F(ShellQml, PortalSectionsWaitForTheFlagOrAnAdmin) {
     session.set(false, true);
     harness.settle();
     EXPECT_TRUE(shell->property("oisVisible").toBool());
-    QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 3));
-    harness.settle();
-    EXPECT_TRUE(placeholderText(3).isEmpty());
+    // The timetable cannot load in this binary (no portal module): unlocked,
+    // its neutral page shows just the name.
+    EXPECT_TRUE(placeholderText(1).isEmpty());
 }
 
 TEST_F(ShellQml, UnreadBadgeWithoutCap) {

@@ -111,3 +111,29 @@ TEST(TlsTrust, ADeferredListIsReadOnceStarted) {
     EXPECT_GT(QSslConfiguration::defaultConfiguration().caCertificates().size(), 0);
     QSslConfiguration::setDefaultConfiguration(original);
 }
+
+// Held (from the services' creation to the first frame), a request waits for
+// start() instead of starting the reading itself; start() lifts the hold.
+TEST(TlsTrust, AHeldListWaitsForStartEvenWhenARequestAsks) {
+    test::TempDir dir;
+    dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
+    tls_trust::start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QObject context;
+    int resumed = 0;
+
+    beginRootCertificates(dir.path());
+    tls_trust::hold();
+    tls_trust::whenReady(&context, [&] { ++resumed; });
+    QTest::qWait(200);
+    EXPECT_TRUE(tls_trust::pending()) << "a request started a held reading";
+    EXPECT_EQ(resumed, 0);
+    tls_trust::start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resumed == 1; }, 20000));
+
+    beginRootCertificates(dir.path());
+    tls_trust::whenReady(&context, [&] { ++resumed; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resumed == 2; }, 20000)) << "the hold outlived start()";
+    QSslConfiguration::setDefaultConfiguration(original);
+}

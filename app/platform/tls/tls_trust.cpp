@@ -62,11 +62,27 @@ public:
     }
 
     void start() {
+        m_held = false;
         if (const std::optional<QString> path = std::exchange(m_deferred, std::nullopt))
             run(*path);
     }
 
+    void hold() { m_held = true; }
+
+    // What a request does: it starts the reading, unless held.
+    void startForRequest() {
+        if (!m_held)
+            start();
+    }
+
     bool pending() const { return m_pending > 0; }
+
+    void finishBeforeExit() {
+        for (QFuture<Roots>& future : m_running)
+            if (!future.isFinished())
+                future.waitForFinished();
+        m_running.clear();
+    }
 
 Q_SIGNALS:
     void settled();
@@ -74,11 +90,14 @@ Q_SIGNALS:
 private:
     void run(const QString& path) {
         auto* watcher = new QFutureWatcher<Roots>(this);
+        const QFuture<Roots> future = QtConcurrent::run(&readRoots, path);
         connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
             install(watcher->result());
             watcher->deleteLater();
+            m_running.removeIf([](const QFuture<Roots>& f) { return f.isFinished(); });
         });
-        watcher->setFuture(QtConcurrent::run(&readRoots, path));
+        watcher->setFuture(future);
+        m_running.append(future);
     }
 
     void install(const Roots& roots) {
@@ -95,6 +114,8 @@ private:
 
     int m_pending = 0;
     std::optional<QString> m_deferred;
+    bool m_held = false;
+    QList<QFuture<Roots>> m_running;
 };
 
 } // namespace
@@ -111,13 +132,21 @@ void start() {
     Gate::instance().start();
 }
 
+void hold() {
+    Gate::instance().hold();
+}
+
 bool pending() {
     return Gate::instance().pending();
 }
 
+void finishBeforeExit() {
+    Gate::instance().finishBeforeExit();
+}
+
 void whenReady(QObject* context, std::function<void()> then) {
     Gate& gate = Gate::instance();
-    gate.start();
+    gate.startForRequest();
     if (!gate.pending()) {
         then();
         return;
@@ -127,7 +156,7 @@ void whenReady(QObject* context, std::function<void()> then) {
 
 QCoro::Task<void> ready() {
     Gate& gate = Gate::instance();
-    gate.start();
+    gate.startForRequest();
     if (!gate.pending())
         co_return;
     co_await qCoro(&gate, &Gate::settled);

@@ -25,12 +25,15 @@ void begin(QString pemPath);
 // it, while the first frame does not share the machine with the reading. A
 // list still waiting gives way to this one.
 void beginDeferred(QString pemPath);
-// Starts a deferred reading; nothing when none waits.
+// Starts a deferred reading, and lifts a hold; nothing more when none waits.
 void start();
+// From now until start(), a request no longer starts a deferred reading: it
+// waits for start() like everyone else.
+void hold();
 
 // Completes once a started trust has been installed (or has failed); at once
 // when none is pending. Awaited before every TLS request; starts a deferred
-// reading.
+// reading unless held.
 QCoro::Task<void> ready();
 
 // Runs `then` once no trust is pending: at once, or when it settles (not at
@@ -39,6 +42,11 @@ void whenReady(QObject* context, std::function<void()> then);
 
 // A trust is being read.
 bool pending();
+
+// Waits for a reading under way (a few hundred milliseconds at most): the
+// process must not end, tearing the TLS library down, under the worker. For
+// the way out.
+void finishBeforeExit();
 
 } // namespace tls_trust
 } // namespace zv

@@ -12,6 +12,7 @@
 #include "ai/ai_service.h"
 #include "core/errors/app_error.h"
 #include "core/settings/settings_controller.h"
+#include "core/ui/scopes.h"
 #include "core/update/update_service.h"
 #include "messaging/messaging_service.h"
 #include "platform/async/signal_wait.h"
@@ -22,6 +23,7 @@
 #include "platform/tls/tls_trust.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
+#include "shell/nav/shell_logic.h"
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
 
@@ -230,6 +232,8 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
 
     if (!objects->settings->rememberMe() && objects->backend->currentSession().has_value())
         co_await endSessionNotRemembered(*objects->backend);
+    if (platform.holdTrustForServices)
+        tls_trust::hold();
 
     objects->account = std::make_unique<AccountService>(*objects->backend, platform.loginEmailDomain);
     objects->session = std::make_unique<SessionController>(*objects->account);
@@ -240,15 +244,44 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
     co_return objects;
 }
 
+namespace {
+
+const char kMainQml[] = "qrc:/Zelvora/Root/Main.qml";
+
+void throwIfBroken(const QQmlComponent& component) {
+    if (component.isError())
+        throw AppError(QStringLiteral("Arayüz yüklenemedi: ") + component.errorString());
+}
+
+} // namespace
+
 QQmlComponent* createApplicationComponent(QQmlEngine* engine) {
-    auto* component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Zelvora/Root/Main.qml")),
-                                        QQmlComponent::PreferSynchronous);
-    if (component->isError()) {
-        const QString text = component->errorString();
-        delete component;
-        throw AppError(QStringLiteral("Arayüz yüklenemedi: ") + text);
-    }
-    return component;
+    registerScopeTypes();
+    auto component = std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(kMainQml)),
+                                                     QQmlComponent::PreferSynchronous);
+    throwIfBroken(*component);
+    return component.release();
+}
+
+std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine) {
+    // The documents name the scopes' types: they exist before compiling.
+    registerScopeTypes();
+    return std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(kMainQml)),
+                                           QQmlComponent::Asynchronous);
+}
+
+QCoro::Task<std::unique_ptr<QQmlComponent>> finishApplicationComponent(std::unique_ptr<QQmlComponent> component) {
+    while (component->isLoading())
+        co_await qCoro(component.get(), &QQmlComponent::statusChanged);
+    throwIfBroken(*component);
+    co_return component;
+}
+
+std::unique_ptr<QQmlComponent> precompileFirstScreen(QQmlEngine* engine) {
+    const QUrl url = ShellLogic().screenUrl(int(Section::home), false);
+    if (url.isEmpty())
+        return nullptr;
+    return std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous);
 }
 
 } // namespace zv

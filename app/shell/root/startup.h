@@ -35,6 +35,10 @@ struct StartupPlatform {
     OisClientConfig portal;
     // The exam-timetable service; none: the build's address.
     std::optional<ExamPlanClientConfig> examPlan;
+    // Requests of the services made after the loaders (the session's flag
+    // read and the like) wait for tls_trust::start(), which the caller makes
+    // at the first frame, instead of reading the certificates beside it.
+    bool holdTrustForServices = false;
 };
 
 // Everything start-up creates; lives until the process ends.
@@ -87,5 +91,16 @@ QCoro::Task<void> endSessionNotRemembered(BackendClient& client);
 // The application component of the root (Main.qml of Zelvora.Root); throws
 // when it does not compile.
 QQmlComponent* createApplicationComponent(QQmlEngine* engine);
+
+// The same, compiled on the QML loader thread while start-up goes on: begin
+// it first, then await it once the services exist (it throws there when the
+// interface does not compile).
+std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine);
+QCoro::Task<std::unique_ptr<QQmlComponent>> finishApplicationComponent(std::unique_ptr<QQmlComponent> component);
+
+// Compiles the first section's screen on the loader thread while the shell is
+// being made, so the shell finds it ready; keep it until the shell has made
+// the screen (the first frame). None when the screen is not built in.
+std::unique_ptr<QQmlComponent> precompileFirstScreen(QQmlEngine* engine);
 
 } // namespace zv

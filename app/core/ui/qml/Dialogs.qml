@@ -4,7 +4,13 @@ import Zelvora.Ui
 
 // Shared dialogs, each returning a Promise of its result.
 QtObject {
-    readonly property Component confirmComponent: Component { ConfirmDialog {} }
+    // Compiled when first asked for, not with every document importing us.
+    property Component confirmCache: null
+    function confirmDialogComponent() {
+        if (!confirmCache)
+            confirmCache = Qt.createComponent("ConfirmDialog.qml")
+        return confirmCache
+    }
 
     function overlayOf(item) {
         // Popups open over the whole window: the topmost item above `item`.
@@ -17,7 +23,7 @@ QtObject {
     // Resolves with the dialog's raw result: true, false or undefined.
     function open(item, title, message, confirmLabel, destructive) {
         return new Promise(function (resolve) {
-            var d = confirmComponent.createObject(overlayOf(item), {
+            var d = confirmDialogComponent().createObject(overlayOf(item), {
                 title: title, message: message,
                 confirmLabel: confirmLabel === undefined ? "Evet" : confirmLabel,
                 destructive: destructive === true

@@ -75,6 +75,8 @@ Item {
                 SeamLoader {
                     id: study
                     width: parent.width
+                    // Compiled beside the first frame, not before it.
+                    asynchronous: true
                     path: "Zelvora/Ai/TodayStudyCard.qml"
                 }
             }

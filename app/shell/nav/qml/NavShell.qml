@@ -95,74 +95,77 @@ Item {
             }
         }
 
-        Rectangle {
+        // The narrow layout's pieces are made only while it is shown.
+        Loader {
             id: topBar
-            objectName: "topBar"
-            visible: !shell.wide
-            height: visible ? 56 : 0
+            active: !shell.wide
+            height: active ? 56 : 0
             anchors.left: parent.left
             anchors.right: parent.right
-            color: Style.colors.surface
-            // The title cross-fades: the old one fades out while the new one
-            // fades in over the same 220 ms.
-            Item {
-                id: topTitle
-                objectName: "topTitle"
-                anchors.verticalCenter: parent.verticalCenter
-                x: 16
-                width: parent.width - x - topActions.width - 8
-                height: titleA.implicitHeight
-                property string text: Shell.label(shell.shown)
-                property bool showA: true
-                onTextChanged: {
-                    showA = !showA
-                    if (showA)
-                        titleA.text = text
-                    else
-                        titleB.text = text
+            sourceComponent: Rectangle {
+                objectName: "topBar"
+                color: Style.colors.surface
+                // The title cross-fades: the old one fades out while the new one
+                // fades in over the same 220 ms.
+                Item {
+                    id: topTitle
+                    objectName: "topTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 16
+                    width: parent.width - x - topActions.width - 8
+                    height: titleA.implicitHeight
+                    property string text: Shell.label(shell.shown)
+                    property bool showA: true
+                    onTextChanged: {
+                        showA = !showA
+                        if (showA)
+                            titleA.text = text
+                        else
+                            titleB.text = text
+                    }
+                    Component.onCompleted: titleA.text = text
+                    Text {
+                        id: titleA
+                        objectName: "topTitleA"
+                        opacity: topTitle.showA ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
+                        textFormat: Text.PlainText
+                        font: Style.appBar.titleFont
+                        color: Style.appBar.titleColor
+                        elide: Text.ElideRight
+                        width: parent.width
+                    }
+                    Text {
+                        id: titleB
+                        objectName: "topTitleB"
+                        opacity: topTitle.showA ? 0 : 1
+                        Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
+                        textFormat: Text.PlainText
+                        font: Style.appBar.titleFont
+                        color: Style.appBar.titleColor
+                        elide: Text.ElideRight
+                        width: parent.width
+                    }
                 }
-                Component.onCompleted: titleA.text = text
-                Text {
-                    id: titleA
-                    objectName: "topTitleA"
-                    opacity: topTitle.showA ? 1 : 0
-                    Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
-                    textFormat: Text.PlainText
-                    font: Style.appBar.titleFont
-                    color: Style.appBar.titleColor
-                    elide: Text.ElideRight
-                    width: parent.width
-                }
-                Text {
-                    id: titleB
-                    objectName: "topTitleB"
-                    opacity: topTitle.showA ? 0 : 1
-                    Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
-                    textFormat: Text.PlainText
-                    font: Style.appBar.titleFont
-                    color: Style.appBar.titleColor
-                    elide: Text.ElideRight
-                    width: parent.width
-                }
-            }
-            Row {
-                id: topActions
-                anchors.right: parent.right
-                anchors.rightMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                AccountButton {
-                    objectName: "barAccount"
-                    signedIn: shell.signedIn
-                    displayName: SessionScope.displayName || ""
-                    initials: SessionScope.profileLoaded ? SessionScope.initials : ""
-                    onAccountPressed: shell.openSettingsPage()
-                    onSignInRequested: shell.showSignInScreen()
-                }
-                IconButton {
-                    objectName: "settingsButton"
-                    iconName: "settings"
-                    tooltip: "Ayarlar"
-                    onClicked: shell.openSettingsPage()
+                Row {
+                    id: topActions
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    AccountButton {
+                        objectName: "barAccount"
+                        signedIn: shell.signedIn
+                        displayName: SessionScope.displayName || ""
+                        initials: SessionScope.profileLoaded ? SessionScope.initials : ""
+                        onAccountPressed: shell.openSettingsPage()
+                        onSignInRequested: shell.showSignInScreen()
+                    }
+                    IconButton {
+                        objectName: "settingsButton"
+                        iconName: "settings"
+                        tooltip: "Ayarlar"
+                        onClicked: shell.openSettingsPage()
+                    }
                 }
             }
         }
@@ -194,59 +197,63 @@ Item {
             }
         }
 
-        NavigationBar {
+        Loader {
             id: bar
-            objectName: "bar"
-            visible: !shell.wide
-            height: visible ? implicitHeight : 0
+            active: !shell.wide
+            height: item ? item.implicitHeight : 0
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            entries: shell.withBadges(Shell.barEntries())
-            currentIndex: shell.shown
-            onSelected: function (index) { shell.select(index) }
+            sourceComponent: NavigationBar {
+                objectName: "bar"
+                entries: shell.withBadges(Shell.barEntries())
+                currentIndex: shell.shown
+                onSelected: function (index) { shell.select(index) }
+            }
         }
     }
 
-    // The settings section as a page of its own (narrow layout).
-    Rectangle {
-        id: settingsPage
-        objectName: "settingsPage"
+    // The settings section as a page of its own (narrow layout), made while open.
+    Loader {
         anchors.fill: parent
-        visible: shell.settingsPageOpen
-        color: Style.colors.surface
         z: 10
-        Rectangle {
-            id: settingsBar
-            width: parent.width
-            height: 56
+        active: shell.settingsPageOpen
+        sourceComponent: Rectangle {
+            objectName: "settingsPage"
             color: Style.colors.surface
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                x: 4
-                spacing: 8
-                IconButton {
-                    objectName: "settingsBack"
-                    iconName: "back"
-                    tooltip: "Geri"
-                    onClicked: shell.settingsPageOpen = false
-                }
-                Text {
+            Rectangle {
+                id: settingsBar
+                width: parent.width
+                height: 56
+                color: Style.colors.surface
+                Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Ayarlar"
-                    textFormat: Text.PlainText
-                    font: Style.appBar.titleFont
-                    color: Style.appBar.titleColor
+                    x: 4
+                    spacing: 8
+                    IconButton {
+                        objectName: "settingsBack"
+                        iconName: "back"
+                        tooltip: "Geri"
+                        onClicked: shell.settingsPageOpen = false
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Ayarlar"
+                        textFormat: Text.PlainText
+                        font: Style.appBar.titleFont
+                        color: Style.appBar.titleColor
+                    }
                 }
             }
-        }
-        Loader {
-            anchors.top: settingsBar.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            active: shell.settingsPageOpen
-            sourceComponent: SectionBody { section: 6; oisVisible: shell.oisVisible; host: shell }
+            SectionBody {
+                anchors.top: settingsBar.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                section: 6
+                oisVisible: shell.oisVisible
+                host: shell
+            }
         }
     }
 

@@ -22,13 +22,16 @@ Item {
                 item.selectSection = body.host.select
         }
     }
-    PortalPlaceholderPage {
-        objectName: "placeholder" + body.section
+    // Made only where it shows: most sections have their screen.
+    Loader {
         anchors.fill: parent
-        visible: body.url.toString().length === 0 || loader.status === Loader.Error
-        icon: body.placeholder.icon
-        title: body.placeholder.title
-        // Unlocked portal sections without their screen show just the name.
-        text: body.oisVisible ? "" : body.placeholder.text
+        active: body.url.toString().length === 0 || loader.status === Loader.Error
+        sourceComponent: PortalPlaceholderPage {
+            objectName: "placeholder" + body.section
+            icon: body.placeholder.icon
+            title: body.placeholder.title
+            // Unlocked portal sections without their screen show just the name.
+            text: body.oisVisible ? "" : body.placeholder.text
+        }
     }
 }

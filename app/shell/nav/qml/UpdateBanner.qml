@@ -13,7 +13,7 @@ Item {
 
     UpdateBannerModel { id: vm; objectName: "updateBannerModel" }
 
-    readonly property real fullHeight: vm.shown ? card.implicitHeight + 24 : 0
+    readonly property real fullHeight: vm.shown && body.item ? body.item.implicitHeight + 24 : 0
     implicitHeight: fullHeight
     clip: true
     visible: height > 0
@@ -26,116 +26,121 @@ Item {
         }
     }
 
-    Rectangle {
-        id: card
+    // Made only while there is something to show (and while it collapses).
+    Loader {
+        id: body
         width: parent.width
-        implicitHeight: content.implicitHeight + 40
-        radius: 20
-        color: Style.colors.surfaceContainerLow
-        border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
+        active: vm.shown || banner.height > 0
+        sourceComponent: Rectangle {
+            id: card
+            implicitHeight: content.implicitHeight + 40
+            radius: 20
+            color: Style.colors.surfaceContainerLow
+            border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
 
-        ColumnLayout {
-            id: content
-            x: 20; y: 20
-            width: parent.width - 40
-            spacing: 14
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-                BrandBox {
-                    implicitWidth: 48; implicitHeight: 48
-                    radius: 14
-                    Icon { anchors.centerIn: parent; name: "update"; color: "white" }
-                }
-                ColumnLayout {
+            ColumnLayout {
+                id: content
+                x: 20; y: 20
+                width: parent.width - 40
+                spacing: 14
+                RowLayout {
                     Layout.fillWidth: true
-                    spacing: 4
-                    Text {
-                        objectName: "updateTitle"
+                    spacing: 16
+                    BrandBox {
+                        implicitWidth: 48; implicitHeight: 48
+                        radius: 14
+                        Icon { anchors.centerIn: parent; name: "update"; color: "white" }
+                    }
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        text: vm.title
-                        textFormat: Text.PlainText
-                        font: Style.titleMedium
-                        color: Style.colors.onSurface
-                        wrapMode: Text.Wrap
+                        spacing: 4
+                        Text {
+                            objectName: "updateTitle"
+                            Layout.fillWidth: true
+                            text: vm.title
+                            textFormat: Text.PlainText
+                            font: Style.titleMedium
+                            color: Style.colors.onSurface
+                            wrapMode: Text.Wrap
+                        }
+                        Text {
+                            objectName: "updateStatus"
+                            Layout.fillWidth: true
+                            text: vm.status
+                            textFormat: Text.PlainText
+                            font: Style.bodyMedium
+                            color: vm.statusIsError ? Style.colors.error : Style.colors.onSurfaceVariant
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                        }
                     }
-                    Text {
-                        objectName: "updateStatus"
-                        Layout.fillWidth: true
-                        text: vm.status
-                        textFormat: Text.PlainText
-                        font: Style.bodyMedium
-                        color: vm.statusIsError ? Style.colors.error : Style.colors.onSurfaceVariant
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
+                    Flow {
+                        Layout.maximumWidth: Math.max(120, content.width * 0.45)
+                        spacing: 8
+                        layoutDirection: Qt.RightToLeft
+                        Button {
+                            objectName: "updateMain"
+                            text: vm.mainLabel
+                            highlighted: true
+                            enabled: vm.mainEnabled
+                            font.capitalization: Font.MixedCase
+                            onClicked: vm.install()
+                        }
+                        Button {
+                            objectName: "updateLater"
+                            visible: vm.showLater
+                            text: "Sonra"
+                            flat: true
+                            font.capitalization: Font.MixedCase
+                            onClicked: vm.dismiss()
+                        }
+                        Button {
+                            objectName: "updateOpenInBrowser"
+                            visible: vm.showOpenInBrowser
+                            text: "Tarayıcıda aç"
+                            flat: true
+                            font.capitalization: Font.MixedCase
+                            onClicked: vm.openInBrowser()
+                        }
                     }
                 }
-                Flow {
-                    Layout.maximumWidth: Math.max(120, content.width * 0.45)
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
-                    Button {
-                        objectName: "updateMain"
-                        text: vm.mainLabel
-                        highlighted: true
-                        enabled: vm.mainEnabled
-                        font.capitalization: Font.MixedCase
-                        onClicked: vm.install()
-                    }
-                    Button {
-                        objectName: "updateLater"
-                        visible: vm.showLater
-                        text: "Sonra"
-                        flat: true
-                        font.capitalization: Font.MixedCase
-                        onClicked: vm.dismiss()
-                    }
-                    Button {
-                        objectName: "updateOpenInBrowser"
-                        visible: vm.showOpenInBrowser
-                        text: "Tarayıcıda aç"
-                        flat: true
-                        font.capitalization: Font.MixedCase
-                        onClicked: vm.openInBrowser()
-                    }
-                }
-            }
-            ProgressBar {
-                id: bar
-                objectName: "updateProgress"
-                Layout.fillWidth: true
-                visible: vm.showProgress
-                indeterminate: vm.indeterminate
-                value: vm.progress
-                background: Rectangle {
-                    implicitHeight: 6
-                    radius: 3
-                    color: Style.alpha(Style.colors.primary, 0.15)
-                }
-                contentItem: Item {
-                    implicitHeight: 6
-                    clip: true
-                    Rectangle {
-                        visible: !bar.indeterminate
-                        width: bar.visualPosition * parent.width
-                        height: parent.height
+                ProgressBar {
+                    id: bar
+                    objectName: "updateProgress"
+                    Layout.fillWidth: true
+                    visible: vm.showProgress
+                    indeterminate: vm.indeterminate
+                    value: vm.progress
+                    background: Rectangle {
+                        implicitHeight: 6
                         radius: 3
-                        color: Style.colors.primary
+                        color: Style.alpha(Style.colors.primary, 0.15)
                     }
-                    Rectangle {
-                        id: runner
-                        visible: bar.indeterminate
-                        width: parent.width * 0.3
-                        height: parent.height
-                        radius: 3
-                        color: Style.colors.primary
-                        NumberAnimation on x {
-                            running: bar.indeterminate && bar.visible && Motion.duration(1200) > 0
-                            loops: Animation.Infinite
-                            from: -runner.width
-                            to: bar.width
-                            duration: 1200
+                    contentItem: Item {
+                        implicitHeight: 6
+                        clip: true
+                        Rectangle {
+                            visible: !bar.indeterminate
+                            width: bar.visualPosition * parent.width
+                            height: parent.height
+                            radius: 3
+                            color: Style.colors.primary
+                        }
+                        Rectangle {
+                            id: runner
+                            visible: bar.indeterminate
+                            width: parent.width * 0.3
+                            height: parent.height
+                            radius: 3
+                            color: Style.colors.primary
+                            NumberAnimation on x {
+                                running: bar.indeterminate && bar.visible && Motion.duration(1200) > 0
+                                loops: Animation.Infinite
+                                from: -runner.width
+                                to: bar.width
+                                duration: 1200
+                            }
                         }
                     }
                 }
