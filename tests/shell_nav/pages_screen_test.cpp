@@ -201,12 +201,14 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
         kit.settle();
         EXPECT_FALSE(shown(kit, "secureBoxBannerText")) << pagePath;
         SecureBox& box = *kit.objects().box;
-        QQuickItem* text = kit.findAnywhere("secureBoxBannerText");
-        ASSERT_NE(text, nullptr);
+        auto bannerText = [&] {
+            QQuickItem* text = kit.findAnywhere("secureBoxBannerText");
+            return text ? text->property("text").toString() : QString();
+        };
         // A failed write in the ok state: the note, without a reset.
         box.setWriteFailed(true);
         EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << pagePath;
-        EXPECT_EQ(text->property("text").toString(), "Son değişikliklerin kaydedilemedi.");
+        EXPECT_EQ(bannerText(), "Son değişikliklerin kaydedilemedi.");
         EXPECT_FALSE(shown(kit, "secureBoxResetButton"));
         // A record that today's key does not open: damaged wins over the write note.
         kit.preferences().seed("gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=");
@@ -219,7 +221,7 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
         })) << pagePath;
         if (std::string(pagePath).find("Home") != std::string::npos)
             pictures(kit, "home-storage-damaged");
-        EXPECT_EQ(text->property("text").toString(), "Bu cihazdaki bazı şifreli kayıtlar açılamıyor.");
+        EXPECT_EQ(bannerText(), "Bu cihazdaki bazı şifreli kayıtlar açılamıyor.");
         ASSERT_TRUE(kit.click(confirm));
         EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "secureBoxBannerText"); })) << pagePath;
         EXPECT_FALSE(kit.preferences().contains("gpa.terms.v1")) << pagePath;

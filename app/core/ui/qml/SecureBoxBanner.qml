@@ -14,38 +14,42 @@ Item {
     readonly property var content: { AppScope.revision; return Ui.secureBoxBanner(AppScope.box) }
 
     visible: content.visible
-    implicitHeight: content.visible ? card.implicitHeight : 0
+    implicitHeight: content.visible && card.item ? card.item.implicitHeight : 0
     implicitWidth: content.visible ? 320 : 0
 
-    Rectangle {
+    // Made only while there is something to say.
+    Loader {
         id: card
         anchors.left: parent.left
         anchors.right: parent.right
-        implicitHeight: row.implicitHeight + 24
-        radius: 16
-        color: Style.colors.errorContainer
-        RowLayout {
-            id: row
-            anchors.fill: parent
-            anchors.margins: 12
-            spacing: 12
-            Icon { name: "shield"; color: Style.colors.onErrorContainer }
-            Text {
-                objectName: "secureBoxBannerText"
-                Layout.fillWidth: true
-                text: banner.content.text
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: Style.bodyMedium
-                color: Style.colors.onErrorContainer
-            }
-            Button {
-                objectName: "secureBoxResetButton"
-                visible: banner.content.showReset
-                text: "Sıfırla"
-                flat: true
-                font.capitalization: Font.MixedCase
-                onClicked: Dialogs.confirmSecureBoxReset(banner, banner.box)
+        active: banner.content.visible
+        sourceComponent: Rectangle {
+            implicitHeight: row.implicitHeight + 24
+            radius: 16
+            color: Style.colors.errorContainer
+            RowLayout {
+                id: row
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 12
+                Icon { name: "shield"; color: Style.colors.onErrorContainer }
+                Text {
+                    objectName: "secureBoxBannerText"
+                    Layout.fillWidth: true
+                    text: banner.content.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Style.bodyMedium
+                    color: Style.colors.onErrorContainer
+                }
+                Button {
+                    objectName: "secureBoxResetButton"
+                    visible: banner.content.showReset
+                    text: "Sıfırla"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    onClicked: Dialogs.confirmSecureBoxReset(banner, banner.box)
+                }
             }
         }
     }
