@@ -84,9 +84,11 @@ class FakeSession : public QObject {
     Q_PROPERTY(bool isAdmin MEMBER isAdmin NOTIFY changed)
     Q_PROPERTY(QString displayName MEMBER displayName NOTIFY changed)
     Q_PROPERTY(bool profileLoaded MEMBER profileLoaded NOTIFY changed)
+    Q_PROPERTY(QString username MEMBER username NOTIFY changed)
+    Q_PROPERTY(QString initials MEMBER initials NOTIFY changed)
 public:
     bool signedIn = false, oisForEveryone = false, isAdmin = false, profileLoaded = false;
-    QString displayName;
+    QString displayName, username, initials;
     void set(bool flag, bool admin) {
         oisForEveryone = flag;
         isAdmin = admin;
@@ -192,6 +194,32 @@ TEST_F(ShellQml, NarrowSettingsOpensAsAPage) {
     harness.settle();
     EXPECT_FALSE(visible("settingsPage"));
     EXPECT_EQ(shell->property("current").toInt(), 0);
+}
+
+// The rail's account entry makes its avatar and badges only for a signed-in
+// user (an administrator always has a badge).
+TEST_F(ShellQml, AccountEntryAvatarAndBadgesOnlyWhenSignedIn) {
+    resize(1280);
+    EXPECT_EQ(harness.find(QStringLiteral("accountAvatar")), nullptr);
+    EXPECT_EQ(harness.find(QStringLiteral("accountButtonBadges")), nullptr);
+    session.signedIn = true;
+    session.profileLoaded = true;
+    session.displayName = QStringLiteral("Zeynep Kaya");
+    session.username = QStringLiteral("zeynep.k");
+    session.initials = QStringLiteral("ZK");
+    session.set(false, true);
+    harness.settle();
+    QQuickItem* avatar = harness.find(QStringLiteral("accountAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_TRUE(avatar->isVisible());
+    EXPECT_EQ(avatar->property("initials").toString(), QStringLiteral("ZK"));
+    EXPECT_GT(avatar->width(), 0);
+    EXPECT_TRUE(visible("accountButtonBadges"));
+    session.signedIn = false;
+    session.set(false, false);
+    harness.settle();
+    EXPECT_FALSE(visible("accountAvatar"));
+    EXPECT_FALSE(visible("accountButtonBadges"));
 }
 
 TEST_F(ShellQml, PortalSectionsWaitForTheFlagOrAnAdmin) {

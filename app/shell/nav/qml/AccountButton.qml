@@ -41,12 +41,15 @@ AbstractButton {
             Layout.preferredHeight: Layout.preferredWidth
             Layout.leftMargin: button.extended ? 8 : 0
             Layout.alignment: button.extended ? Qt.AlignVCenter : Qt.AlignCenter
-            UserAvatar {
-                objectName: "accountAvatar"
+            // The avatar and the badges are made only for a signed-in user.
+            Loader {
                 anchors.fill: parent
-                visible: button.signedIn
-                size: parent.width
-                initials: button.initials
+                active: button.signedIn
+                sourceComponent: UserAvatar {
+                    objectName: "accountAvatar"
+                    size: parent ? parent.width : 0
+                    initials: button.initials
+                }
             }
             Icon {
                 anchors.centerIn: parent
@@ -79,14 +82,17 @@ AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            BadgeRow {
-                objectName: "accountButtonBadges"
+            Loader {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                visible: button.signedIn && button.username.length > 0 && ordered.length > 0
-                badges: button.badges
-                isAdmin: button.isAdmin
-                compact: true
+                active: button.signedIn && button.username.length > 0
+                visible: active && item && item.ordered.length > 0
+                sourceComponent: BadgeRow {
+                    objectName: "accountButtonBadges"
+                    badges: button.badges
+                    isAdmin: button.isAdmin
+                    compact: true
+                }
             }
         }
     }
