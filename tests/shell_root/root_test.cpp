@@ -18,6 +18,7 @@
 #include "support/run_task.h"
 
 #include <QDBusVariant>
+#include <QFile>
 #include <QEventLoop>
 #include <QQmlEngine>
 #include <QSettings>
@@ -275,6 +276,37 @@ TEST(SystemAppearance, PortalValues) {
     const auto platform = SystemAppearance::createForPlatform();
     EXPECT_FALSE(platform->dark());
     EXPECT_FALSE(platform->reducedMotion());
+}
+
+// Without a bus address or a user bus socket nobody asks the bus library,
+// which would try to launch a bus by forking the whole process.
+TEST(SystemAppearance, SessionBusOnlyWhereOneCanBeReached) {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    test::TempDir dir;
+    struct Case {
+        const char* address;
+        bool busSocket;
+        bool reachable;
+    };
+    for (const Case& c : {Case{"", false, false}, Case{"", true, true},
+                          Case{"unix:path=/run/user/1000/bus", false, true}}) {
+        QFile::remove(dir.path() + QStringLiteral("/bus"));
+        if (c.busSocket)
+            dir.write(QStringLiteral("bus"), QByteArray());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", c.address);
+        qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+        EXPECT_EQ(sessionBusReachable(), c.reachable) << c.address << c.busSocket;
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(sessionBusReachable());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    if (address.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

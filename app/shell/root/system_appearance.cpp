@@ -1,5 +1,7 @@
 #include "shell/root/system_appearance.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 #if defined(ZV_APPEARANCE_DBUS)
@@ -78,6 +80,13 @@ std::optional<bool> animationsEnabledValue(const QVariant& value) {
     return v.toBool();
 }
 
+bool sessionBusReachable() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 #if defined(ZV_APPEARANCE_DBUS)
 namespace {
 
@@ -94,6 +103,8 @@ class PortalAppearance : public SystemAppearance {
     Q_OBJECT
 public:
     explicit PortalAppearance(QObject* parent) : SystemAppearance(parent) {
+        if (!sessionBusReachable())
+            return; // light, animations on
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;

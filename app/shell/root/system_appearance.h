@@ -43,4 +43,9 @@ std::optional<bool> colorSchemeIsDark(const QVariant& value);
 // enable-animations: false asks for reduced motion.
 std::optional<bool> animationsEnabledValue(const QVariant& value);
 
+// A session bus can be reached without starting one: its address is set, or
+// the user bus socket exists. Otherwise the bus library would try to launch a
+// bus (forking the whole process) for a portal that cannot be there.
+bool sessionBusReachable();
+
 } // namespace zv
