@@ -139,13 +139,18 @@ TEST_F(ShellFrame, NarrowTitleCrossFadesInOneGo) {
     QQuickItem* fresh = old == a ? b : a;
     EXPECT_EQ(old->property("text").toString(), QStringLiteral("Ana Sayfa"));
     select(2);
-    kit.settle(110);
-    // Half-way both titles show, the old one going and the new one coming.
+    // Mid-way both titles show, the old one going while the new one comes
+    // (out and then in would show one of them alone). Sampled when the fade
+    // is under way, not after a fixed time, so a busy machine cannot miss it.
+    double going = 1, coming = 0;
+    EXPECT_TRUE(kit.waitFor([&] {
+        going = old->opacity();
+        coming = fresh->opacity();
+        return going > 0.0 && going < 0.9;
+    }, 1000));
     EXPECT_EQ(fresh->property("text").toString(), QStringLiteral("Derslerim"));
-    EXPECT_GT(old->opacity(), 0.05);
-    EXPECT_LT(old->opacity(), 0.95);
-    EXPECT_GT(fresh->opacity(), 0.05);
-    EXPECT_LT(fresh->opacity(), 0.95);
+    EXPECT_GT(coming, 0.0);
+    EXPECT_NEAR(going + coming, 1.0, 0.15);
     EXPECT_TRUE(kit.waitFor([&] { return old->opacity() == 0.0 && fresh->opacity() == 1.0; }, 1000));
 }
 
