@@ -35,8 +35,10 @@ Item {
     Item {
         anchors.fill: parent
         clip: true
-        // The large circle reaches over the top-right corner: the corner
-        // piece outside the rounded edge is cut out again (odd-even fill).
+        // The large circle reaches over the top-right corner, and on a low
+        // card over the bottom-right one too: a corner piece outside the
+        // rounded edge that lies inside the circle is cut out again
+        // (odd-even fill).
         Shape {
             anchors.fill: parent
             antialiasing: true
@@ -46,10 +48,15 @@ Item {
                 fillRule: ShapePath.OddEvenFill
                 PathSvg {
                     path: {
-                        var w = card.width, cx = w - 70, cy = 50, r = 130
-                        return "M " + (cx - r) + " " + cy + " A " + r + " " + r + " 0 1 1 " + (cx + r) + " " + cy
-                             + " A " + r + " " + r + " 0 1 1 " + (cx - r) + " " + cy + " Z"
-                             + " M " + (w - 28) + " 0 L " + w + " 0 L " + w + " 28 A 28 28 0 0 0 " + (w - 28) + " 0 Z"
+                        var w = card.width, h = card.height, cx = w - 70, cy = 50, r = 130
+                        function inside(x, y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r }
+                        var p = "M " + (cx - r) + " " + cy + " A " + r + " " + r + " 0 1 1 " + (cx + r) + " " + cy
+                              + " A " + r + " " + r + " 0 1 1 " + (cx - r) + " " + cy + " Z"
+                              + " M " + (w - 28) + " 0 L " + w + " 0 L " + w + " 28 A 28 28 0 0 0 " + (w - 28) + " 0 Z"
+                        if (inside(w, h) && inside(w - 28, h) && inside(w, h - 28))
+                            p += " M " + w + " " + (h - 28) + " L " + w + " " + h + " L " + (w - 28) + " " + h
+                               + " A 28 28 0 0 0 " + w + " " + (h - 28) + " Z"
+                        return p
                     }
                 }
             }
