@@ -92,13 +92,23 @@ TEST(TlsTrust, EveryClientsRequestWaitsForTheCertificateList) {
 
 // Deferred, the list waits for the start; a start with nothing deferred does
 // nothing; the trust counts as pending from the first moment.
-TEST(TlsTrust, ADeferredListIsReadOnceStarted) {
+// A folder with the test CA's list; whatever earlier cases left waiting
+// settles first, and the default trust is put back afterwards.
+class DeferredList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
+        tls_trust::start();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
+        original = QSslConfiguration::defaultConfiguration();
+    }
+    void TearDown() override { QSslConfiguration::setDefaultConfiguration(original); }
+
     test::TempDir dir;
-    dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
-    // Whatever earlier cases left waiting settles first.
-    tls_trust::start();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
-    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration original;
+};
+
+TEST_F(DeferredList, IsReadOnceStarted) {
     tls_trust::start();
     EXPECT_FALSE(tls_trust::pending());
     beginRootCertificates(dir.path());
@@ -109,17 +119,11 @@ TEST(TlsTrust, ADeferredListIsReadOnceStarted) {
     tls_trust::start();
     EXPECT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
     EXPECT_GT(QSslConfiguration::defaultConfiguration().caCertificates().size(), 0);
-    QSslConfiguration::setDefaultConfiguration(original);
 }
 
 // Held (from the services' creation to the first frame), a request waits for
 // start() instead of starting the reading itself; start() lifts the hold.
-TEST(TlsTrust, AHeldListWaitsForStartEvenWhenARequestAsks) {
-    test::TempDir dir;
-    dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
-    tls_trust::start();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
-    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+TEST_F(DeferredList, HeldWaitsForStartEvenWhenARequestAsks) {
     QObject context;
     int resumed = 0;
 
@@ -135,5 +139,4 @@ TEST(TlsTrust, AHeldListWaitsForStartEvenWhenARequestAsks) {
     beginRootCertificates(dir.path());
     tls_trust::whenReady(&context, [&] { ++resumed; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return resumed == 2; }, 20000)) << "the hold outlived start()";
-    QSslConfiguration::setDefaultConfiguration(original);
 }
