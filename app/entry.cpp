@@ -125,11 +125,10 @@ void keepRunning(std::unique_ptr<AppObjects> objects, QQmlEngine* qml) {
     running->root = std::make_unique<AppRoot>(running->objects->services());
     running->root->build(qml);
     PreferencesStore* store = running->objects->preferences.get();
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, running->root.get(), [store] {
-        flushAtQuit(store);
-        tls_trust::finishBeforeExit();
-    });
-    // A host running its own loop never quits Qt's: its engine goes instead.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, running->root.get(),
+                     [store] { flushAtQuit(store); });
+    // Both hosts end their engine on the way out (the Windows one never runs
+    // Qt's loop, so there is no aboutToQuit there).
     QObject::connect(qml, &QObject::destroyed, [] { tls_trust::finishBeforeExit(); });
 }
 

@@ -77,11 +77,10 @@ public:
 
     bool pending() const { return m_pending > 0; }
 
+    // Every reading has its watcher among our children until it is installed.
     void finishBeforeExit() {
-        for (QFuture<Roots>& future : m_running)
-            if (!future.isFinished())
-                future.waitForFinished();
-        m_running.clear();
+        for (QFutureWatcherBase* watcher : findChildren<QFutureWatcherBase*>(Qt::FindDirectChildrenOnly))
+            watcher->waitForFinished();
     }
 
 Q_SIGNALS:
@@ -90,14 +89,11 @@ Q_SIGNALS:
 private:
     void run(const QString& path) {
         auto* watcher = new QFutureWatcher<Roots>(this);
-        const QFuture<Roots> future = QtConcurrent::run(&readRoots, path);
         connect(watcher, &QFutureWatcher<Roots>::finished, this, [this, watcher] {
             install(watcher->result());
             watcher->deleteLater();
-            m_running.removeIf([](const QFuture<Roots>& f) { return f.isFinished(); });
         });
-        watcher->setFuture(future);
-        m_running.append(future);
+        watcher->setFuture(QtConcurrent::run(&readRoots, path));
     }
 
     void install(const Roots& roots) {
@@ -115,7 +111,6 @@ private:
     int m_pending = 0;
     std::optional<QString> m_deferred;
     bool m_held = false;
-    QList<QFuture<Roots>> m_running;
 };
 
 } // namespace
