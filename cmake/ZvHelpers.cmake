@@ -18,7 +18,7 @@ endfunction()
 # The screens of one feature folder as the static library zv_<feature>_screens
 # and the QML module of that URI: every qml/*.qml (and .js) file, and the C++
 # view-models in ui/*.h/*.cpp. Executables link zv_<feature>_screensplugin;
-# app/shell/root/qml_modules.h imports every module.
+# app/shell/frame/qml_modules.h imports every module.
 function(zv_add_screens feature)
   cmake_parse_arguments(S "" "URI" "LIBS;SINGLETONS" ${ARGN})
   set(target zv_${feature}_screens)

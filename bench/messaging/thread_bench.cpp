@@ -9,8 +9,8 @@
 #include "messaging/messaging_controller.h"
 #include "messaging/messaging_service.h"
 #include "paired_timing.h"
-#include "shell/root/app_root.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/app_root.h"
+#include "shell/frame/qml_modules.h"
 #include "support/backend/chat_server.h"
 #include "support/backend/signed_in_backend.h"
 

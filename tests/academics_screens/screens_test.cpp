@@ -3,7 +3,7 @@
 
 #include "academics/ui/academic_views.h"
 #include "portal/ois_controller.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

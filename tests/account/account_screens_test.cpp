@@ -6,7 +6,7 @@
 #include "account/session_controller.h"
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "admin_screen_helpers.h"
 
 #include "account/session_controller.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 namespace zv {
 namespace {

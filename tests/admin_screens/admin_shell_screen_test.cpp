@@ -4,7 +4,7 @@
 #include "support/screen/screen_kit.h"
 
 #include "admin/ui/admin_section.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QFile>
 #include <QJsonObject>

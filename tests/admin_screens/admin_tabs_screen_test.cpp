@@ -5,7 +5,7 @@
 #include "account/session_controller.h"
 #include "admin/ui/admin_console.h"
 #include "admin/ui/admin_overview.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 
 #include "admin/ui/releases_tab.h"
 #include "core/ui/snack_bar.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QJsonArray>
 #include <QMetaObject>

@@ -5,7 +5,7 @@
 #include "themed_screen.h"
 
 #include "core/ui/snack_bar.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

@@ -2,7 +2,7 @@
 // card and the input bar's keys.
 #include "ai_screen_helpers.h"
 
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

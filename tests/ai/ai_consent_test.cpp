@@ -4,7 +4,7 @@
 
 #include "ai/ui/ai_consent.h"
 #include "core/ui/snack_bar.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "../platform_pdf/make_pdf.h"
 #include "academics/study_store.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 
 #include "academics/study_store.h"
 #include "ai/ui/study_planner_model.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <gtest/gtest.h>
 

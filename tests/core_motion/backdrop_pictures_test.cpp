@@ -1,7 +1,7 @@
 // Pictures of every backdrop style at a quarter of its cycle, light and dark.
 #include "core/motion/backdrop_canvas.h"
 #include "core/settings/backdrop_style.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 #include "support/screen/screen_kit.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "messaging/messaging_controller.h"
 #include "messaging/ui/messaging_views.h"
-#include "shell/root/app_root.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/app_root.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QMetaObject>
 #include <QQuickItem>

@@ -8,8 +8,8 @@
 #include "support/screen/screen_kit.h"
 
 #include "messaging/messaging_controller.h"
-#include "shell/root/app_root.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/app_root.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QQuickItem>
 

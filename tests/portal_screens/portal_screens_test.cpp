@@ -2,7 +2,7 @@
 #include "portal/ui/ois_connect.h"
 #include "portal/ui/ois_inbox.h"
 #include "portal_screens/refusing_opener.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 #include "support/debug_capture.h"
 #include "support/screen/screen_kit.h"
 

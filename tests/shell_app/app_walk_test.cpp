@@ -2,7 +2,7 @@
 #include "support/screen/screen_kit.h"
 
 #include "account/session_controller.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QFileInfo>
 #include <QQuickItem>

@@ -2,7 +2,7 @@
 // rules: hover, tooltip and a sheen half-way through its sweep.
 #include "support/screen/screen_kit.h"
 
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QJSValue>
 #include <QQmlEngine>

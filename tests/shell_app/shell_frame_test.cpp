@@ -2,7 +2,7 @@
 // motion on, muting of what pages cover, the account button when signed out.
 #include "support/screen/screen_kit.h"
 
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>

@@ -11,7 +11,7 @@
 #include "portal/ois_controller.h"
 #include "shell/nav/home_model.h"
 #include "shell/nav/update_banner_model.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 #include "storage/secure_box.h"
 #include "support/tls/raw_tls_server.h"
 #include "support/tls/tls.h"

@@ -3,7 +3,7 @@
 #include "support/screen/screen_kit.h"
 
 #include "core/settings/settings_controller.h"
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 #include <QAccessible>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "startup_fixture.h"
 
-#include "shell/root/system_appearance.h"
+#include "shell/frame/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/root/qml_modules.h"
+#include "shell/frame/qml_modules.h"
 
 namespace zv {
 namespace {

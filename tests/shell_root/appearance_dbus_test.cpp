@@ -1,6 +1,6 @@
 // The desktop portal's appearance settings over a private session bus (the
 // test runs under dbus-run-session), with a stand-in portal in this process.
-#include "shell/root/system_appearance.h"
+#include "shell/frame/system_appearance.h"
 #include "support/run_task.h"
 
 #include <QDBusConnection>

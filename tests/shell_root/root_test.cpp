@@ -4,7 +4,7 @@
 #include "academics/gpa_store.h"
 #include "academics/study_store.h"
 #include "account/session_controller.h"
-#include "shell/root/system_appearance.h"
+#include "shell/frame/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"

@@ -3,7 +3,7 @@
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "platform/tls/tls_trust.h"
-#include "shell/root/startup.h"
+#include "shell/frame/startup.h"
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
 #include "support/memory_secure_store.h"

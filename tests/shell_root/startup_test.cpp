@@ -8,7 +8,7 @@
 #include "platform/backend/backend_client.h"
 #include "platform/tls/tls_trust.h"
 #include "portal/ois_controller.h"
-#include "shell/root/startup_error.h"
+#include "shell/frame/startup_error.h"
 #include "storage/secure_box.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/prefs/memory_preferences_store.h"
-#include "shell/root/app_root.h"
-#include "shell/root/startup.h"
-#include "shell/root/system_appearance.h"
+#include "shell/frame/app_root.h"
+#include "shell/frame/startup.h"
+#include "shell/frame/system_appearance.h"
 #include "storage/zlv_core_binding.h"
 #include "support/backend/fake_backend.h"
 #include "support/memory_secure_store.h"

@@ -1,4 +1,4 @@
-#include "shell/root/system_appearance.h"
+#include "shell/frame/system_appearance.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 #include "platform/backend/backend_config.h"
 #include "portal/exam_plan_client.h"
 #include "portal/ois_client.h"
-#include "shell/root/app_root.h"
+#include "shell/frame/app_root.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/root/app_root.h"
+#include "shell/frame/app_root.h"
 
 #include "academics/course_repository.h"
 #include "academics/course_store.h"
@@ -21,7 +21,7 @@
 #include "platform/prefs/preferences_store.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
-#include "shell/root/system_appearance.h"
+#include "shell/frame/system_appearance.h"
 #include "storage/secure_box.h"
 
 #include <QCoreApplication>

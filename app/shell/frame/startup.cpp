@@ -1,4 +1,4 @@
-#include "shell/root/startup.h"
+#include "shell/frame/startup.h"
 
 #include "academics/course_repository.h"
 #include "academics/course_store.h"

@@ -1,4 +1,4 @@
-#include "shell/root/startup_error.h"
+#include "shell/frame/startup_error.h"
 
 #include "platform/base/debug_line.h"
 
