@@ -111,11 +111,8 @@ void afterFirstFrame(std::function<void()> then) {
 // share the machine with it (a request of start-up's own that needed it sooner
 // started it itself); the first screen's precompiled component has done its
 // work by then.
-void finishAfterFirstFrame(QQmlComponent* firstScreen) {
-    afterFirstFrame([firstScreen] {
-        delete firstScreen;
-        tls_trust::start();
-    });
+void finishAfterFirstFrame() {
+    afterFirstFrame([] { tls_trust::start(); });
 }
 
 // Plain function: lambdas made inside a coroutine body are not safe here.
@@ -145,9 +142,8 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
         keepRunning(std::move(objects), qml);
         std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
-        std::unique_ptr<QQmlComponent> firstScreen = precompileFirstScreen(qml);
         context->set_root(context->host, component.release());
-        finishAfterFirstFrame(firstScreen.release());
+        finishAfterFirstFrame();
         co_return;
     } catch (const std::exception& e) {
         failure = errorText(e);

@@ -135,6 +135,8 @@ std::exception_ptr mapCourseBackendError(std::exception_ptr failure) {
         if (status == QLatin1String("413") || e.message().contains(QLatin1String("maximum allowed size")))
             return std::make_exception_ptr(AppError(QStringLiteral("PDF çok büyük (en fazla 20 MB).")));
         return std::make_exception_ptr(AppError(QStringLiteral("Dosya işlemi başarısız: ") + e.message()));
+    } catch (const BackendNotConfiguredError& e) {
+        return std::make_exception_ptr(AppError(e.message()));
     } catch (const BackendNetworkError&) {
         return std::make_exception_ptr(AppError(QStringLiteral("İnternet bağlantısı yok.")));
     } catch (const BackendTimeoutError&) {

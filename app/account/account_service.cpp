@@ -14,6 +14,8 @@ void rethrowAsAppError(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const AppError&) {
         throw;
+    } catch (const BackendNotConfiguredError& e) {
+        throw AppError(e.message());
     } catch (const AuthRetryableError&) {
         throw AppError(noConnection);
     } catch (const AuthApiError& e) {

@@ -27,6 +27,8 @@ void rethrowGuarded(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const AppError&) {
         throw;
+    } catch (const BackendNotConfiguredError& e) {
+        throw AppError(e.message());
     } catch (const PostgrestError& e) {
         if (e.message() == QLatin1String("yetkisiz"))
             throw AppError(adminRequiredText());

@@ -17,6 +17,8 @@ QCoro::Task<QJsonValue> callFunction(BackendClient* client, AiFunction function,
     try {
         auto call = client->invokeFunction(aiFunctionName(function), QJsonValue(body), timeout);
         co_return co_await std::move(call);
+    } catch (const BackendNotConfiguredError& e) {
+        failure.emplace(e.message(), false);
     } catch (const FunctionError& e) {
         failure.emplace(functionStatusError(function, e.status(), e.body()));
     } catch (const BackendTimeoutError&) {
@@ -35,6 +37,8 @@ QCoro::Task<AiQuota> readQuota(BackendClient* client, QString procedure) {
     try {
         auto call = client->rpc(procedure);
         answer = co_await std::move(call);
+    } catch (const BackendNotConfiguredError& e) {
+        failure.emplace(e.message(), false);
     } catch (const PostgrestError& e) {
         failure.emplace(procedureDatabaseError(e.message()));
     } catch (const std::exception& e) {

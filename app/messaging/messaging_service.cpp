@@ -20,6 +20,8 @@ void rethrowMapped(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const AppError&) {
         throw;
+    } catch (const BackendNotConfiguredError& e) {
+        throw AppError(e.message());
     } catch (const PostgrestError& e) {
         throw AppError(e.message());
     } catch (const std::logic_error&) {

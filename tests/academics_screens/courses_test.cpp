@@ -351,10 +351,11 @@ TEST_F(CourseScreens, ASavedAnalysisOpensAsAPageOfItsOwnAndBackReturns) {
     ASSERT_NE(kit.loadApplication(), nullptr);
     QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
     ASSERT_NE(nav, nullptr);
-    const QVariantMap course{{QStringLiteral("courseCode"), QStringLiteral("ZZZ100")}};
-    QMetaObject::invokeMethod(nav, "push",
-                              Q_ARG(QVariant, QStringLiteral("Zelvora/Academics/CourseDetailScreen.qml")),
-                              Q_ARG(QVariant, course));
+    // As a person gets there: the courses section, then the course's card.
+    ASSERT_TRUE(kit.click(QStringLiteral("railEntry2")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere("courseCard_ZZZ100")); }));
+    kit.settle(300);
+    ASSERT_TRUE(kit.click(QStringLiteral("courseCard_ZZZ100")));
     ASSERT_TRUE(
         kit.waitFor([&] { return kit.findAnywhere("analysisRow_7d1c0a52-0000-4000-8000-000000000001"); }));
     kit.settle(300);

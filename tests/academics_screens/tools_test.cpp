@@ -347,6 +347,10 @@ TEST_F(PdfViewer, OnePageAndTenPages) {
     ASSERT_NE(open(writePdf(dir, "bir.pdf", 1)), nullptr);
     ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
     kit.settle(200);
+    // The pages show, not the error text.
+    EXPECT_FALSE(kit.find("pdfError")->isVisible());
+    EXPECT_TRUE(kit.onScreen(kit.find("pdfPages")));
+    EXPECT_TRUE(kit.onScreen(kit.find("pageCounter")));
     EXPECT_EQ(kit.find("pageCounter")->property("text").toString(), QStringLiteral("1 / 1"));
     EXPECT_FALSE(kit.find("previousPage")->isEnabled());
     EXPECT_FALSE(kit.find("nextPage")->isEnabled());
@@ -374,8 +378,8 @@ TEST_F(PdfViewer, ABrokenFileShowsTheErrorAndOnlyTheOpenElsewhereAction) {
     broken.close();
     ASSERT_NE(open(cut), nullptr);
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("pdfError")->isVisible(); }));
-    EXPECT_TRUE(
-        kit.find("pdfError")->property("text").toString().startsWith(QStringLiteral("PDF açılamadı: ")));
+    EXPECT_EQ(kit.find("pdfError")->property("text").toString(),
+              QStringLiteral("PDF açılamadı: dosya biçimi geçersiz ya da dosya bozuk"));
     EXPECT_FALSE(kit.find("pageCounter")->isVisible());
     EXPECT_TRUE(kit.find("openElsewhere")->isVisible());
     kit.pictures(QStringLiteral("pdf-viewer-broken"));

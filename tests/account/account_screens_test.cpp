@@ -76,7 +76,7 @@ QObject* navigator(ScreenKit& kit) {
 }
 
 void push(ScreenKit& kit, const QString& page, const QVariantMap& properties = {}) {
-    QMetaObject::invokeMethod(navigator(kit), "push", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
+    kit.push(page, properties);
     kit.settle(500); // the page stack's push transition
 }
 
@@ -173,6 +173,36 @@ TEST(SignInScreenTest, ResetRequestFromTheSignInPage) {
     EXPECT_EQ(
         kit.findAnywhere(QStringLiteral("signInMessage"))->property("message").toString(),
         QStringLiteral("Talebin alındı. Yönetici yazdığın iletişim bilgisinden sana geçici şifre iletecek."));
+}
+
+// The build's default names no backend: the account features say so instead
+// of blaming the connection, and nothing is sent.
+TEST(SignInScreenTest, WithoutABackendTheFormsSayNoServerIsConfigured) {
+    ScreenKit::Options options;
+    options.noBackend = true;
+    ScreenKit kit(options);
+    kit.setMotion(false);
+    const QString notConfigured = QStringLiteral(
+        "Bu sürümde sunucu ayarlanmamış; hesap, mesajlaşma ve yapay zekâ özellikleri kullanılamıyor.");
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click(QStringLiteral("railAccount")));
+    ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "usernameFieldInput"); }));
+    kit.settle(400);
+
+    typeInto(kit, "usernameFieldInput", QStringLiteral("ali"));
+    typeInto(kit, "passwordFieldInput", QStringLiteral("gizli123"));
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "signInMessage"); }));
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("signInMessage"))->property("message").toString(),
+              notConfigured);
+
+    ASSERT_TRUE(tap(kit, "forgotPassword"));
+    ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "passwordResetDialog"); }));
+    typeInto(kit, "resetContact", QStringLiteral("ali@example.com"));
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("passwordDialogConfirm"))));
+    ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "passwordDialogError"); }));
+    EXPECT_EQ(textOf(kit, "passwordDialogError"), notConfigured);
+    EXPECT_TRUE(kit.backend().requests().isEmpty());
 }
 
 TEST(AccountCardTest, StatesOfTheCardAndTheSignedOutCard) {

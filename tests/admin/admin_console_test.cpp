@@ -226,16 +226,11 @@ TEST(AdminDialogs, ValidatorsOfResetAndDelete) {
 }
 
 TEST(AdminTabs, EightTabsInOrder) {
-    QStringList labels, pages;
-    for (const AdminTab& t : adminTabs()) {
+    QStringList labels;
+    for (const AdminTab& t : adminTabs())
         labels << t.label;
-        pages << t.page.section('/', -1);
-    }
     EXPECT_EQ(labels, (QStringList{"Genel bakış", "Kullanıcılar", "Şifre talepleri", "Duyurular",
                                    "Hata raporları", "Şikayetler", "Sürümler", "Kayıtlar"}));
-    EXPECT_EQ(pages, (QStringList{"AdminOverviewTab.qml", "AdminUsersTab.qml", "PasswordRequestsTab.qml",
-                                  "AdminAnnouncementsTab.qml", "AdminBugReportsTab.qml",
-                                  "MessageReportsTab.qml", "ReleasesTab.qml", "AuditLogTab.qml"}));
 }
 
 } // namespace

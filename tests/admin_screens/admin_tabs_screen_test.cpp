@@ -359,6 +359,7 @@ TEST_F(RequestsTab, UnknownUsersMissingContactsResetAndClose) {
     EXPECT_EQ(rpcCalls("admin_dismiss_password_reset"), 0);
     EXPECT_TRUE(card(12));
     ASSERT_TRUE(clickShown("requestClose", card(12)));
+    ASSERT_TRUE(waitShown("confirmMessage"));
     ASSERT_TRUE(press("confirmButton"));
     ASSERT_TRUE(waitShown("requestsEmpty"));
     EXPECT_EQ(lastRpc("admin_dismiss_password_reset"), (QJsonObject{{"rid", 12}}));

@@ -402,9 +402,7 @@ TEST_F(AdminTabsScreen, EndToEndThroughTheApplication) {
     ASSERT_TRUE(kit.waitFor([&] { return itemNamed(window, "adminPanel") == nullptr; }));
     kit.backend().route("POST", "/rest/v1/bug_reports",
                         [](const RecordedRequest&) { return FakeReply::empty(201); });
-    QMetaObject::invokeMethod(kit.singleton("Zelvora.Ui", "Navigator"), "push",
-                              Q_ARG(QVariant, QStringLiteral("Zelvora/Admin/BugReportScreen.qml")),
-                              Q_ARG(QVariant, QVariantMap()));
+    kit.push(QStringLiteral("Zelvora/Admin/BugReportScreen.qml"));
     ASSERT_TRUE(kit.waitFor([&] {
         QQuickItem* send = itemNamed(window, "bugSend");
         return send && send->isVisible();

@@ -24,10 +24,8 @@ TEST(AiConsentStep, SignedOutLeadsToSignInAndGivesFalseEvenAfterAConsentingSignI
     ASSERT_NE(kit.loadApplication(), nullptr);
     QObject* nav = test::navigator(kit);
     ConsentRun run(kit);
-    EXPECT_TRUE(nav->property("lastPage")
-                    .toUrl()
-                    .toString()
-                    .endsWith(QStringLiteral("Zelvora/Account/SignInScreen.qml")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
+    EXPECT_EQ(kit.topPage()->objectName(), QStringLiteral("signInScreen"));
     test::signInWith(kit, QStringLiteral("ayse"), test::consented());
     if (test::depth(kit) > 0)
         test::pop(kit);

@@ -161,16 +161,12 @@ TEST(AiEndToEnd, ConsentChatAnalysisAndPlan) {
     test::pop(kit);
     ASSERT_TRUE(kit.waitFor([&] { return test::depth(kit) == 0; }));
 
-    // The home page carries the card; where it is not part of the build yet, the card alone as a page.
+    // The home page shows the card with today's tasks.
     QQuickItem* card = nullptr;
-    if (QFile::exists(QStringLiteral(":/Zelvora/Shell/HomePage.qml")))
-        kit.waitFor([&] { return (card = kit.findAnywhere(QStringLiteral("todayStudyCard"))) != nullptr; });
-    if (!card) {
-        test::push(kit, QStringLiteral("Zelvora/Ai/TodayStudyCard.qml"));
-        card = test::waitForItem(kit, QStringLiteral("todayStudyCard"));
-    }
-    ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(kit.waitFor([&] { return card->implicitHeight() > 0; }));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return (card = kit.findAnywhere(QStringLiteral("todayStudyCard"))) != nullptr; }));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.onScreen(card); }));
+    EXPECT_GT(card->height(), 0);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ inline QObject* navigator(ScreenKit& kit) {
 }
 
 inline void push(ScreenKit& kit, const QString& page, const QVariantMap& properties = {}) {
-    QMetaObject::invokeMethod(navigator(kit), "push", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
+    kit.push(page, properties);
 }
 
 inline void pop(ScreenKit& kit) {

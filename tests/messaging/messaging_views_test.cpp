@@ -292,12 +292,16 @@ TEST_F(ChatViews, SearchWaitsForTheLastKeystrokeAndDropsStaleAnswers) {
     ASSERT_EQ(search.profiles().size(), 1);
     EXPECT_EQ(search.profiles().at(0).id, "bahar");
 
-    // An answer to a text that has changed since is dropped.
+    // An answer to a text that has changed since is dropped, also when it
+    // comes after the answer to the newer text: "bo" finds two users, "bor" one.
+    server.addProfile("bolat", "Bolat", "Er", "bolat");
     server.slow = "profiles";
     search.setQuery("bo");
     ASSERT_TRUE(waitUntil([&] { return search.busy(); }));
+    server.slow.clear();
     search.setQuery("bor");
     ASSERT_TRUE(waitUntil([&] { return !search.busy() && !search.pending(); }));
+    settle(600ms); // the slow answer to "bo" has come by now
     ASSERT_EQ(search.profiles().size(), 1);
     EXPECT_EQ(search.profiles().at(0).id, "bora");
 

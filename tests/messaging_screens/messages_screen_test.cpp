@@ -126,9 +126,7 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
         if (!row->isVisible())
             continue;
         ++badgeRows;
-        auto* shown = row->property("item").value<QQuickItem*>();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->property("ordered").toStringList(), QStringList{"kurucu"});
+        EXPECT_EQ(row->property("ordered").toStringList(), QStringList{"kurucu"});
     }
     EXPECT_GE(badgeRows, 1);
     kit.pictures("messages-room");
@@ -167,13 +165,16 @@ TEST_F(MessagesScreen, ALongThreadBuildsOnlyTheRowsOnScreen) {
 TEST_F(MessagesScreen, NarrowListPushesTheThreadPage) {
     signInWithHistory();
     kit.resize(QSize(600, 800));
-    loadScreen();
-    QObject* navigator = kit.singleton("Zelvora.Ui", "Navigator");
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click(QStringLiteral("barEntry4")));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return kit.findAnywhere(QStringLiteral("conversationTile:dm:bahar")) != nullptr; }));
+    kit.settle(700);
     ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
     kit.settle(100);
     EXPECT_EQ(chat().selectedKey().value_or(QString()), QStringLiteral("dm:bahar"));
-    EXPECT_TRUE(
-        navigator->property("lastPage").toUrl().toString().endsWith(QStringLiteral("ThreadPage.qml")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
+    EXPECT_EQ(kit.topPage()->objectName(), QStringLiteral("threadPage"));
 
     kit.load(QStringLiteral("Zelvora/Messaging/ThreadPage.qml"), {{"key", "room:genel"}});
     kit.settle(600);

@@ -72,7 +72,9 @@ protected:
     QQuickItem* loadButtons() { return kit.load(QStringLiteral("Zelvora/Academics/TimetableScreen.qml")); }
 
     QQuickItem* openDialog() {
-        QObject* dialogs = kit.singleton(QStringLiteral("Zelvora.Portal"), QStringLiteral("OisDialogs"));
+        // The sync button's own dialogs, as its press would open them.
+        QQuickItem* button = kit.findAnywhere(QStringLiteral("oisSyncButton"));
+        QObject* dialogs = button ? button->property("oisDialogs").value<QObject*>() : nullptr;
         EXPECT_NE(dialogs, nullptr);
         QMetaObject::invokeMethod(dialogs, "showOisConnectDialog",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject*>(kit.item())));
@@ -402,9 +404,7 @@ TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
 
     // The inbox over the shell, then one message.
     QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
-    QMetaObject::invokeMethod(nav, "push",
-                              Q_ARG(QVariant, QStringLiteral("Zelvora/Portal/OisInboxScreen.qml")),
-                              Q_ARG(QVariant, QVariantMap()));
+    kit.push(QStringLiteral("Zelvora/Portal/OisInboxScreen.qml"));
     OisInboxView* inbox = nullptr;
     ASSERT_TRUE(kit.waitFor(
         [&] {

@@ -1,10 +1,12 @@
 // The whole application root over the fake servers, as a user walks it.
 #include "support/screen/screen_kit.h"
 
+#include "academics/study_store.h"
 #include "account/session_controller.h"
 #include "shell/frame/qml_modules.h"
 
 #include <QFileInfo>
+#include <QJSValue>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -15,7 +17,8 @@ namespace {
 using test::ScreenKit;
 
 QQuickItem* entry(ScreenKit& kit, bool wide, int index) {
-    return kit.findAnywhere((wide ? QStringLiteral("railEntry") : QStringLiteral("barEntry")) + QString::number(index));
+    return kit.findAnywhere((wide ? QStringLiteral("railEntry") : QStringLiteral("barEntry")) +
+                            QString::number(index));
 }
 
 TEST(ApplicationWalk, EverySectionByItsNavigationEntryWideAndNarrow) {
@@ -27,7 +30,8 @@ TEST(ApplicationWalk, EverySectionByItsNavigationEntryWideAndNarrow) {
     ASSERT_TRUE(shell->property("wide").toBool());
     for (int section = 0; section < 7; ++section) {
         ASSERT_TRUE(kit.click(entry(kit, true, section))) << section;
-        EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000)) << section;
+        EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000))
+            << section;
     }
 
     kit.resize(QSize(600, 800));
@@ -54,7 +58,121 @@ TEST(ApplicationWalk, SignedInUserSeesTheirNameAndPictures) {
 
     kit.pictures(QStringLiteral("app-signed-in"));
     for (const char* name : {"app-signed-in-1280x720-indigo.png", "app-signed-in-600x800-indigo_dark.png"})
-        EXPECT_TRUE(QFileInfo::exists(ScreenKit::picturesDir() + QLatin1Char('/') + QLatin1String(name))) << name;
+        EXPECT_TRUE(QFileInfo::exists(ScreenKit::picturesDir() + QLatin1Char('/') + QLatin1String(name)))
+            << name;
+}
+
+// Every item of that name at or below root that a person sees.
+QList<QQuickItem*> shownNamed(ScreenKit& kit, QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> out;
+    if (root == nullptr)
+        return out;
+    for (QQuickItem* item : root->findChildren<QQuickItem*>(name))
+        if (kit.onScreen(item))
+            out.append(item);
+    return out;
+}
+
+// The settings section's account area and privacy section show in the
+// application itself, and a signed-in user can sign out from there.
+TEST(ApplicationWalk, SettingsShowsTheAccountAreaAndThePrivacySection) {
+    ScreenKit kit;
+    kit.signIn(QStringLiteral("ali.veli"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click(entry(kit, true, 6)));
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        card = kit.findAnywhere(QStringLiteral("accountCard"));
+        return kit.onScreen(card);
+    }));
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("accountName"))->property("text").toString(),
+              QStringLiteral("Ali Veli"));
+    QQuickItem* privacy = kit.findAnywhere(QStringLiteral("privacySection"));
+    ASSERT_NE(privacy, nullptr);
+    kit.reveal(privacy);
+    EXPECT_TRUE(kit.waitFor([&] { return kit.onScreen(privacy); }));
+    EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("aiConsentRow"))));
+
+    QQuickItem* signOut = kit.findAnywhere(QStringLiteral("signOutButton"));
+    kit.reveal(signOut);
+    ASSERT_TRUE(kit.click(signOut));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("signedOutCard"))); }));
+    EXPECT_FALSE(kit.objects().session->isSignedIn());
+}
+
+// Today's study card shows on the home page of the application when a task is planned for today.
+TEST(ApplicationWalk, HomeShowsTodaysStudyCard) {
+    ScreenKit kit;
+    kit.signIn();
+    StudyStore& study = *kit.objects().studyStore;
+    study.addExamItem(QStringLiteral("MAT101"), QStringLiteral("Matematik"), QDate::currentDate().addDays(3));
+    study.makeSimplePlan(study.exams(), QDateTime::currentDateTime(), {});
+    ASSERT_TRUE(study.plan().has_value());
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        card = kit.findAnywhere(QStringLiteral("todayStudyCard"));
+        return kit.onScreen(card);
+    }));
+    EXPECT_GT(card->height(), 0);
+}
+
+// The mock-exam tile opens the PDF analysis page, titled as such, with its
+// result view set to open on the questions; the PDF tile opens it on the summaries.
+TEST(ApplicationWalk, MockExamTileOpensTheAnalysisOnTheQuestions) {
+    ScreenKit kit;
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click(entry(kit, true, 5)));
+    kit.settle(800);
+    for (const auto& [tile, questions] : {std::pair{"tool5", false}, std::pair{"tool6", true}}) {
+        ASSERT_TRUE(kit.click(QString::fromLatin1(tile))) << tile;
+        ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; })) << tile;
+        QQuickItem* page = kit.topPage();
+        EXPECT_EQ(page->objectName(), QStringLiteral("pdfAnalysisScreen")) << tile;
+        EXPECT_EQ(page->property("openOnQuestions").toBool(), questions) << tile;
+        QObject* model = page->property("analysis").value<QObject*>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->property("openOnQuestions").toBool(), questions) << tile;
+        EXPECT_TRUE(page->property("filePicker").value<QJSValue>().isCallable()) << tile;
+        QMetaObject::invokeMethod(kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator")),
+                                  "pop");
+        ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() == nullptr; })) << tile;
+    }
+}
+
+// The portal inbox from the tools hub has one bar with one way back.
+TEST(ApplicationWalk, PortalInboxFromTheToolsHubHasOneBar) {
+    ScreenKit kit;
+    kit.signIn(QStringLiteral("yonetici"), {{QStringLiteral("is_admin"), true}});
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click(entry(kit, true, 5)));
+    kit.settle(800);
+    ASSERT_TRUE(kit.click(QStringLiteral("tool4")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
+    QQuickItem* page = kit.topPage();
+    EXPECT_EQ(page->objectName(), QStringLiteral("oisInboxScreen"));
+    kit.settle(500);
+    EXPECT_EQ(shownNamed(kit, page, QStringLiteral("pageBack")).size(), 1);
+    ASSERT_TRUE(kit.click(shownNamed(kit, page, QStringLiteral("pageBack")).value(0)));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.topPage() == nullptr; }));
+}
+
+// Signed out with the portal hidden, the schedule section shows its placeholder.
+TEST(ApplicationWalk, PortalSectionsShowTheirPlaceholderWhileHidden) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    for (int section : {1, 3}) {
+        ASSERT_TRUE(kit.click(entry(kit, true, section)));
+        QQuickItem* placeholder = nullptr;
+        ASSERT_TRUE(kit.waitFor([&] {
+            placeholder = kit.findAnywhere(QStringLiteral("placeholder") + QString::number(section));
+            return kit.onScreen(placeholder);
+        })) << section;
+        EXPECT_TRUE(kit.onScreen(kit.findIn(placeholder, QStringLiteral("placeholderChip")))) << section;
+        EXPECT_TRUE(kit.onScreen(kit.findIn(placeholder, QStringLiteral("placeholderText")))) << section;
+    }
+    kit.pictures(QStringLiteral("portal-placeholder"));
 }
 
 } // namespace
@@ -72,8 +190,7 @@ TEST(ApplicationWalk, PagesPushedThroughTheNavigatorCoverTheShellUntilPopped) {
     QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
     ASSERT_NE(nav, nullptr);
     const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("Sayfa")}};
-    QMetaObject::invokeMethod(nav, "push", Q_ARG(QVariant, QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")),
-                              Q_ARG(QVariant, properties));
+    ASSERT_TRUE(kit.push(QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml"), properties));
     EXPECT_TRUE(kit.waitFor([&] { return stack->isVisible() && nav->property("depth").toInt() == 1; }));
     QMetaObject::invokeMethod(nav, "pop");
     EXPECT_TRUE(kit.waitFor([&] { return !stack->isVisible() && nav->property("depth").toInt() == 0; }));

@@ -85,9 +85,7 @@ TEST_F(ShellFrame, CoveredShellMutesItsBackdrop) {
     kit.setMotion(true);
     ASSERT_TRUE(kit.waitFor([&] { return backdropRunning(); }));
 
-    QMetaObject::invokeMethod(nav, "push",
-                              Q_ARG(QVariant, QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")),
-                              Q_ARG(QVariant, QVariantMap{}));
+    ASSERT_TRUE(kit.push(QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml")));
     ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));
     EXPECT_TRUE(shell->property("covered").toBool());
     EXPECT_FALSE(backdropRunning());
@@ -109,17 +107,11 @@ TEST_F(ShellFrame, SignedOutAccountButtonAsksForTheSignInScreen) {
         ASSERT_TRUE(kit.click(QString::fromLatin1(name)));
         kit.settle(100);
     };
-    // Without a built-in sign-in screen the press opens nothing.
-    shell->setProperty("signInScreen", QStringLiteral("Zelvora/Account/NoSuchScreen.qml"));
-    pressAccount("railAccount");
-    EXPECT_EQ(nav->property("depth").toInt(), 0);
-
-    // With one, both account buttons push it over the shell.
-    const QString page = QStringLiteral("Zelvora/Shell/PortalPlaceholderPage.qml");
-    shell->setProperty("signInScreen", page);
+    // Both account buttons push the sign-in screen over the shell.
     pressAccount("railAccount");
     ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));
-    EXPECT_EQ(nav->property("lastPage").toUrl(), QUrl(QStringLiteral("qrc:/") + page));
+    ASSERT_NE(kit.topPage(), nullptr);
+    EXPECT_EQ(kit.topPage()->objectName(), QStringLiteral("signInScreen"));
     QMetaObject::invokeMethod(nav, "pop");
     ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 0; }));
 
@@ -143,11 +135,13 @@ TEST_F(ShellFrame, NarrowTitleCrossFadesInOneGo) {
     // (out and then in would show one of them alone). Sampled when the fade
     // is under way, not after a fixed time, so a busy machine cannot miss it.
     double going = 1, coming = 0;
-    EXPECT_TRUE(kit.waitFor([&] {
-        going = old->opacity();
-        coming = fresh->opacity();
-        return going > 0.0 && going < 0.9;
-    }, 1000));
+    EXPECT_TRUE(kit.waitFor(
+        [&] {
+            going = old->opacity();
+            coming = fresh->opacity();
+            return going > 0.0 && going < 0.9;
+        },
+        1000));
     EXPECT_EQ(fresh->property("text").toString(), QStringLiteral("Derslerim"));
     EXPECT_GT(coming, 0.0);
     EXPECT_NEAR(going + coming, 1.0, 0.15);

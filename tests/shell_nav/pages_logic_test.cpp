@@ -185,39 +185,28 @@ TEST(SummaryCards, GpaAndMessages) {
     }
 }
 
-TEST(Tools, GatedPortalToolsAndToolsWithoutTheirScreenAnnounceThemselves) {
+TEST(Tools, GatedPortalToolsAnnounceThemselvesWhileHidden) {
     QObject owner;
     SnackBar snack(&owner);
     ToolsModel tools(&snack);
-    QStringList built;
-    tools.setScreenCheck([&](const QString& path) { return built.contains(path); });
     ASSERT_EQ(toolEntries().size(), 8);
 
     // Portal hidden: the calendar announces itself, the inbox right after replaces it.
-    built = {"Zelvora/Academics/AcademicCalendarPage.qml", "Zelvora/Portal/OisInboxScreen.qml",
-             "Zelvora/Ai/PdfAnalysisScreen.qml"};
-    EXPECT_EQ(tools.open(3, false).value("page").toString(), "");
+    EXPECT_FALSE(tools.open(3, false));
     EXPECT_EQ(snack.text(), "Akademik takvim yakında geliyor.");
     const int serial = snack.serial();
-    EXPECT_EQ(tools.open(4, false).value("page").toString(), "");
+    EXPECT_FALSE(tools.open(4, false));
     EXPECT_EQ(snack.text(), "OİS mesajları yakında geliyor.");
     EXPECT_GT(snack.serial(), serial);
 
-    // Portal shown: both open their titled pages at once.
+    // Portal shown: both open at once; the other tools ignore the gate.
     snack.hide();
-    QVariantMap calendar = tools.open(3, true);
-    EXPECT_EQ(calendar.value("page").toString(), "Zelvora/Academics/AcademicCalendarPage.qml");
-    EXPECT_EQ(tools.open(4, true).value("page").toString(), "Zelvora/Shell/ToolPage.qml");
-    EXPECT_EQ(tools.open(4, true).value("properties").toMap().value("title").toString(), "OİS Mesajları");
+    EXPECT_TRUE(tools.open(3, true));
+    EXPECT_TRUE(tools.open(4, true));
+    for (int i : {0, 1, 2, 5, 6, 7})
+        EXPECT_TRUE(tools.open(i, false)) << i;
     EXPECT_FALSE(snack.shown());
-
-    // PDF analysis and the mock exam share a screen; the AI tools ignore the gate.
-    EXPECT_EQ(tools.open(5, false).value("properties").toMap().value("mockExam"), false);
-    EXPECT_EQ(tools.open(6, false).value("properties").toMap().value("mockExam"), true);
-    // A tool whose screen is not built in says it is coming.
-    EXPECT_EQ(tools.open(7, true).value("page").toString(), "");
-    EXPECT_EQ(snack.text(), "Yapay zekâ sohbet yakında geliyor.");
-    EXPECT_TRUE(tools.open(99, true).isEmpty());
+    EXPECT_FALSE(tools.open(99, true));
 }
 
 TEST(SettingsPage, AdminEntryOnlyForALoadedAdminProfile) {

@@ -9,9 +9,9 @@
 #include "core/update/update_controller.h"
 #include "core/update/update_downloader.h"
 #include "portal/ois_controller.h"
+#include "shell/frame/qml_modules.h"
 #include "shell/nav/home_model.h"
 #include "shell/nav/update_banner_model.h"
-#include "shell/frame/qml_modules.h"
 #include "storage/secure_box.h"
 #include "support/tls/raw_tls_server.h"
 #include "support/tls/tls.h"
@@ -22,6 +22,8 @@
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -73,6 +75,10 @@ bool shown(ScreenKit& kit, const QString& name) {
 
 class ManualTicker : public Ticker {
 public:
+    ~ManualTicker() override {
+        if (gone)
+            *gone = true;
+    }
     void start(int intervalMs, std::function<void()> tick) override {
         interval = intervalMs;
         m_tick = std::move(tick);
@@ -87,6 +93,8 @@ public:
     }
     int interval = 0;
     int elapsed = 0;
+    // Set when the ticker is destroyed.
+    std::shared_ptr<bool> gone;
 
 private:
     std::function<void()> m_tick;
@@ -151,6 +159,8 @@ TEST(HomePage, AnnouncementsReloadEveryMinuteUntilThePageGoes) {
     kit.signIn();
     auto ticker = std::make_unique<ManualTicker>();
     ManualTicker* clock = ticker.get();
+    auto gone = std::make_shared<bool>(false);
+    clock->gone = gone;
     auto home = std::make_unique<HomeModel>(
         HomeModel::Sources{kit.objects().session.get(), kit.objects().ois.get(), kit.objects().gpaStore.get(),
                            nullptr},
@@ -172,7 +182,7 @@ TEST(HomePage, AnnouncementsReloadEveryMinuteUntilThePageGoes) {
     EXPECT_TRUE(kit.waitFor([&] { return home->announcements().size() == 2; }));
 
     home.reset();
-    EXPECT_FALSE(clock->active() && false); // the ticker went with the page
+    EXPECT_TRUE(*gone); // the ticker went with the page
     kit.settle(100);
     EXPECT_EQ(kit.backend().requestsTo("GET", kAnnouncements).size(), 4);
 }
@@ -230,16 +240,17 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
 
 TEST(ToolsPage, PortalToolsAnnounceThemselvesWhileHidden) {
     ScreenKit kit;
-    ASSERT_NE(kit.load("Zelvora/Shell/ToolsPage.qml"), nullptr);
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click("railEntry5"));
     auto* snack = SnackBar::of(&kit.engine());
     QObject* nav = kit.singleton("Zelvora.Ui", "Navigator");
-    const QString before = nav->property("lastPage").toString();
     kit.settle(800);
     ASSERT_TRUE(kit.click("tool3"));
     EXPECT_EQ(snack->text(), "Akademik takvim yakında geliyor.");
     ASSERT_TRUE(kit.click("tool4"));
     EXPECT_EQ(snack->text(), "OİS mesajları yakında geliyor.");
-    EXPECT_EQ(nav->property("lastPage").toString(), before);
+    kit.settle(300);
+    EXPECT_EQ(nav->property("depth").toInt(), 0);
     snack->hide();
     kit.setMotion(false);
     ASSERT_NE(kit.load("Zelvora/Shell/ToolsPage.qml"), nullptr);
@@ -249,11 +260,12 @@ TEST(ToolsPage, PortalToolsAnnounceThemselvesWhileHidden) {
 TEST(ToolsPage, PortalToolsOpenAtOnceForAnAdmin) {
     ScreenKit kit;
     kit.signIn("yonetici", {{"is_admin", true}});
-    ASSERT_NE(kit.load("Zelvora/Shell/ToolsPage.qml"), nullptr);
-    QObject* nav = kit.singleton("Zelvora.Ui", "Navigator");
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click("railEntry5"));
     kit.settle(800);
     ASSERT_TRUE(kit.click("tool3"));
-    EXPECT_EQ(nav->property("lastPage").toString(), "qrc:/Zelvora/Academics/AcademicCalendarPage.qml");
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
+    EXPECT_EQ(kit.topPage()->objectName(), QStringLiteral("academicCalendarPage"));
     EXPECT_FALSE(SnackBar::of(&kit.engine())->shown());
 }
 

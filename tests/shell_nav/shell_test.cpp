@@ -237,9 +237,9 @@ TEST_F(ShellQml, PortalSectionsWaitForTheFlagOrAnAdmin) {
     session.set(false, true);
     harness.settle();
     EXPECT_TRUE(shell->property("oisVisible").toBool());
-    // The timetable cannot load in this binary (no portal module): unlocked,
-    // its neutral page shows just the name.
-    EXPECT_TRUE(placeholderText(1).isEmpty());
+    // Unlocked, the timetable replaces the placeholder at once.
+    EXPECT_EQ(harness.find(QStringLiteral("placeholder1")), nullptr);
+    EXPECT_NE(harness.find(QStringLiteral("timetableScreen")), nullptr);
 }
 
 TEST_F(ShellQml, UnreadBadgeWithoutCap) {

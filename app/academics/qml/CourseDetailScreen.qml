@@ -13,6 +13,9 @@ Rectangle {
     color: Style.colors.surface
 
     property string courseCode
+    // PdfAnalysisScreen and AnalysisResultPage of the AI screens.
+    property Component analysisScreen: null
+    property Component savedAnalysisPage: null
     property alias view: detail
 
     CourseDetailView {
@@ -27,6 +30,8 @@ Rectangle {
         onCloseRequested: Navigator.pop()
     }
 
+    Component { id: viewerPage; PdfViewerScreen {} }
+
     function showSnack(text) { SnackBar.show(text, 4000) }
 
     function confirmDelete(title, body) {
@@ -34,18 +39,18 @@ Rectangle {
     }
 
     function openPdfViewer(path, title, initialPage) {
-        Navigator.push("Zelvora/Academics/PdfViewerScreen.qml",
+        Navigator.push(viewerPage,
                        {path: path, title: title, initialPage: initialPage === undefined ? 1 : initialPage})
     }
 
     function openCourseAnalysisScreen(name, path) {
-        Navigator.push("Zelvora/Ai/PdfAnalysisScreen.qml",
+        Navigator.push(screen.analysisScreen,
                        {openOnQuestions: false, initialFileName: name, initialFilePath: path,
                         courseCode: detail.courseCode, courseName: detail.name})
     }
 
     function openSavedAnalysis(id, fileName) {
-        Navigator.push("Zelvora/Ai/AnalysisResultPage.qml",
+        Navigator.push(screen.savedAnalysisPage,
                        {title: fileName, result: detail.analysisResult(id), openOnQuestions: false})
     }
 

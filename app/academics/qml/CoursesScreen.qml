@@ -3,15 +3,23 @@ import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Scopes
+import Zelvora.Portal
+import Zelvora.Account
 import Zelvora.Academics
 
 // The courses section: the merged course list, adding a course, fetching the
 // portal timetable and pulling to refresh.
 Item {
+    readonly property OisDialogs oisDialogs: OisDialogs {}
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: screen
     objectName: "coursesScreen"
 
     property alias view: courses
+    // Pages of the AI screens, which sit above this module: handed down by
+    // whoever shows this screen and passed on to the course detail.
+    property Component analysisScreen: null
+    property Component savedAnalysisPage: null
     CoursesView {
         id: courses
         store: CourseScope
@@ -32,7 +40,8 @@ Item {
     }
 
     function openDetail(entry) {
-        Navigator.push("Zelvora/Academics/CourseDetailScreen.qml", {courseCode: entry.code})
+        Navigator.push(detailPage, {courseCode: entry.code, analysisScreen: screen.analysisScreen,
+                                    savedAnalysisPage: screen.savedAnalysisPage})
     }
 
     function addCourse() {
@@ -42,17 +51,10 @@ Item {
     function fetchFromPortal() {
         if (courses.fetchFromPortal())
             return
-        // The portal's connect dialog, once it is part of the build.
-        var url = Ui.screen("Zelvora/Portal/OisConnectDialog.qml")
-        if (url.toString().length === 0)
-            return
-        var component = Qt.createComponent(url)
-        if (component.status !== Component.Ready)
-            return
-        var dialog = component.createObject(Overlay.overlay)
-        if (dialog && dialog.open)
-            dialog.open()
+        oisDialogs.showOisConnectDialog(screen)
     }
+
+    Component { id: detailPage; CourseDetailScreen {} }
 
     // Signed out: nothing is read from the store.
     Column {
@@ -82,7 +84,7 @@ Item {
             highlighted: true
             text: "Giriş yap"
             font.capitalization: Font.MixedCase
-            onClicked: Navigator.push("Zelvora/Account/SignInScreen.qml")
+            onClicked: accountLinks.showSignInScreen()
         }
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Scopes
+import Zelvora.Portal
 import Zelvora.Academics
 
 // The exams section: results per course, with the exam timetable or the
@@ -21,12 +22,9 @@ PageHeader {
             objectName: "openCalendar"
             iconName: "eventNote"
             text: "Akademik takvim"
-            onClicked: Navigator.push("Zelvora/Academics/AcademicCalendarPage.qml")
+            onClicked: Navigator.push(calendarPage)
         },
-        Loader {
-            objectName: "syncButtonSlot"
-            source: Ui.screen("Zelvora/Portal/OisSyncButton.qml")
-        }
+        OisSyncButton {}
     ]
 
     FadeSlideIn {
@@ -38,6 +36,7 @@ PageHeader {
                            : exams.firstCard === "calendar" ? datesCard : null
         }
     }
+    Component { id: calendarPage; AcademicCalendarPage {} }
     Component { id: scheduleCard; ExamScheduleCard { view: exams } }
     Component { id: datesCard; UpcomingExamDatesCard { events: exams.upcomingDates } }
 

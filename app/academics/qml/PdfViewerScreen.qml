@@ -18,7 +18,7 @@ Rectangle {
 
     PdfViewerState { id: pages; initialPage: screen.initialPage }
 
-    readonly property bool failed: document.status === PdfDocument.Error
+    readonly property bool failed: pages.isFailure(document.status)
 
     function stepPage(delta) {
         var target = pages.stepTarget(delta)
@@ -32,7 +32,7 @@ Rectangle {
 
     PdfDocument {
         id: document
-        source: screen.path.length > 0 ? Qt.resolvedUrl("file://" + screen.path) : ""
+        source: screen.path.length > 0 ? Ui.fileUrl(screen.path) : ""
         onStatusChanged: function () {
             if (document.status !== PdfDocument.Ready || pages.ready)
                 return
@@ -114,7 +114,7 @@ Rectangle {
         width: parent.width - 48
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: "PDF açılamadı: " + document.error
+        text: "PDF açılamadı: " + pages.errorText(document.error)
         textFormat: Text.PlainText
         font: Style.bodyLarge
         color: Style.colors.error

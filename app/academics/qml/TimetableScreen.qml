@@ -18,10 +18,7 @@ PageHeader {
     subtitle: timetable.subtitle
     actions: [
         OisDisconnectButton {},
-        Loader {
-            objectName: "syncButtonSlot"
-            source: Ui.screen("Zelvora/Portal/OisSyncButton.qml")
-        }
+        OisSyncButton {}
     ]
 
     EmptyStateMessage {
@@ -51,8 +48,8 @@ PageHeader {
         }
         Item { width: 1; height: timetable.courses.length > 0 ? 24 : 0 }
         Text {
+            // The column leaves it out while hidden.
             visible: timetable.courses.length > 0
-            height: visible ? implicitHeight : 0
             text: "Derslerim"
             textFormat: Text.PlainText
             font: Style.titleMedium

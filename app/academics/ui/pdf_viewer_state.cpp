@@ -1,6 +1,8 @@
 #include "academics/ui/pdf_viewer_state.h"
 
 #include <QDesktopServices>
+#include <QHash>
+#include <QPdfDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -23,6 +25,22 @@ void PdfViewerState::viewerReady(int pageCount, int currentPage) {
     m_pageCount = std::max(0, pageCount);
     m_currentPage = currentPage > 0 ? currentPage : m_initialPage;
     Q_EMIT changed();
+}
+
+bool PdfViewerState::isFailure(int status) const {
+    return status == static_cast<int>(QPdfDocument::Status::Error);
+}
+
+QString PdfViewerState::errorText(const QString& engineError) const {
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("file not found"), QStringLiteral("dosya bulunamadı")},
+        {QStringLiteral("invalid file format"), QStringLiteral("dosya biçimi geçersiz ya da dosya bozuk")},
+        {QStringLiteral("incorrect password"), QStringLiteral("dosya parola korumalı")},
+        {QStringLiteral("unsupported security scheme"),
+         QStringLiteral("dosyanın şifreleme biçimi desteklenmiyor")},
+        {QStringLiteral("data not yet available"), QStringLiteral("dosya henüz okunamadı")},
+    };
+    return texts.value(engineError.trimmed().toLower(), QStringLiteral("bilinmeyen bir hata oluştu"));
 }
 
 void PdfViewerState::pageChanged(int page) {

@@ -38,6 +38,11 @@ public:
     // The page to go to for a step of -1 or +1, or 0 when nothing happens.
     Q_INVOKABLE int stepTarget(int delta) const;
     Q_INVOKABLE void openElsewhere(const QString& path) const;
+    // Whether a PdfDocument status (QPdfDocument::Status) means the file
+    // could not be opened; compared here, where the enum is unambiguous.
+    Q_INVOKABLE bool isFailure(int status) const;
+    // The engine's error text (QtPdf's English words) in Turkish.
+    Q_INVOKABLE QString errorText(const QString& engineError) const;
 
 Q_SIGNALS:
     void changed();

@@ -55,7 +55,7 @@ Pane {
             ProgressBar {
                 objectName: "accountProgress"
                 anchors.fill: parent
-                visible: SessionScope.loading
+                visible: SessionScope.loading === true
                 indeterminate: true
             }
         }
@@ -124,13 +124,13 @@ Pane {
             Layout.leftMargin: 16
             Layout.rightMargin: 8
             Layout.bottomMargin: 8
-            visible: SessionScope.error.length > 0
+            visible: (SessionScope.error || "").length > 0
             spacing: 8
             Icon { name: "error"; size: 20; color: Style.colors.error }
             Label {
                 objectName: "accountError"
                 Layout.fillWidth: true
-                text: SessionScope.error
+                text: SessionScope.error || ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Style.bodyMedium

@@ -20,9 +20,13 @@ ColumnLayout {
     property string errorText
     signal toggled(bool value)
 
-    // Pushes the document's page over the shell (also used by the privacy section).
+    // Its own component of the page: the account pages singleton opens the
+    // sign-in page, which holds this field.
+    Component { id: legalPage; LegalTextPage {} }
+
+    // Pushes the document's page over the shell.
     function openDocument(id) {
-        Navigator.push("Zelvora/Account/LegalTextPage.qml", { documentId: id })
+        Navigator.push(legalPage, { documentId: id })
     }
 
     function escaped(s) {

@@ -9,6 +9,7 @@ import Zelvora.Account
 // consent (signed in only) and AI help on portal messages. The consent
 // switch shows the stored consent; it moves once the server accepted.
 Pane {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: section
     objectName: "privacySection"
 
@@ -101,7 +102,7 @@ Pane {
                 objectName: "privacyDoc_" + modelData
                 iconName: "document"
                 title: LegalTexts.document(modelData).title
-                onClicked: Navigator.push("Zelvora/Account/LegalTextPage.qml", { documentId: modelData })
+                onClicked: accountLinks.showLegalText(modelData)
             }
         }
         MenuSeparator { Layout.fillWidth: true; visible: SessionScope.signedIn }
@@ -111,7 +112,7 @@ Pane {
             iconName: "robot"
             title: "Yapay zekâ açık rızası"
             subtitle: "Kapatırsan yapay zekâ özelliklerinin hiçbiri çalışmaz: PDF analizi, deneme sınavı, sohbet, çalışma planı ve OİS mesajlarında önemliler/özet."
-            on: SessionScope.aiConsent
+            on: SessionScope.aiConsent === true
             onSwitched: value => actions.setAiConsent(value)
         }
         MenuSeparator { Layout.fillWidth: true }
@@ -120,7 +121,7 @@ Pane {
             iconName: "mail"
             title: "OİS mesajlarında yapay zekâ"
             subtitle: "Kapatırsan \"önemlileri bul\", \"özet\" düğmeleri ve önem etiketleri hiç görünmez."
-            on: SettingsScope.oisAi
+            on: SettingsScope.oisAi === true
             onSwitched: value => { SettingsScope.oisAi = value }
         }
     }

@@ -6,6 +6,7 @@ import Zelvora.Account
 
 // Invites a signed-out user to sign in.
 Pane {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: card
     objectName: "signedOutCard"
     padding: 20
@@ -40,7 +41,7 @@ Pane {
                 text: "Giriş yap"
                 highlighted: true
                 font.capitalization: Font.MixedCase
-                onClicked: Navigator.push("Zelvora/Account/SignInScreen.qml")
+                onClicked: accountLinks.showSignInScreen()
             }
         }
     }

@@ -13,6 +13,17 @@ Rectangle {
     color: Style.colors.surface
 
     readonly property var tabs: AdminRules.tabs()
+    // The tab pages, in the order of the tabs.
+    readonly property list<Component> tabPages: [
+        Component { AdminOverviewTab {} },
+        Component { AdminUsersTab {} },
+        Component { PasswordRequestsTab {} },
+        Component { AdminAnnouncementsTab {} },
+        Component { AdminBugReportsTab {} },
+        Component { MessageReportsTab {} },
+        Component { ReleasesTab {} },
+        Component { AuditLogTab {} }
+    ]
     property alias currentIndex: tabBar.currentIndex
     readonly property Item currentPage: {
         var loader = body.itemAt(body.currentIndex)
@@ -130,8 +141,7 @@ Rectangle {
                 objectName: "adminTabPage" + index
                 // Only the shown tab lives.
                 active: SwipeView.isCurrentItem
-                readonly property url page: Ui.screen(modelData.page)
-                source: !active ? "" : page.toString().length > 0 ? page : "AdminTabSeam.qml"
+                sourceComponent: active ? screen.tabPages[index] : null
             }
         }
     }

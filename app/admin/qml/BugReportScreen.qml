@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Admin
+import Zelvora.Account
 
 // "Hata bildir": a signed-in user writes what went wrong and follows the
 // reports already sent, with the admins' notes.
 Rectangle {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: screen
     objectName: "bugReportScreen"
     color: Style.colors.surface
@@ -67,7 +69,7 @@ Rectangle {
             highlighted: true
             font.capitalization: Font.MixedCase
             text: "Giriş yap"
-            onClicked: Navigator.push("Zelvora/Account/SignInScreen.qml", {})
+            onClicked: accountLinks.showSignInScreen()
         }
     }
 

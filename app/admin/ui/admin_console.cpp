@@ -98,25 +98,22 @@ bool deleteConfirmationAccepted(const QStringList& texts, const QString& usernam
 }
 
 QList<AdminTab> adminTabs() {
-    auto page = [](const char* name) { return QStringLiteral("Zelvora/Admin/") + QLatin1String(name); };
     return {
-        {QStringLiteral("dashboard"), QStringLiteral("Genel bakış"), page("AdminOverviewTab.qml")},
-        {QStringLiteral("people"), QStringLiteral("Kullanıcılar"), page("AdminUsersTab.qml")},
-        {QStringLiteral("lock_reset"), QStringLiteral("Şifre talepleri"), page("PasswordRequestsTab.qml")},
-        {QStringLiteral("campaign"), QStringLiteral("Duyurular"), page("AdminAnnouncementsTab.qml")},
-        {QStringLiteral("bug"), QStringLiteral("Hata raporları"), page("AdminBugReportsTab.qml")},
-        {QStringLiteral("flag"), QStringLiteral("Şikayetler"), page("MessageReportsTab.qml")},
-        {QStringLiteral("update"), QStringLiteral("Sürümler"), page("ReleasesTab.qml")},
-        {QStringLiteral("history"), QStringLiteral("Kayıtlar"), page("AuditLogTab.qml")},
+        {QStringLiteral("dashboard"), QStringLiteral("Genel bakış")},
+        {QStringLiteral("people"), QStringLiteral("Kullanıcılar")},
+        {QStringLiteral("lock_reset"), QStringLiteral("Şifre talepleri")},
+        {QStringLiteral("campaign"), QStringLiteral("Duyurular")},
+        {QStringLiteral("bug"), QStringLiteral("Hata raporları")},
+        {QStringLiteral("flag"), QStringLiteral("Şikayetler")},
+        {QStringLiteral("update"), QStringLiteral("Sürümler")},
+        {QStringLiteral("history"), QStringLiteral("Kayıtlar")},
     };
 }
 
 QVariantList AdminRules::tabs() const {
     QVariantList out;
     for (const AdminTab& tab : adminTabs())
-        out.append(QVariantMap{{QStringLiteral("icon"), tab.icon},
-                               {QStringLiteral("label"), tab.label},
-                               {QStringLiteral("page"), tab.page}});
+        out.append(QVariantMap{{QStringLiteral("icon"), tab.icon}, {QStringLiteral("label"), tab.label}});
     return out;
 }
 

@@ -59,7 +59,6 @@ bool deleteConfirmationAccepted(const QStringList& texts, const QString& usernam
 struct AdminTab {
     QString icon;
     QString label;
-    QString page; // resource path of the tab's screen
 };
 // The console's eight tabs in order.
 QList<AdminTab> adminTabs();
@@ -73,7 +72,7 @@ class AdminRules : public QObject {
 public:
     explicit AdminRules(QObject* parent = nullptr) : QObject(parent) {}
 
-    // [{icon, label, page}], page as a resource path.
+    // [{icon, label}]; the console holds the tab pages in the same order.
     Q_INVOKABLE QVariantList tabs() const;
     Q_INVOKABLE QString generateTemporaryPassword() const { return zv::generateTemporaryPassword(); }
     Q_INVOKABLE bool temporaryPasswordAccepted(const QStringList& texts) const {

@@ -5,12 +5,14 @@ import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Scopes
 import Zelvora.Ai
+import Zelvora.Account
 
 // Wraps the body of an AI screen: the content while the signed-in user has
 // consented, the consent card in its place otherwise. Follows the session, so
 // the card gives way as soon as the consent is recorded and comes back when it
 // is withdrawn elsewhere.
 Item {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: gate
 
     default property alias content: body.data
@@ -18,7 +20,7 @@ Item {
     readonly property alias busy: model.busy
 
     function accept() { model.accept() }
-    function openConsentText() { Navigator.push("Zelvora/Ai/AiConsentTextPage.qml", {}) }
+    function openConsentText() { accountLinks.showLegalText("ai") }
 
     AiConsentGateModel { id: model }
 

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
+import Zelvora.Account
 
 // The body of an AI page for a signed-out user.
 Item {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: prompt
     property string text
 
@@ -27,7 +29,7 @@ Item {
             highlighted: true
             font.capitalization: Font.MixedCase
             text: "Giriş yap"
-            onClicked: Navigator.push("Zelvora/Account/SignInScreen.qml", {})
+            onClicked: accountLinks.showSignInScreen()
         }
     }
 }

@@ -18,6 +18,7 @@ Item {
     visible: hasTasks
 
     StudyPlannerModel { id: planner }
+    Component { id: plannerPage; StudyPlannerScreen {} }
 
     Rectangle {
         id: box
@@ -62,7 +63,7 @@ Item {
                     flat: true
                     font.capitalization: Font.MixedCase
                     text: "Planı aç"
-                    onClicked: Navigator.push("Zelvora/Ai/StudyPlannerScreen.qml", {})
+                    onClicked: Navigator.push(plannerPage)
                 }
             }
             Column {

@@ -60,13 +60,12 @@ QCoro::Task<bool> ensureAiConsent(QObject* context) {
     if (!engine)
         co_return false;
     QQmlComponent component(engine);
-    component.setData("import QtQml\nimport Zelvora.Ai\nQtObject { property QtObject target: AiConsent }",
-                      QUrl());
-    std::unique_ptr<QObject> holder(component.create());
-    QObject* consent = holder ? holder->property("target").value<QObject*>() : nullptr;
+    component.setData("import Zelvora.Ai\nAiConsentStep {}", QUrl());
+    // Lives until the step has settled.
+    std::unique_ptr<QObject> consent(component.create(qmlContext(context)));
     if (!consent)
         co_return false;
-    QJSValue self = engine->newQObject(consent);
+    QJSValue self = engine->newQObject(consent.get());
     QJSValue promise = self.property(QStringLiteral("ensureAiConsent"))
                            .callWithInstance(self, {engine->newQObject(context)});
     auto* sink = new AiPromiseSink;

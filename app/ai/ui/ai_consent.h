@@ -54,7 +54,7 @@ Q_SIGNALS:
 };
 
 // The consent step of one-off AI actions, for view-models: runs the QML
-// AiConsent.ensureAiConsent of the engine `context` lives in and returns
+// AiConsentStep.ensureAiConsent in the engine `context` lives in and returns
 // its answer (false without an engine).
 QCoro::Task<bool> ensureAiConsent(QObject* context);
 

@@ -1,7 +1,8 @@
 #include "core/ui/ui_helpers.h"
 
-#include <QFile>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "core/ui/date_format.h"
 #include "core/ui/storage_status.h"
@@ -79,15 +80,14 @@ void UiHelpers::resetUnreadable(QObject* obj, const QJSValue& done) const {
           QStringLiteral("Şifreli kayıtlar sıfırlanamadı"));
 }
 
-bool screenExists(const QString& path) {
-    return !path.isEmpty() && !path.contains(QLatin1String("..")) &&
-           QFile::exists(QStringLiteral(":/") + path);
+QUrl UiHelpers::fileUrl(const QString& path) const {
+    return QUrl::fromLocalFile(path);
 }
 
-QUrl UiHelpers::screen(const QString& path) const {
-    if (!screenExists(path))
-        return {};
-    return QUrl(QStringLiteral("qrc:/") + path);
+QVariantMap UiHelpers::pickedFile(const QUrl& url) const {
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return {{QStringLiteral("name"), path.mid(cut + 1)}, {QStringLiteral("path"), path}};
 }
 
 } // namespace zv

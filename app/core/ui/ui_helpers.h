@@ -11,10 +11,6 @@ namespace zv {
 
 class SecureBox;
 
-// Whether a screen file ("Zelvora/Academics/GpaCalculatorScreen.qml") is built
-// into the application's resources; a path that climbs ("..") never is.
-bool screenExists(const QString& path);
-
 // The shared texts and rules the screens call from QML.
 class UiHelpers : public QObject {
     Q_OBJECT
@@ -35,10 +31,11 @@ public:
     Q_INVOKABLE QString formatDateTime(const QDateTime& time) const;
     Q_INVOKABLE QString formatDateWithWeekday(const QDateTime& time) const;
     Q_INVOKABLE QString turkishUpperCase(const QString& text) const;
-    // The URL of a screen file of the application's resources
-    // ("Zelvora/Portal/OisSyncButton.qml"), or an empty URL while that screen
-    // is not part of the build: seams for pieces that come later.
-    Q_INVOKABLE QUrl screen(const QString& path) const;
+    // A local file's URL (also for Windows paths, where "file://" + path is not one).
+    Q_INVOKABLE QUrl fileUrl(const QString& path) const;
+    // {name, path} of a file a dialog picked: the local path and the part of
+    // it after the last separator.
+    Q_INVOKABLE QVariantMap pickedFile(const QUrl& url) const;
 
     // {visible, text, showReset} for the box (computes its status afresh);
     // invisible without a box.

@@ -21,6 +21,8 @@ const QString kUnreachable = QStringLiteral("Sunucuya ulaşılamadı: ");
         std::rethrow_exception(error);
     } catch (const AppError&) {
         throw;
+    } catch (const BackendNotConfiguredError& e) {
+        throw AppError(e.message());
     } catch (const PostgrestError& e) {
         throw AppError(e.message());
     } catch (const std::logic_error&) {
@@ -79,6 +81,8 @@ QCoro::Task<std::optional<ReleaseInfo>> UpdateService::latestRelease(QString cha
     QJsonValue answer;
     try {
         answer = co_await m_client->rpc(procedure, args);
+    } catch (const BackendNotConfiguredError&) {
+        co_return std::nullopt; // a build without a server has nobody to ask
     } catch (const PostgrestError&) {
         co_return std::nullopt; // refused or missing: as if nothing were published
     } catch (const AppError&) {

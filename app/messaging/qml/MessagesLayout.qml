@@ -10,6 +10,8 @@ Item {
     property ConversationsView view
     readonly property bool wide: width >= 760
 
+    Component { id: threadPage; ThreadPage {} }
+
     ConversationList {
         objectName: "conversationListPane"
         width: layout.wide ? 320 : layout.width
@@ -19,7 +21,7 @@ Item {
         onSelectRequested: function (key) {
             layout.view.select(key)
             if (!layout.wide)
-                Navigator.push("Zelvora/Messaging/ThreadPage.qml", { key: key })
+                Navigator.push(threadPage, { key: key })
         }
     }
 

@@ -3,9 +3,11 @@ import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Scopes
 import Zelvora.Messaging
+import Zelvora.Account
 
 // The messages section: one panel per chat state.
 Item {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: screen
     objectName: "messagesScreen"
     property alias view: conversations
@@ -24,7 +26,7 @@ Item {
         title: "Mesajlaşmak için giriş yap"
         text: "Genel sohbet, bölüm odan ve özel mesajlar hesabınla açılır."
         buttonLabel: "Giriş yap"
-        onActivated: Navigator.push("Zelvora/Account/SignInScreen.qml")
+        onActivated: accountLinks.showSignInScreen()
     }
 
     BusyIndicator {

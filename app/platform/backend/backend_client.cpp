@@ -102,6 +102,8 @@ QByteArray BackendClient::authorizationFor(Service service) const {
 
 QCoro::Task<QNetworkRequest> BackendClient::prepareRequest(Service service, QString pathAndQuery,
                                                            QList<QPair<QByteArray, QByteArray>> headers) {
+    if (!m_config.isValid())
+        throw BackendNotConfiguredError();
     QPointer<BackendClient> self(this);
     co_await tls_trust::ready();
     if (!self)

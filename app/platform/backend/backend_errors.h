@@ -15,6 +15,16 @@ public:
     QString typeName() const override { return QStringLiteral("SocketException"); }
 };
 
+// The build names no backend (no address or no key): nothing is sent. The
+// message is the text the user sees.
+class BackendNotConfiguredError : public Error {
+public:
+    BackendNotConfiguredError()
+        : Error(QStringLiteral("Bu sürümde sunucu ayarlanmamış; hesap, mesajlaşma ve yapay zekâ özellikleri "
+                               "kullanılamıyor.")) {}
+    QString typeName() const override { return QStringLiteral("BackendNotConfiguredException"); }
+};
+
 // The request ran past its time limit; the client stopped waiting.
 class BackendTimeoutError : public Error {
 public:

@@ -1,23 +1,15 @@
-pragma Singleton
 import QtQuick
 import Zelvora.Ui
 
 // Portal dialogs for every screen: each returns a Promise that resolves
-// when the dialog has closed.
+// when the dialog has closed. Made where it is used (a singleton would be
+// loaded by the dialog's own file, which imports this module).
 QtObject {
-    // Made on first use: the dialog's file imports this module.
-    property Component connectComponent: null
+    readonly property Component connectComponent: Component { OisConnectDialog {} }
 
     function showOisConnectDialog(item) {
-        if (connectComponent === null)
-            connectComponent = Qt.createComponent(Qt.resolvedUrl("OisConnectDialog.qml"))
         return new Promise(function (resolve) {
             var d = connectComponent.createObject(Dialogs.overlayOf(item))
-            if (d === null) {
-                console.warn(connectComponent.errorString())
-                resolve()
-                return
-            }
             d.finished.connect(function () {
                 resolve()
                 d.destroy()

@@ -10,22 +10,29 @@ import Zelvora.Portal
 // The portal inbox: search, unread marks and, with the portal AI on, the
 // AI rating with its very-important filter.
 PortalPage {
+    readonly property OisDialogs oisDialogs: OisDialogs {}
     id: screen
     objectName: "oisInboxScreen"
     title: "OİS Mesajları"
 
     property alias view: inbox
+    // The AI consent step (the AI screens' gate, handed down by whoever opens
+    // this screen): item -> Promise of whether the AI may be used.
+    property var ensureConsent: null
     OisInboxView {
         id: inbox
         controller: OisScope
         settings: SettingsScope
     }
 
+    Component { id: messagePage; OisMessageScreen {} }
+
     function open(row) {
         var id = row.id
         var unread = row.unread
-        Navigator.push("Zelvora/Portal/OisMessageScreen.qml", {
+        Navigator.push(messagePage, {
             messageId: id,
+            ensureConsent: screen.ensureConsent,
             message: inbox.messageData(id),
             closed: function () {
                 if (unread && inbox)
@@ -35,14 +42,14 @@ PortalPage {
     }
 
     function connectPortal() {
-        OisDialogs.showOisConnectDialog(screen).then(function () {
+        oisDialogs.showOisConnectDialog(screen).then(function () {
             if (inbox)
                 inbox.load()
         })
     }
 
     function findImportant() {
-        PortalAi.ensureConsent(screen).then(function (ok) {
+        PortalConsent.ask(screen.ensureConsent, screen).then(function (ok) {
             if (ok === true && inbox)
                 inbox.rateWithAi()
         })

@@ -16,6 +16,8 @@ PortalPage {
     property var message: ({})
     // Called once the page has closed.
     property var closed
+    // As the inbox's: item -> Promise of whether the AI may be used.
+    property var ensureConsent: null
 
     property alias view: view
     OisMessageView {
@@ -29,7 +31,7 @@ PortalPage {
     function summarize() {
         if (!view.detailLoaded)
             return
-        PortalAi.ensureConsent(screen).then(function (ok) {
+        PortalConsent.ask(screen.ensureConsent, screen).then(function (ok) {
             if (ok === true && view)
                 view.summarizeWithAi()
         })

@@ -7,6 +7,7 @@ import Zelvora.Portal
 
 // Connects when the portal is not connected, else syncs and tells the result.
 Button {
+    readonly property OisDialogs oisDialogs: OisDialogs {}
     id: button
     objectName: "oisSyncButton"
 
@@ -57,7 +58,7 @@ Button {
 
     onClicked: {
         if (!connected)
-            OisDialogs.showOisConnectDialog(button)
+            oisDialogs.showOisConnectDialog(button)
         else
             action.sync()
     }

@@ -23,7 +23,6 @@
 #include "platform/tls/tls_trust.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
-#include "shell/nav/shell_logic.h"
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
 
@@ -270,18 +269,12 @@ std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine) {
                                            QQmlComponent::Asynchronous);
 }
 
-QCoro::Task<std::unique_ptr<QQmlComponent>> finishApplicationComponent(std::unique_ptr<QQmlComponent> component) {
+QCoro::Task<std::unique_ptr<QQmlComponent>>
+finishApplicationComponent(std::unique_ptr<QQmlComponent> component) {
     while (component->isLoading())
         co_await qCoro(component.get(), &QQmlComponent::statusChanged);
     throwIfBroken(*component);
     co_return component;
-}
-
-std::unique_ptr<QQmlComponent> precompileFirstScreen(QQmlEngine* engine) {
-    const QUrl url = ShellLogic().screenUrl(int(Section::home), false);
-    if (url.isEmpty())
-        return nullptr;
-    return std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous);
 }
 
 } // namespace zv

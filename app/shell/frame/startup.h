@@ -96,11 +96,7 @@ QQmlComponent* createApplicationComponent(QQmlEngine* engine);
 // it first, then await it once the services exist (it throws there when the
 // interface does not compile).
 std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine);
-QCoro::Task<std::unique_ptr<QQmlComponent>> finishApplicationComponent(std::unique_ptr<QQmlComponent> component);
-
-// Compiles the first section's screen on the loader thread while the shell is
-// being made, so the shell finds it ready; keep it until the shell has made
-// the screen (the first frame). None when the screen is not built in.
-std::unique_ptr<QQmlComponent> precompileFirstScreen(QQmlEngine* engine);
+QCoro::Task<std::unique_ptr<QQmlComponent>>
+finishApplicationComponent(std::unique_ptr<QQmlComponent> component);
 
 } // namespace zv

@@ -139,7 +139,7 @@ QList<SummaryCardData> summaryCards(const SummaryInputs& in) {
                           in.gpa.average ? formatGpa(*in.gpa.average) : dash,
                           {},
                           std::nullopt,
-                          QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")};
+                          QStringLiteral("gpa")};
         c.subtitle = in.gpa.count > 0 ? QString::number(in.gpa.count) + QStringLiteral(" ders · ") +
                                             formatCredits(in.gpa.credits) + QStringLiteral(" kredi")
                                       : QStringLiteral("Hesaplamak için dokun");

@@ -47,7 +47,7 @@ struct SummaryCardData {
     QString title;
     QString value;
     QString subtitle;
-    // Where a tap leads: a section, or a page when the section is none.
+    // Where a tap leads: a section, or a page ("gpa": the GPA calculator) when the section is none.
     std::optional<Section> section;
     QString page;
 };

@@ -1,7 +1,5 @@
 #include "shell/nav/shell_logic.h"
 
-#include "shell/nav/screen_paths.h"
-
 #include <QFile>
 
 namespace zv {
@@ -85,40 +83,6 @@ bool ShellLogic::backdropPlays(int shown, bool everywhere) const {
 
 double ShellLogic::panelOpacity(int shown, bool everywhere) const {
     return zv::panelOpacity(Section(shown), everywhere);
-}
-
-bool ShellLogic::hasScreen(const QString& path) const {
-    return screenExists(path);
-}
-
-QUrl ShellLogic::screenUrl(int section, bool oisVisible) const {
-    QString path;
-    switch (Section(section)) {
-    case Section::home:
-        path = QStringLiteral("Zelvora/Shell/HomePage.qml");
-        break;
-    case Section::schedule:
-        path = oisVisible ? QStringLiteral("Zelvora/Academics/TimetableScreen.qml") : QString();
-        break;
-    case Section::courses:
-        path = QStringLiteral("Zelvora/Academics/CoursesScreen.qml");
-        break;
-    case Section::exams:
-        path = oisVisible ? QStringLiteral("Zelvora/Academics/ExamResultsScreen.qml") : QString();
-        break;
-    case Section::messages:
-        path = QStringLiteral("Zelvora/Messaging/MessagesScreen.qml");
-        break;
-    case Section::tools:
-        path = QStringLiteral("Zelvora/Shell/ToolsPage.qml");
-        break;
-    case Section::settings:
-        path = QStringLiteral("Zelvora/Shell/SettingsPage.qml");
-        break;
-    }
-    if (!screenExists(path))
-        return {};
-    return QUrl(QStringLiteral("qrc:/") + path);
 }
 
 QVariantMap ShellLogic::placeholder(int section) const {

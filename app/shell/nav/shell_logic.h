@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -55,12 +54,7 @@ public:
         return zv::oisFeaturesVisible(oisForEveryone, profileLoaded, isAdmin);
     }
     Q_INVOKABLE QString label(int section) const { return sectionInfo(Section(section)).label; }
-    // The section's screen when its module is built in, else an empty URL
-    // (the shell then shows a neutral page with the section's name).
-    Q_INVOKABLE QUrl screenUrl(int section, bool oisVisible) const;
     Q_INVOKABLE QVariantMap placeholder(int section) const;
-    // Whether a screen's resource path ("Zelvora/Account/SignInScreen.qml") is built in.
-    Q_INVOKABLE bool hasScreen(const QString& path) const;
 };
 
 } // namespace zv

@@ -4,10 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-#include <functional>
 
 namespace zv {
 
@@ -18,9 +15,6 @@ struct ToolEntry {
     QString color;
     QString title;
     QString description;
-    // The screen pushed over the shell, and the properties it gets.
-    QString page;
-    QVariantMap properties;
     // Portal tools open only while the portal features are shown.
     bool portalGated = false;
 };
@@ -32,9 +26,9 @@ int toolColumns(double contentWidth);
 // "<name> yakında geliyor."
 QString comingSoonText(const QString& name);
 
-// What tapping a tool does: {page, properties} to push, or an empty page after
-// the coming-soon note (a gated tool while the portal is hidden, or a tool
-// whose screen is not built in).
+// Whether tapping a tool opens its page (the page, in the same order as the
+// entries, is the tools page's business); a gated tool while the portal is
+// hidden shows the coming-soon note instead.
 class ToolsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,16 +44,12 @@ public:
 
     QVariantList entries() const;
     Q_INVOKABLE int columns(double contentWidth) const { return toolColumns(contentWidth); }
-    Q_INVOKABLE QVariantMap open(int index, bool oisVisible);
-
-    // Which screens are built in (tests replace it).
-    void setScreenCheck(std::function<bool(const QString&)> check) { m_exists = std::move(check); }
+    Q_INVOKABLE bool open(int index, bool oisVisible);
 
 private:
     SnackBar* snackBar();
 
     SnackBar* m_snackBar = nullptr;
-    std::function<bool(const QString&)> m_exists;
 };
 
 } // namespace zv

@@ -5,6 +5,7 @@
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
 #include "support/portal/test_tls.h"
+#include "support/qml_warnings.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,11 @@ ScreenKit::ScreenKit(ScreenKit& other, Options options)
 
 ScreenKit::~ScreenKit() {
     delete m_item.data();
+    delete m_themeRoot.data();
     if (m_root)
         m_root->dispose();
     m_window.close();
+    failOnQmlWarnings();
 }
 
 void ScreenKit::start(Options options) {
@@ -86,7 +89,7 @@ void ScreenKit::start(Options options) {
     platform.openPreferences = [prefs] { return handOver(prefs); };
     platform.secureStore = &m_secureStore;
     platform.core = &m_core;
-    platform.backend = m_backend->config();
+    platform.backend = options.noBackend ? BackendConfig{} : m_backend->config();
     platform.loginEmailDomain = QStringLiteral("zelvora.app");
     if (options.portal) {
         m_portal = std::make_unique<FakePortal>();
@@ -148,14 +151,35 @@ QString ScreenKit::signIn(const QString& username, const QJsonObject& profile, c
     serveProfile(id, username, profile);
     SessionController* session = m_objects->session.get();
     runTask(session->signIn(username, password));
-    EXPECT_TRUE(waitFor([session] { return session->isSignedIn() && session->profileLoaded() && !session->loading(); }))
-        << "the profile of " << username.toStdString() << " did not load";
+    EXPECT_TRUE(waitFor([session] {
+        return session->isSignedIn() && session->profileLoaded() && !session->loading();
+    })) << "the profile of "
+        << username.toStdString() << " did not load";
     return id;
+}
+
+static QUrl resourceUrl(const QString& pathOrUrl) {
+    return pathOrUrl.contains(QLatin1Char(':')) ? QUrl(pathOrUrl) : QUrl(QStringLiteral("qrc:/") + pathOrUrl);
 }
 
 QQuickItem* ScreenKit::load(const QString& pathOrUrl, const QVariantMap& properties) {
     delete m_item.data();
-    const QUrl url = pathOrUrl.contains(QLatin1Char(':')) ? QUrl(pathOrUrl) : QUrl(QStringLiteral("qrc:/") + pathOrUrl);
+    if (!m_themeRoot) {
+        QQmlComponent theme(&m_engine);
+        theme.setData("import Zelvora.Theme\nThemeRoot {}", QUrl());
+        m_themeRoot = qobject_cast<QQuickItem*>(theme.create(m_engine.rootContext()));
+        if (!m_themeRoot) {
+            ADD_FAILURE() << theme.errorString().toStdString();
+            return nullptr;
+        }
+        m_themeRoot->setParentItem(m_window.contentItem());
+        m_themeRoot->setSize(m_window.size());
+        QObject::connect(&m_window, &QWindow::widthChanged, m_themeRoot,
+                         [this] { m_themeRoot->setWidth(m_window.width()); });
+        QObject::connect(&m_window, &QWindow::heightChanged, m_themeRoot,
+                         [this] { m_themeRoot->setHeight(m_window.height()); });
+    }
+    const QUrl url = resourceUrl(pathOrUrl);
     QQmlComponent component(&m_engine, url);
     if (component.isError()) {
         ADD_FAILURE() << component.errorString().toStdString();
@@ -169,9 +193,10 @@ QQuickItem* ScreenKit::load(const QString& pathOrUrl, const QVariantMap& propert
         delete object;
         return nullptr;
     }
-    item->setParentItem(m_window.contentItem());
+    item->setParentItem(m_themeRoot);
     item->setSize(m_window.size());
-    QObject::connect(&m_window, &QWindow::widthChanged, item, [this, item] { item->setWidth(m_window.width()); });
+    QObject::connect(&m_window, &QWindow::widthChanged, item,
+                     [this, item] { item->setWidth(m_window.width()); });
     QObject::connect(&m_window, &QWindow::heightChanged, item,
                      [this, item] { item->setHeight(m_window.height()); });
     m_item = item;
@@ -181,6 +206,7 @@ QQuickItem* ScreenKit::load(const QString& pathOrUrl, const QVariantMap& propert
 
 QQuickItem* ScreenKit::loadApplication() {
     delete m_item.data();
+    delete m_themeRoot.data();
     std::unique_ptr<QQmlComponent> component(createApplicationComponent(&m_engine));
     QObject* object = component->beginCreate(m_engine.rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
@@ -192,7 +218,8 @@ QQuickItem* ScreenKit::loadApplication() {
     item->setParentItem(m_window.contentItem());
     item->setSize(m_window.size());
     component->completeCreate();
-    QObject::connect(&m_window, &QWindow::widthChanged, item, [this, item] { item->setWidth(m_window.width()); });
+    QObject::connect(&m_window, &QWindow::widthChanged, item,
+                     [this, item] { item->setWidth(m_window.width()); });
     QObject::connect(&m_window, &QWindow::heightChanged, item,
                      [this, item] { item->setHeight(m_window.height()); });
     m_item = item;
@@ -248,6 +275,17 @@ QQuickItem* ScreenKit::findIn(QQuickItem* root, const QString& objectName) {
             queue += item->childItems();
     }
     return nullptr;
+}
+
+bool ScreenKit::onScreen(QQuickItem* item) const {
+    if (item == nullptr || !item->isVisible() || item->window() != &m_window || item->width() <= 0 ||
+        item->height() <= 0)
+        return false;
+    for (QQuickItem* p = item; p != nullptr; p = p->parentItem())
+        if (p->opacity() <= 0.01)
+            return false;
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return box.intersects(QRectF(0, 0, m_window.width(), m_window.height()));
 }
 
 void ScreenKit::reveal(QQuickItem* item, double above) {
@@ -319,6 +357,27 @@ void ScreenKit::activate() {
     m_window.requestActivate();
     waitFor([this] { return m_window.isActive(); }, 1000);
     settle();
+}
+
+bool ScreenKit::push(const QString& pathOrUrl, const QVariantMap& properties) {
+    // The engine keeps the component for the pages made from it.
+    auto* component = new QQmlComponent(&m_engine, resourceUrl(pathOrUrl), &m_engine);
+    if (component->isError()) {
+        ADD_FAILURE() << component->errorString().toStdString();
+        return false;
+    }
+    QObject* nav = singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
+    if (nav == nullptr)
+        return false;
+    QMetaObject::invokeMethod(nav, "push", Q_ARG(QVariant, QVariant::fromValue<QObject*>(component)),
+                              Q_ARG(QVariant, properties));
+    settle();
+    return true;
+}
+
+QQuickItem* ScreenKit::topPage() const {
+    auto* stack = m_item ? m_item->findChild<QQuickItem*>(QStringLiteral("pageStack")) : nullptr;
+    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
 }
 
 QObject* ScreenKit::singleton(const QString& module, const QString& name) {

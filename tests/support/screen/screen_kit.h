@@ -45,6 +45,8 @@ public:
         // Start the portal fake and the exam-timetable fake and point the
         // portal controller's clients at them.
         bool portal = false;
+        // The build's default: no backend address and no key.
+        bool noBackend = false;
     };
 
     ScreenKit();
@@ -78,11 +80,17 @@ public:
     void serveProfile(const QString& userId, const QString& username, const QJsonObject& profile = {});
 
     // Loads a QML file of the application's resources ("Zelvora/Shell/HomePage.qml")
-    // or any URL, filling the window; initial properties are set before completion.
-    // Replaces what was loaded before. Null (and a test failure) when it does not load.
+    // or any URL inside the application's theme (ThemeRoot), filling the window;
+    // initial properties are set before completion. Replaces what was loaded
+    // before. Null (and a test failure) when it does not load.
     QQuickItem* load(const QString& pathOrUrl, const QVariantMap& properties = {});
     // The whole application component (Main.qml of the root), as the engine shows it.
     QQuickItem* loadApplication();
+    // Pushes a page (a QML file of the resources or any URL) over the shell
+    // through the navigator, with initial properties; false when it does not compile.
+    bool push(const QString& pathOrUrl, const QVariantMap& properties = {});
+    // The page on top of the shell's page stack, or null.
+    QQuickItem* topPage() const;
 
     void resize(QSize size);
     // Palette by theme id ("indigo", "midnight", "system", ...), settled at once.
@@ -98,6 +106,9 @@ public:
     // The first item of that name at or below root, nearest first (Repeater and
     // Loader children too).
     static QQuickItem* findIn(QQuickItem* root, const QString& objectName);
+    // Whether a person sees the item: visible with all its parents, not fully
+    // transparent, of some size and at least partly inside the window.
+    bool onScreen(QQuickItem* item) const;
     // Scrolls the Flickable around the item so that it sits `above` below the
     // top of the view (as far as the content allows).
     void reveal(QQuickItem* item, double above = 40);
@@ -146,6 +157,8 @@ private:
     QQuickWindow m_window;
     std::unique_ptr<AppRoot> m_root;
     QPointer<QQuickItem> m_item;
+    // The theme around a screen loaded alone.
+    QPointer<QQuickItem> m_themeRoot;
     QString m_theme;
     // Profiles rows the fake backend answers, by user id.
     std::shared_ptr<QHash<QString, QJsonObject>> m_profiles = std::make_shared<QHash<QString, QJsonObject>>();

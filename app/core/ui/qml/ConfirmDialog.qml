@@ -29,29 +29,37 @@ Dialog {
     Overlay.modal: Rectangle { color: Style.alpha(Style.colors.scrim, 0.32) }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 48 : 420)
+    width: Math.min(420, Math.max(280, (parent ? parent.width : 468) - 48))
     padding: 24
 
     background: Rectangle {
         radius: Style.dialog.radius
         color: Style.dialog.color
     }
-    header: Label {
-        text: dialog.title
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font: Style.headlineSmall
-        color: Style.colors.onSurface
-        padding: 24
-        bottomPadding: 0
-    }
-    contentItem: Label {
-        objectName: "confirmMessage"
-        text: dialog.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font: Style.bodyMedium
-        color: Style.colors.onSurfaceVariant
+    // Title and message in one column of the dialog's width: a wrapping
+    // header label makes the dialog's height depend on itself.
+    header: null
+    contentItem: Column {
+        spacing: 16
+        Label {
+            objectName: "confirmTitle"
+            width: parent.width
+            visible: text.length > 0
+            text: dialog.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Style.headlineSmall
+            color: Style.colors.onSurface
+        }
+        Label {
+            objectName: "confirmMessage"
+            width: parent.width
+            text: dialog.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Style.bodyMedium
+            color: Style.colors.onSurfaceVariant
+        }
     }
     footer: RowLayout {
         spacing: 8

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Shell
+import Zelvora.Ai
 
 // The home section: greeting, storage and update banners, today's study
 // tasks, the summary cards, the newest announcements and the encryption card.
@@ -71,14 +72,8 @@ Item {
                 Layout.fillWidth: true
                 delay: 80
                 implicitHeight: study.implicitHeight
-                visible: study.visible
-                SeamLoader {
-                    id: study
-                    width: parent.width
-                    // Compiled beside the first frame, not before it.
-                    asynchronous: true
-                    path: "Zelvora/Ai/TodayStudyCard.qml"
-                }
+                visible: study.hasTasks
+                TodayStudyCard { id: study; width: parent.width }
             }
 
             FadeSlideIn {

@@ -5,10 +5,12 @@ import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Scopes
 import Zelvora.Shell
+import Zelvora.Account
 
 // The one top-level screen: a rail on wide windows, a bottom bar on narrow
 // ones, the animated backdrop behind a translucent panel with the section.
 Item {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: shell
     objectName: "navShell"
 
@@ -31,16 +33,11 @@ Item {
 
     // Covered by the settings page or a pushed page: what lies below is muted.
     readonly property bool covered: settingsPageOpen || pages.depth > 0
-    // The sign-in screen, once its module is built in.
-    property string signInScreen: "Zelvora/Account/SignInScreen.qml"
 
     function select(section) { current = section }
     function openSettingsPage() { settingsPageOpen = true }
     // The screen closes itself with Navigator.pop().
-    function showSignInScreen() {
-        if (Shell.hasScreen(signInScreen))
-            Navigator.push(signInScreen)
-    }
+    function showSignInScreen() { accountLinks.showSignInScreen() }
 
     function withBadges(list) {
         return list.map(function (e) {
@@ -193,7 +190,8 @@ Item {
                 anchors.fill: parent
                 section: shell.shown
                 oisVisible: shell.oisVisible
-                host: shell
+                coreStatus: shell.coreStatus
+                selectSection: shell.select
             }
         }
 
@@ -252,7 +250,8 @@ Item {
                 anchors.bottom: parent.bottom
                 section: 6
                 oisVisible: shell.oisVisible
-                host: shell
+                coreStatus: shell.coreStatus
+                selectSection: shell.select
             }
         }
     }

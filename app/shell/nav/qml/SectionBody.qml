@@ -1,37 +1,64 @@
 import QtQuick
 import Zelvora.Shell
+import Zelvora.Academics
+import Zelvora.Ai
+import Zelvora.Messaging
 
-// One section's screen, or a neutral page while its screen is not built in.
+// One section's screen: the portal sections show their placeholder while
+// portal features are hidden.
 Item {
     id: body
 
     property int section: 0
     property bool oisVisible: false
-    property Item host: null
-    readonly property url url: Shell.screenUrl(section, oisVisible)
+    property var coreStatus: ({ ok: false, text: "" })
+    // Makes a section current (the shell's select).
+    property var selectSection: null
     readonly property var placeholder: Shell.placeholder(section)
+    readonly property bool portalHidden: (section === 1 || section === 3) && !oisVisible
+    readonly property alias item: loader.item
+
+    Component {
+        id: home
+        HomePage {
+            coreStatus: body.coreStatus
+            selectSection: body.selectSection
+        }
+    }
+    Component { id: schedule; TimetableScreen {} }
+    Component {
+        id: courses
+        CoursesScreen {
+            analysisScreen: analysisPage
+            savedAnalysisPage: savedAnalysis
+        }
+    }
+    Component { id: exams; ExamResultsScreen {} }
+    Component { id: messages; MessagesScreen {} }
+    Component { id: tools; ToolsPage {} }
+    Component {
+        id: settings
+        SettingsPage { coreStatus: body.coreStatus }
+    }
+    Component {
+        id: placeholderPage
+        PortalPlaceholderPage {
+            objectName: "placeholder" + body.section
+            icon: body.placeholder.icon
+            title: body.placeholder.title
+            text: body.placeholder.text
+        }
+    }
+
+    // The AI pages the course screens open, handed down by type.
+    readonly property PdfFiles pdfFiles: PdfFiles {}
+    Component { id: analysisPage; PdfAnalysisScreen { filePicker: function () { return body.pdfFiles.pickPdfFile(body) } } }
+    Component { id: savedAnalysis; AnalysisResultPage {} }
 
     Loader {
         id: loader
         anchors.fill: parent
-        source: body.url
-        onLoaded: {
-            if (item.hasOwnProperty("coreStatus") && body.host)
-                item.coreStatus = Qt.binding(function () { return body.host.coreStatus })
-            if (item.hasOwnProperty("selectSection") && body.host)
-                item.selectSection = body.host.select
-        }
-    }
-    // Made only where it shows: most sections have their screen.
-    Loader {
-        anchors.fill: parent
-        active: body.url.toString().length === 0 || loader.status === Loader.Error
-        sourceComponent: PortalPlaceholderPage {
-            objectName: "placeholder" + body.section
-            icon: body.placeholder.icon
-            title: body.placeholder.title
-            // Unlocked portal sections without their screen show just the name.
-            text: body.oisVisible ? "" : body.placeholder.text
-        }
+        sourceComponent: body.portalHidden ? placeholderPage
+                       : [home, schedule, courses, exams, messages, tools, settings][body.section]
     }
 }

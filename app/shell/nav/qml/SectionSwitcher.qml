@@ -9,7 +9,8 @@ Item {
 
     property int section: 0
     property bool oisVisible: false
-    property Item host: null
+    property var coreStatus: ({ ok: false, text: "" })
+    property var selectSection: null
     property Item current: null
 
     Component {
@@ -27,7 +28,8 @@ Item {
                 id: body
                 anchors.fill: parent
                 oisVisible: switcher.oisVisible
-                host: switcher.host
+                coreStatus: switcher.coreStatus
+                selectSection: switcher.selectSection
             }
             NumberAnimation {
                 id: anim

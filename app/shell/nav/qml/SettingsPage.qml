@@ -6,6 +6,8 @@ import Zelvora.Motion
 import Zelvora.Scopes
 import Zelvora.Shell
 import Zelvora.Theme
+import Zelvora.Account
+import Zelvora.Admin
 
 // The settings section: account, admin console, theme and backdrop, text
 // size and motion, support, privacy and the about card. Every option acts at
@@ -32,6 +34,8 @@ Item {
         color: Style.colors.surfaceContainerLow
         border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
     }
+    Component { id: adminPanel; AdminPanelScreen {} }
+
     component Gap: Item { property real size: 0; implicitHeight: size; Layout.fillWidth: true }
 
     Flickable {
@@ -81,8 +85,7 @@ Item {
                 Layout.fillWidth: true
                 delay: 120
                 implicitHeight: account.implicitHeight
-                visible: account.visible
-                SeamLoader { id: account; objectName: "accountSlot"; width: parent.width; path: "Zelvora/Account/AccountSwitcher.qml" }
+                AccountSwitcher { id: account; width: parent.width }
             }
 
             Gap { size: 12; visible: vm.adminEntry }
@@ -96,8 +99,8 @@ Item {
                     objectName: "adminEntry"
                     width: parent.width
                     insets: 20
-                    readonly property string page: "Zelvora/Admin/AdminPanelScreen.qml"
-                    action: function () { if (ScreenPaths.exists(adminCard.page)) Navigator.push(adminCard.page) }
+                    accessibleName: "Yönetim paneli"
+                    action: function () { Navigator.push(adminPanel) }
                     RowLayout {
                         width: adminCard.width - 40
                         spacing: 16
@@ -134,8 +137,8 @@ Item {
                 title: "Tema"
                 subtitle: "Bir temaya tıkla, uygulama hemen değişsin."
             }
-            Gap { size: 16; visible: themePicker.visible }
-            SeamLoader { id: themePicker; Layout.fillWidth: true; path: "Zelvora/Shell/ThemePicker.qml" }
+            Gap { size: 16 }
+            ThemePicker { id: themePicker; Layout.fillWidth: true }
 
             Gap { size: 32 }
             SettingsSectionHeader {
@@ -145,8 +148,8 @@ Item {
                 title: "Arka plan animasyonu"
                 subtitle: "Uygulamanın arkasında ne dönsün?"
             }
-            Gap { size: 16; visible: backdropPicker.visible }
-            SeamLoader { id: backdropPicker; Layout.fillWidth: true; path: "Zelvora/Shell/BackdropPicker.qml" }
+            Gap { size: 16 }
+            BackdropPicker { id: backdropPicker; Layout.fillWidth: true }
 
             Gap { size: 32 }
             SettingsSectionHeader { Layout.fillWidth: true; icon: "tune"; title: "Görünüm" }
@@ -239,13 +242,12 @@ Item {
 
             Gap { size: 32 }
             SettingsSectionHeader { Layout.fillWidth: true; icon: "privacy"; title: "Gizlilik" }
-            Gap { size: 12; visible: privacy.visible }
+            Gap { size: 12 }
             FadeSlideIn {
                 Layout.fillWidth: true
                 delay: 245
                 implicitHeight: privacy.implicitHeight
-                visible: privacy.visible
-                SeamLoader { id: privacy; objectName: "privacySlot"; width: parent.width; path: "Zelvora/Account/PrivacySection.qml" }
+                PrivacySection { id: privacy; width: parent.width }
             }
 
             Gap { size: 32 }

@@ -3,15 +3,17 @@ import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Shell
+import Zelvora.Account
 
 // For a signed-out user in place of the announcements: opens the sign-in screen.
 HoverCard {
+    readonly property AccountLinks accountLinks: AccountLinks {}
     id: card
     objectName: "signInPrompt"
 
     insets: 20
-    readonly property string signInPage: "Zelvora/Account/SignInScreen.qml"
-    action: function () { if (ScreenPaths.exists(signInPage)) Navigator.push(signInPage) }
+    accessibleName: "Hesabına giriş yap"
+    action: function () { accountLinks.showSignInScreen() }
 
     RowLayout {
         width: card.width - 40

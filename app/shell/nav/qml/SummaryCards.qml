@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
 import Zelvora.Shell
+import Zelvora.Academics
 import Zelvora.Theme
 
 // The four summary cards: 4 columns from 900 wide, 2 from 480, else 1.
@@ -16,12 +17,14 @@ Flow {
 
     spacing: 16
 
+    Component { id: gpaPage; GpaCalculatorScreen {} }
+
     function tap(card) {
         if (card.section >= 0) {
             if (typeof selectSection === "function")
                 selectSection(card.section)
-        } else if (card.page.length > 0 && ScreenPaths.exists(card.page)) {
-            Navigator.push(card.page)
+        } else if (card.page === "gpa") {
+            Navigator.push(gpaPage)
         }
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Shell
+import Zelvora.Admin
 
 // The settings group under "Destek": the bug report and the update check.
 Rectangle {
@@ -17,7 +18,7 @@ Rectangle {
 
     SupportModel { id: vm; objectName: "supportModel" }
 
-    readonly property string bugReportPage: "Zelvora/Admin/BugReportScreen.qml"
+    Component { id: bugReportPage; BugReportScreen {} }
 
     ColumnLayout {
         id: rows
@@ -29,8 +30,7 @@ Rectangle {
             symbol: "bug"
             title: "Hata bildir"
             subtitle: "Bir sorun mu var? Yöneticilere ilet, cevabını burada gör."
-            enabled: ScreenPaths.exists(card.bugReportPage)
-            onClicked: Navigator.push(card.bugReportPage)
+            onClicked: Navigator.push(bugReportPage)
             Icon { name: "chevron"; color: Style.colors.onSurfaceVariant }
         }
         Rectangle {

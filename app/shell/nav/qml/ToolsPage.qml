@@ -6,6 +6,9 @@ import Zelvora.Motion
 import Zelvora.Scopes
 import Zelvora.Shell
 import Zelvora.Theme
+import Zelvora.Academics
+import Zelvora.Portal
+import Zelvora.Ai
 
 // The tools section: eight tiles, each opening one tool as a page of its own.
 Item {
@@ -19,11 +22,26 @@ Item {
 
     ToolsModel { id: vm; objectName: "toolsModel" }
 
+    // The tools' pages, in the order of the model's entries.
+    readonly property list<Component> pages: [
+        Component { GpaCalculatorScreen {} },
+        Component { ScholarshipsScreen {} },
+        Component { StudyPlannerScreen {} },
+        Component { AcademicCalendarPage {} },
+        Component { OisInboxScreen { ensureConsent: function (item) { return page.consentStep.ensureAiConsent(item) } } },
+        Component { PdfAnalysisScreen { filePicker: page.pickPdfFile } },
+        Component { PdfAnalysisScreen { openOnQuestions: true; filePicker: page.pickPdfFile } },
+        Component { AiChatScreen {} }
+    ]
+
+    readonly property AiConsentStep consentStep: AiConsentStep {}
+    readonly property PdfFiles pdfFiles: PdfFiles {}
+    function pickPdfFile() { return pdfFiles.pickPdfFile(page) }
+
     // The portal gate is read at each tap.
     function open(index) {
-        var target = vm.open(index, oisVisible)
-        if (target.page && target.page.length > 0)
-            Navigator.push(target.page, target.properties)
+        if (vm.open(index, oisVisible))
+            Navigator.push(pages[index])
     }
 
     Flickable {
@@ -87,6 +105,7 @@ Item {
                         HoverCard {
                             id: tile
                             objectName: "tool" + cell.index
+                            accessibleName: cell.modelData.title
                             width: cell.width
                             insets: 20
                             action: function () { page.open(cell.index) }
