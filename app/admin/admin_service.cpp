@@ -2,6 +2,7 @@
 
 #include "account/format_error.h"
 #include "platform/backend/backend_client.h"
+#include "platform/json/json_read.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -55,9 +56,10 @@ QDateTime rowTime(const QJsonObject& row, const char* what) {
 
 qint64 rowId(const QJsonObject& row, const char* what) {
     const QJsonValue v = row.value(QLatin1String("id"));
-    if (!v.isDouble())
+    const std::optional<qint64> id = v.isDouble() ? checkedInt64(v.toDouble()) : std::nullopt;
+    if (!id)
         throw FormatError(QStringLiteral("%1 satırı okunamadı (id)").arg(QLatin1String(what)));
-    return static_cast<qint64>(v.toDouble());
+    return *id;
 }
 
 QString text(const QJsonObject& row, const char* key, const char* what) {
@@ -148,9 +150,15 @@ QCoro::Task<QList<BugReport>> readBugReports(RestQuery query) {
     co_return out;
 }
 
-std::optional<qint64> optionalId(const QJsonObject& row, const char* key) {
+std::optional<qint64> optionalId(const QJsonObject& row, const char* key, const char* what) {
     const QJsonValue v = row.value(QLatin1String(key));
-    return v.isDouble() ? std::optional<qint64>(static_cast<qint64>(v.toDouble())) : std::nullopt;
+    if (!v.isDouble())
+        return std::nullopt;
+    const std::optional<qint64> id = checkedInt64(v.toDouble());
+    if (!id)
+        throw FormatError(
+            QStringLiteral("%1 satırı okunamadı (%2)").arg(QLatin1String(what), QLatin1String(key)));
+    return id;
 }
 
 QJsonArray rowsOf(const QJsonValue& reply, const char* what) {
@@ -180,7 +188,7 @@ QCoro::Task<QList<MessageReport>> readMessageReports(RestQuery query) {
         const QJsonObject row = v.toObject();
         MessageReport r;
         r.id = rowId(row, "Şikayet");
-        r.messageId = optionalId(row, "message_id");
+        r.messageId = optionalId(row, "message_id", "Şikayet");
         r.reporter = text(row, "reporter", "Şikayet");
         r.sender = optionalText(row, "sender");
         r.room = optionalText(row, "room");

@@ -135,6 +135,21 @@ TEST_F(AdminContentTest, RowsWithNullColumnsReadAsTheirDefaults) {
         "GET", "/rest/v1/message_reports",
         FakeReply::json(QJsonArray{QJsonObject{{"id", 1}, {"created_at", "2026-03-01T08:30:00Z"}}}));
     EXPECT_TRUE(failureOf(admin.messageReports()).startsWith("FormatException"));
+    // So is a number no integer can hold, as an id or as the reported message's id.
+    b.fake.enqueue(
+        "GET", "/rest/v1/announcements",
+        FakeReply::json(QJsonArray{QJsonObject{
+            {"id", 1e300}, {"title", "t"}, {"body", "b"}, {"created_at", "2026-03-01T08:30:00Z"}}}));
+    EXPECT_EQ(failureOf(admin.announcements()), "FormatException: Duyuru satırı okunamadı (id)");
+    b.fake.enqueue("GET", "/rest/v1/message_reports",
+                   FakeReply::json(QJsonArray{QJsonObject{{"id", 4},
+                                                          {"message_id", -1e300},
+                                                          {"reporter", "u1"},
+                                                          {"snapshot", "selam"},
+                                                          {"reason", "spam"},
+                                                          {"status", "open"},
+                                                          {"created_at", "2026-03-01T08:30:00Z"}}}));
+    EXPECT_EQ(failureOf(admin.messageReports()), "FormatException: Şikayet satırı okunamadı (message_id)");
 }
 
 TEST_F(AdminContentTest, WritesSendExactlyTheirRequest) {
