@@ -13,6 +13,8 @@
 #include "support/temp_dir.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -399,12 +401,32 @@ TEST_F(ComplaintsTest, DeleteRemovesTheMessageThenResolvesAndAFailedResolveLeave
 
 TEST_F(AdminTabsTest, AuditRowsJoinWhatIsPresent) {
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 5));
-    EXPECT_EQ(auditTitle({std::nullopt, "duyuru_sil", std::nullopt, std::nullopt, at}), "duyuru_sil");
-    EXPECT_EQ(auditSubtitle({std::nullopt, "duyuru_sil", std::nullopt, std::nullopt, at}),
+    EXPECT_EQ(auditTitle({std::nullopt, "delete_user", std::nullopt, std::nullopt, at}), "Kullanıcı silme");
+    EXPECT_EQ(auditSubtitle({std::nullopt, "delete_user", std::nullopt, std::nullopt, at}),
               "@? · 1 Mart 2026 09:05");
-    const AuditEntry full{"mehmet", "kullanici_askiya_al", "ayse", "7 gün", at};
-    EXPECT_EQ(auditTitle(full), "kullanici_askiya_al — ayse");
-    EXPECT_EQ(auditSubtitle(full), "@mehmet · 1 Mart 2026 09:05 · 7 gün");
+    const AuditEntry full{"mehmet", "set_suspended", "ayse", "true", at};
+    EXPECT_EQ(auditTitle(full), "Askıya alma/kaldırma — ayse");
+    EXPECT_EQ(auditSubtitle(full), "@mehmet · 1 Mart 2026 09:05 · true");
+    // An id this version does not know is shown as it is.
+    EXPECT_EQ(auditTitle({"mehmet", "merge_accounts", "ayse", std::nullopt, at}), "merge_accounts — ayse");
+}
+
+// Every action id the server writes into audit_log has a Turkish name.
+TEST_F(AdminTabsTest, EveryAuditActionOfTheServerHasATurkishName) {
+    const QRegularExpression written(QStringLiteral(R"(private\.audit\([^;]*?'([a-z_]+)')"));
+    QStringList ids;
+    for (const QFileInfo& f : QDir(QStringLiteral(ZV_BACKEND_MIGRATIONS_DIR))
+                                  .entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile file(f.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.filePath().toStdString();
+        const QString sql = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& m : written.globalMatch(sql))
+            if (!ids.contains(m.captured(1)))
+                ids << m.captured(1);
+    }
+    ASSERT_GE(ids.size(), 15) << ids.join(' ').toStdString();
+    for (const QString& id : ids)
+        EXPECT_NE(auditActionLabel(id), id) << id.toStdString();
 }
 
 // ------------------------------------------------------------------ releases

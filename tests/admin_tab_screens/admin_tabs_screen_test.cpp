@@ -175,22 +175,23 @@ protected:
                     {"channel", QJsonValue::Null},
                     {"created_at", at(1)}},
     };
+    // As the server writes them: action ids, targets and details.
     QJsonArray audit = {
         QJsonObject{{"id", 3},
                     {"actor_name", "yonetici"},
-                    {"action", "duyuru_yayinla"},
-                    {"target", "Final haftası"},
-                    {"detail", QJsonValue::Null},
+                    {"action", "publish_announcement"},
+                    {"target", "3"},
+                    {"detail", "Final haftası kütüphane 24 saat açık"},
                     {"created_at", at(9)}},
         QJsonObject{{"id", 2},
                     {"actor_name", "yonetici"},
-                    {"action", "kullanici_askiya_al"},
+                    {"action", "set_suspended"},
                     {"target", "veli"},
-                    {"detail", "7 gün"},
+                    {"detail", "true"},
                     {"created_at", at(8)}},
         QJsonObject{{"id", 1},
                     {"actor_name", QJsonValue::Null},
-                    {"action", "surum_yukle"},
+                    {"action", "reset_password"},
                     {"target", QJsonValue::Null},
                     {"detail", QJsonValue::Null},
                     {"created_at", at(1)}},
@@ -317,8 +318,9 @@ TEST_F(AdminTabsScreen, AuditLog) {
     QQuickItem* page = openTab(7, "auditLogPage");
     ASSERT_TRUE(page);
     ASSERT_TRUE(kit.waitFor([&] { return itemNamed(page, "auditRow2") != nullptr; }));
-    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow0"), "auditTitle")),
-              "duyuru_yayinla — Final haftası");
+    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow0"), "auditTitle")), "Duyuru yayınlama — 3");
+    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow1"), "auditTitle")), "Askıya alma/kaldırma — veli");
+    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow2"), "auditTitle")), "Şifre sıfırlama");
     EXPECT_TRUE(
         textOf(itemNamed(itemNamed(page, "auditRow2"), "auditSubtitle")).startsWith("@? · 1 Mart 2026"));
     kit.pictures("admin-audit-log", settleSwipe);
