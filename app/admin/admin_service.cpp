@@ -233,12 +233,29 @@ QCoro::Task<QList<AppRelease>> readReleases(RestQuery query) {
     co_return out;
 }
 
+// Whether the signed-in user's profile is an admin's, as the server sees it.
+QCoro::Task<bool> callerIsAdmin(BackendClient* client) {
+    const std::optional<QString> uid = client->currentUserId();
+    if (!uid)
+        co_return false;
+    RestQuery q = client->from(QStringLiteral("profiles"));
+    q.select(QStringLiteral("is_admin")).eq(QStringLiteral("id"), *uid);
+    const QJsonValue rows = co_await q.execute();
+    co_return rows.isArray() && !rows.toArray().isEmpty() &&
+        rows.toArray().first().toObject().value(QLatin1String("is_admin")).toBool(false);
+}
+
 // An update or delete that matched no row still answers success; the query
-// asks for the changed rows so that case is reported instead of passing.
-QCoro::Task<void> requireChangedRows(RestQuery query) {
+// asks for the changed rows so that case is reported instead of passing. For
+// an admin no row means the row is gone (another admin removed it); anybody
+// else was filtered away by the server.
+QCoro::Task<void> requireChangedRows(BackendClient* client, RestQuery query) {
     const QJsonValue rows = co_await query.execute();
-    if (!rows.isArray() || rows.toArray().isEmpty())
-        throw AppError(adminRequiredText());
+    if (rows.isArray() && !rows.toArray().isEmpty())
+        co_return;
+    if (co_await callerIsAdmin(client))
+        throw AdminRowGoneError();
+    throw AppError(adminRequiredText());
 }
 
 QCoro::Task<void> explainMissingPublish(QCoro::Task<void> call) {
@@ -396,6 +413,9 @@ QCoro::Task<void> callResetFunction(QCoro::Task<QJsonValue> call) {
             failure = QStringLiteral("Şifre sıfırlanamadı (%1).").arg(e.status());
     } catch (const BackendNetworkError&) {
         failure = QStringLiteral("İnternet bağlantısı yok.");
+    } catch (const BackendTimeoutError&) {
+        // No answer in time is the same lost connection to the admin.
+        failure = QStringLiteral("İnternet bağlantısı yok.");
     }
     if (failure)
         throw AppError(*failure);
@@ -531,13 +551,13 @@ QCoro::Task<void> AdminService::setAnnouncementActive(qint64 id, bool active) co
     q.update(QJsonObject{{QStringLiteral("active"), active}})
         .eq(QStringLiteral("id"), static_cast<double>(id))
         .select(QStringLiteral("id"));
-    return guardAdminCall(requireChangedRows(std::move(q)));
+    return guardAdminCall(requireChangedRows(m_client, std::move(q)));
 }
 
 QCoro::Task<void> AdminService::deleteAnnouncement(qint64 id) const {
     RestQuery q = m_client->from(QStringLiteral("announcements"));
     q.remove().eq(QStringLiteral("id"), static_cast<double>(id)).select(QStringLiteral("id"));
-    return guardAdminCall(requireChangedRows(std::move(q)));
+    return guardAdminCall(requireChangedRows(m_client, std::move(q)));
 }
 
 QCoro::Task<void> AdminService::resolveReport(qint64 reportId, QString status) const {

@@ -227,6 +227,17 @@ TEST_F(AdminServiceTest, ResetPasswordStatusTable) {
     runTask(offline.initialize());
     EXPECT_EQ(failureOf(AdminService(&offline).resetPassword("u1", "x")),
               "AppError: İnternet bağlantısı yok.");
+    // An answer that never comes is the same lost connection.
+    FakeReply hang;
+    hang.hang = true;
+    b.fake.enqueue("POST", path, hang);
+    BackendConfig quick = b.fake.config();
+    quick.requestTimeout = 200ms;
+    MemorySessionStorage quickStorage;
+    BackendClient impatient(quick, &quickStorage);
+    runTask(impatient.initialize());
+    EXPECT_EQ(failureOf(AdminService(&impatient).resetPassword("u1", "yeni-sifre-123")),
+              "AppError: İnternet bağlantısı yok.");
     EXPECT_TRUE(failureOf(AdminService(&offline).setAdmin("u1", true))
                     .startsWith("AppError: Sunucuya ulaşılamadı: "));
 }

@@ -102,25 +102,38 @@ TEST_F(AdminTabsTest, PublishSendsTheTrimmedRowThenReloadsTheListAndThenTheFeed)
     EXPECT_EQ(session.announcements().size(), 1);
 }
 
-TEST_F(AdminTabsTest, AFailedOrEmptyChangeReloadsNothing) {
+TEST_F(AdminTabsTest, ARefusedChangeReloadsNothingAndAGoneRowReloadsTheList) {
     AdminAnnouncementsModel tab;
     tab.setContext({&admin, &snack});
     tab.setSession(&session);
-    // No row changed (gone, or filtered away by the server): an error, not a success.
-    b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
-    EXPECT_FALSE(runTask(tab.setActiveTask(5, false)));
-    EXPECT_EQ(snack.text(), kAdminRequired);
-    b.fake.enqueue("DELETE", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
-    EXPECT_FALSE(runTask(tab.deleteTask(5)));
+    // A refusal shows its text and reloads nothing.
     b.fake.enqueue("POST", "/rest/v1/announcements", FakeReply::restError(403, "42501", "yetkisiz"));
     EXPECT_FALSE(runTask(tab.publishTask("Başlık", "Metin")));
     EXPECT_EQ(snack.text(), kAdminRequired);
+    b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::restError(403, "42501", "yetkisiz"));
+    EXPECT_FALSE(runTask(tab.setActiveTask(5, false)));
     EXPECT_TRUE(b.fake.requestsTo("GET", "/rest/v1/announcements").isEmpty());
 
-    // A change that took: the switch reloads without a message, delete says "Silindi.".
+    // Another admin deleted row 6 meanwhile: no row changes, and the admin
+    // learns that it is gone and sees the list without it.
     b.fake.route("GET", "/rest/v1/announcements", [](const RecordedRequest&) {
         return FakeReply::json(QJsonArray{announcementRow(5, "B", false)});
     });
+    for (const bool viaDelete : {false, true}) {
+        snack.hide();
+        b.fake.clearRequests();
+        b.fake.enqueue(viaDelete ? "DELETE" : "PATCH", "/rest/v1/announcements",
+                       FakeReply::json(QJsonArray()));
+        EXPECT_FALSE(runTask(viaDelete ? tab.deleteTask(6) : tab.setActiveTask(6, true)));
+        EXPECT_EQ(snack.text(), "Bu kayıt artık yok; liste yenilendi.");
+        EXPECT_EQ(trail(), (QStringList{QString(viaDelete ? "DELETE" : "PATCH") + " /rest/v1/announcements",
+                                        "GET /rest/v1/profiles", "GET /rest/v1/announcements (liste)",
+                                        "GET /rest/v1/announcements (akış)"}));
+        ASSERT_EQ(tab.rows().size(), 1);
+        EXPECT_EQ(tab.rows().first().toMap().value("id").toLongLong(), 5);
+    }
+
+    // A change that took: the switch reloads without a message, delete says "Silindi.".
     snack.hide();
     b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray{QJsonObject{{"id", 5}}}));
     EXPECT_TRUE(runTask(tab.setActiveTask(5, false)));

@@ -228,6 +228,22 @@ TEST_F(AdminTabsScreen, Announcements) {
     kit.click(overlayButton("cancelButton"));
     kit.settle(200);
     EXPECT_TRUE(kit.backend().requestsTo("DELETE", "/rest/v1/announcements").isEmpty());
+
+    // The form holds no more than the server stores (200 and 5000 characters),
+    // pasted or typed.
+    QQuickItem* title = itemNamed(page, "announcementTitle");
+    QQuickItem* body = itemNamed(page, "announcementBody");
+    title->setProperty("text", QString(250, 'a'));
+    body->setProperty("text", QString(6000, 'b'));
+    EXPECT_EQ(textOf(title).size(), 200);
+    EXPECT_EQ(textOf(body).size(), 5000);
+    for (QQuickItem* field : {title, body}) {
+        ASSERT_TRUE(kit.click(field));
+        kit.key(Qt::Key_End, Qt::ControlModifier);
+        kit.type("xy");
+    }
+    EXPECT_EQ(textOf(title), QString(200, 'a'));
+    EXPECT_EQ(textOf(body), QString(5000, 'b'));
 }
 
 TEST_F(AdminTabsScreen, BugReports) {
