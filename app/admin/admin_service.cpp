@@ -126,6 +126,7 @@ QCoro::Task<QList<PasswordResetRequest>> readPasswordRequests(RestQuery query) {
         r.id = rowId(row, "Şifre isteği");
         r.userId = text(row, "user_id", "Şifre isteği");
         r.contact = optionalText(row, "contact");
+        r.contactsDiffer = row.value(QLatin1String("contacts_differ")).toBool(false);
         r.createdAt = rowTime(row, "Şifre isteği");
         out << r;
     }
@@ -502,7 +503,7 @@ QCoro::Task<QHash<QString, QString>> AdminService::usernames(QStringList userIds
 
 QCoro::Task<QList<PasswordResetRequest>> AdminService::openPasswordRequests() const {
     RestQuery q = m_client->from(QStringLiteral("password_reset_requests"));
-    q.select(QStringLiteral("id, user_id, contact, created_at"))
+    q.select(QStringLiteral("id, user_id, contact, created_at, contacts_differ"))
         .eq(QStringLiteral("status"), QStringLiteral("open"))
         .order(QStringLiteral("created_at"), kNewestFirst)
         .limit(kPasswordRequestLimit);

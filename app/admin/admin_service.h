@@ -32,6 +32,9 @@ struct PasswordResetRequest {
     QString userId;
     std::optional<QString> contact;
     QDateTime createdAt; // local time
+    // Another open request of the same user names a different contact (the
+    // server compares all of them, not only the rows listed).
+    bool contactsDiffer = false;
     bool operator==(const PasswordResetRequest&) const = default;
 };
 
