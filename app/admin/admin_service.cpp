@@ -2,6 +2,7 @@
 
 #include "account/format_error.h"
 #include "platform/backend/backend_client.h"
+#include "platform/json/json_read.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -57,9 +58,10 @@ QDateTime rowTime(const QJsonObject& row, const char* what) {
 
 qint64 rowId(const QJsonObject& row, const char* what) {
     const QJsonValue v = row.value(QLatin1String("id"));
-    if (!v.isDouble())
+    const std::optional<qint64> id = v.isDouble() ? checkedInt64(v.toDouble()) : std::nullopt;
+    if (!id)
         throw FormatError(QStringLiteral("%1 satırı okunamadı (id)").arg(QLatin1String(what)));
-    return static_cast<qint64>(v.toDouble());
+    return *id;
 }
 
 QString text(const QJsonObject& row, const char* key, const char* what) {
@@ -126,6 +128,7 @@ QCoro::Task<QList<PasswordResetRequest>> readPasswordRequests(RestQuery query) {
         r.id = rowId(row, "Şifre isteği");
         r.userId = text(row, "user_id", "Şifre isteği");
         r.contact = optionalText(row, "contact");
+        r.contactsDiffer = row.value(QLatin1String("contacts_differ")).toBool(false);
         r.createdAt = rowTime(row, "Şifre isteği");
         out << r;
     }
@@ -150,9 +153,15 @@ QCoro::Task<QList<BugReport>> readBugReports(RestQuery query) {
     co_return out;
 }
 
-std::optional<qint64> optionalId(const QJsonObject& row, const char* key) {
+std::optional<qint64> optionalId(const QJsonObject& row, const char* key, const char* what) {
     const QJsonValue v = row.value(QLatin1String(key));
-    return v.isDouble() ? std::optional<qint64>(static_cast<qint64>(v.toDouble())) : std::nullopt;
+    if (!v.isDouble())
+        return std::nullopt;
+    const std::optional<qint64> id = checkedInt64(v.toDouble());
+    if (!id)
+        throw FormatError(
+            QStringLiteral("%1 satırı okunamadı (%2)").arg(QLatin1String(what), QLatin1String(key)));
+    return id;
 }
 
 QJsonArray rowsOf(const QJsonValue& reply, const char* what) {
@@ -182,7 +191,7 @@ QCoro::Task<QList<MessageReport>> readMessageReports(RestQuery query) {
         const QJsonObject row = v.toObject();
         MessageReport r;
         r.id = rowId(row, "Şikayet");
-        r.messageId = optionalId(row, "message_id");
+        r.messageId = optionalId(row, "message_id", "Şikayet");
         r.reporter = text(row, "reporter", "Şikayet");
         r.sender = optionalText(row, "sender");
         r.room = optionalText(row, "room");
@@ -227,12 +236,29 @@ QCoro::Task<QList<AppRelease>> readReleases(RestQuery query) {
     co_return out;
 }
 
+// Whether the signed-in user's profile is an admin's, as the server sees it.
+QCoro::Task<bool> callerIsAdmin(BackendClient* client) {
+    const std::optional<QString> uid = client->currentUserId();
+    if (!uid)
+        co_return false;
+    RestQuery q = client->from(QStringLiteral("profiles"));
+    q.select(QStringLiteral("is_admin")).eq(QStringLiteral("id"), *uid);
+    const QJsonValue rows = co_await q.execute();
+    co_return rows.isArray() && !rows.toArray().isEmpty() &&
+        rows.toArray().first().toObject().value(QLatin1String("is_admin")).toBool(false);
+}
+
 // An update or delete that matched no row still answers success; the query
-// asks for the changed rows so that case is reported instead of passing.
-QCoro::Task<void> requireChangedRows(RestQuery query) {
+// asks for the changed rows so that case is reported instead of passing. For
+// an admin no row means the row is gone (another admin removed it); anybody
+// else was filtered away by the server.
+QCoro::Task<void> requireChangedRows(BackendClient* client, RestQuery query) {
     const QJsonValue rows = co_await query.execute();
-    if (!rows.isArray() || rows.toArray().isEmpty())
-        throw AppError(adminRequiredText());
+    if (rows.isArray() && !rows.toArray().isEmpty())
+        co_return;
+    if (co_await callerIsAdmin(client))
+        throw AdminRowGoneError();
+    throw AppError(adminRequiredText());
 }
 
 QCoro::Task<void> explainMissingPublish(QCoro::Task<void> call) {
@@ -390,6 +416,9 @@ QCoro::Task<void> callResetFunction(QCoro::Task<QJsonValue> call) {
             failure = QStringLiteral("Şifre sıfırlanamadı (%1).").arg(e.status());
     } catch (const BackendNetworkError&) {
         failure = QStringLiteral("İnternet bağlantısı yok.");
+    } catch (const BackendTimeoutError&) {
+        // No answer in time is the same lost connection to the admin.
+        failure = QStringLiteral("İnternet bağlantısı yok.");
     }
     if (failure)
         throw AppError(*failure);
@@ -476,7 +505,7 @@ QCoro::Task<QHash<QString, QString>> AdminService::usernames(QStringList userIds
 
 QCoro::Task<QList<PasswordResetRequest>> AdminService::openPasswordRequests() const {
     RestQuery q = m_client->from(QStringLiteral("password_reset_requests"));
-    q.select(QStringLiteral("id, user_id, contact, created_at"))
+    q.select(QStringLiteral("id, user_id, contact, created_at, contacts_differ"))
         .eq(QStringLiteral("status"), QStringLiteral("open"))
         .order(QStringLiteral("created_at"), kNewestFirst)
         .limit(kPasswordRequestLimit);
@@ -525,13 +554,13 @@ QCoro::Task<void> AdminService::setAnnouncementActive(qint64 id, bool active) co
     q.update(QJsonObject{{QStringLiteral("active"), active}})
         .eq(QStringLiteral("id"), static_cast<double>(id))
         .select(QStringLiteral("id"));
-    return guardAdminCall(requireChangedRows(std::move(q)));
+    return guardAdminCall(requireChangedRows(m_client, std::move(q)));
 }
 
 QCoro::Task<void> AdminService::deleteAnnouncement(qint64 id) const {
     RestQuery q = m_client->from(QStringLiteral("announcements"));
     q.remove().eq(QStringLiteral("id"), static_cast<double>(id)).select(QStringLiteral("id"));
-    return guardAdminCall(requireChangedRows(std::move(q)));
+    return guardAdminCall(requireChangedRows(m_client, std::move(q)));
 }
 
 QCoro::Task<void> AdminService::resolveReport(qint64 reportId, QString status) const {

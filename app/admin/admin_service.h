@@ -32,6 +32,9 @@ struct PasswordResetRequest {
     QString userId;
     std::optional<QString> contact;
     QDateTime createdAt; // local time
+    // Another open request of the same user names a different contact (the
+    // server compares all of them, not only the rows listed).
+    bool contactsDiffer = false;
     bool operator==(const PasswordResetRequest&) const = default;
 };
 
@@ -103,6 +106,13 @@ public:
     QString typeName() const override { return QStringLiteral("FileSystemException"); }
 };
 
+// An admin acted on a row that is gone (another admin removed it meanwhile):
+// the console says so and reloads the list.
+class AdminRowGoneError : public AppError {
+public:
+    AdminRowGoneError() : AppError(QStringLiteral("Bu kayıt artık yok; liste yenilendi.")) {}
+};
+
 namespace admin_detail {
 [[noreturn]] void rethrowGuarded(std::exception_ptr error);
 }
@@ -151,7 +161,8 @@ public:
 
     // Stored active; the server fills id and created_at.
     QCoro::Task<void> publishAnnouncement(QString title, QString body) const;
-    // Both fail when no row changed, so a filtered-away write never reads as done.
+    // Both fail when no row changed, so a filtered-away write never reads as
+    // done: AdminRowGoneError for an admin (the row is gone), else the admin text.
     QCoro::Task<void> setAnnouncementActive(qint64 id, bool active) const;
     QCoro::Task<void> deleteAnnouncement(qint64 id) const;
 

@@ -135,6 +135,21 @@ TEST_F(AdminContentTest, RowsWithNullColumnsReadAsTheirDefaults) {
         "GET", "/rest/v1/message_reports",
         FakeReply::json(QJsonArray{QJsonObject{{"id", 1}, {"created_at", "2026-03-01T08:30:00Z"}}}));
     EXPECT_TRUE(failureOf(admin.messageReports()).startsWith("FormatException"));
+    // So is a number no integer can hold, as an id or as the reported message's id.
+    b.fake.enqueue(
+        "GET", "/rest/v1/announcements",
+        FakeReply::json(QJsonArray{QJsonObject{
+            {"id", 1e300}, {"title", "t"}, {"body", "b"}, {"created_at", "2026-03-01T08:30:00Z"}}}));
+    EXPECT_EQ(failureOf(admin.announcements()), "FormatException: Duyuru satırı okunamadı (id)");
+    b.fake.enqueue("GET", "/rest/v1/message_reports",
+                   FakeReply::json(QJsonArray{QJsonObject{{"id", 4},
+                                                          {"message_id", -1e300},
+                                                          {"reporter", "u1"},
+                                                          {"snapshot", "selam"},
+                                                          {"reason", "spam"},
+                                                          {"status", "open"},
+                                                          {"created_at", "2026-03-01T08:30:00Z"}}}));
+    EXPECT_EQ(failureOf(admin.messageReports()), "FormatException: Şikayet satırı okunamadı (message_id)");
 }
 
 TEST_F(AdminContentTest, WritesSendExactlyTheirRequest) {
@@ -256,12 +271,23 @@ TEST_F(AdminContentTest, RefusalsAndSilentNoOpsAreErrors) {
         EXPECT_EQ(failureOf(c.call(admin)), kAdminRequired) << c.path.toStdString();
     }
 
-    // An update or delete that the server filtered down to no row answers 200
-    // with an empty list: that is not a success.
-    b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
-    EXPECT_EQ(failureOf(admin.setAnnouncementActive(1, false)), kAdminRequired);
-    b.fake.enqueue("DELETE", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
-    EXPECT_EQ(failureOf(admin.deleteAnnouncement(1)), kAdminRequired);
+    // An update or delete that changed no row answers 200 with an empty list:
+    // that is not a success. For an admin the row is gone; anybody else was
+    // filtered away.
+    bool callerIsAdmin = true;
+    b.fake.route("GET", "/rest/v1/profiles", [&](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{{"is_admin", callerIsAdmin}}});
+    });
+    for (const bool isAdmin : {true, false}) {
+        callerIsAdmin = isAdmin;
+        const QString expected = isAdmin ? "AppError: Bu kayıt artık yok; liste yenilendi." : kAdminRequired;
+        b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
+        EXPECT_EQ(failureOf(admin.setAnnouncementActive(1, false)), expected);
+        b.fake.enqueue("DELETE", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
+        EXPECT_EQ(failureOf(admin.deleteAnnouncement(1)), expected);
+    }
+    EXPECT_EQ(b.fake.lastRequestTo("GET", "/rest/v1/profiles").queryItems(),
+              (Items{{"select", "is_admin"}, {"id", "eq." + b.userId}}));
 
     // The server's own texts pass unchanged.
     b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",

@@ -122,14 +122,22 @@ TEST_F(AdminServiceTest, OpenPasswordRequestsAndBugReports) {
                    FakeReply::json(QJsonArray{QJsonObject{{"id", 12},
                                                           {"user_id", "u1"},
                                                           {"contact", QJsonValue::Null},
-                                                          {"created_at", "2026-02-02T10:00:00+00:00"}}}));
+                                                          {"created_at", "2026-02-02T10:00:00+00:00"},
+                                                          {"contacts_differ", true}},
+                                              QJsonObject{{"id", 11},
+                                                          {"user_id", "u2"},
+                                                          {"contact", "u2@example.com"},
+                                                          {"created_at", "2026-02-01T10:00:00+00:00"},
+                                                          {"contacts_differ", false}}}));
     const QList<PasswordResetRequest> requests = runTask(admin.openPasswordRequests());
-    ASSERT_EQ(requests.size(), 1);
+    ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.first().id, 12);
     EXPECT_FALSE(requests.first().contact.has_value());
     EXPECT_EQ(requests.first().createdAt, QDateTime(QDate(2026, 2, 2), QTime(10, 0), Qt::UTC));
+    EXPECT_TRUE(requests.first().contactsDiffer);
+    EXPECT_FALSE(requests.last().contactsDiffer);
     EXPECT_EQ(b.fake.lastRequestTo("GET", "/rest/v1/password_reset_requests").queryItems(),
-              (Items{{"select", "id,user_id,contact,created_at"},
+              (Items{{"select", "id,user_id,contact,created_at,contacts_differ"},
                      {"status", "eq.open"},
                      {"limit", "100"},
                      {"order", "created_at.desc.nullslast"}}));
@@ -226,6 +234,17 @@ TEST_F(AdminServiceTest, ResetPasswordStatusTable) {
     BackendClient offline(dead, &storage);
     runTask(offline.initialize());
     EXPECT_EQ(failureOf(AdminService(&offline).resetPassword("u1", "x")),
+              "AppError: İnternet bağlantısı yok.");
+    // An answer that never comes is the same lost connection.
+    FakeReply hang;
+    hang.hang = true;
+    b.fake.enqueue("POST", path, hang);
+    BackendConfig quick = b.fake.config();
+    quick.requestTimeout = 200ms;
+    MemorySessionStorage quickStorage;
+    BackendClient impatient(quick, &quickStorage);
+    runTask(impatient.initialize());
+    EXPECT_EQ(failureOf(AdminService(&impatient).resetPassword("u1", "yeni-sifre-123")),
               "AppError: İnternet bağlantısı yok.");
     EXPECT_TRUE(failureOf(AdminService(&offline).setAdmin("u1", true))
                     .startsWith("AppError: Sunucuya ulaşılamadı: "));

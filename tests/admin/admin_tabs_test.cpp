@@ -234,6 +234,34 @@ TEST(PasswordRequests, UnknownUserAndMissingContact) {
     card = passwordRequestCard(r, {{"u9", "ayse"}});
     EXPECT_EQ(card.value("username").toString(), "ayse");
     EXPECT_EQ(card.value("contact").toString(), "<b>ayse@example.com</b>") << "shown as given";
+    EXPECT_EQ(card.value("warning").toString(), "");
+    EXPECT_EQ(passwordRequestCard(r, {}, true).value("warning").toString(),
+              "Farklı iletişim bilgileriyle birden çok talep var: kimliği doğrula.");
+}
+
+TEST(PasswordRequests, AUserWhoseRequestsNameDifferentContactsIsMarked) {
+    const auto request = [](qint64 id, const char* user, std::optional<QString> contact,
+                            bool differ = false) {
+        PasswordResetRequest r;
+        r.id = id;
+        r.userId = QString::fromLatin1(user);
+        r.contact = std::move(contact);
+        r.contactsDiffer = differ;
+        return r;
+    };
+    const QList<PasswordResetRequest> requests = {
+        request(9, "ayse", QStringLiteral("yabanci@example.com")),
+        request(8, "can", QStringLiteral("can@example.com")),
+        request(7, "ayse", QStringLiteral("ayse@example.com")),
+        request(6, "can", QStringLiteral("can@example.com")), // the same contact twice
+        request(5, "eda", std::nullopt),
+        request(4, "eda", QStringLiteral("eda@example.com")), // none against one
+        // The server saw another contact among this user's requests that are not listed.
+        request(3, "fatih", QStringLiteral("fatih@example.com"), true),
+        request(2, "gul", QStringLiteral("gul@example.com")),
+    };
+    EXPECT_EQ(usersWithDifferentContacts(requests), (QSet<QString>{"ayse", "eda", "fatih"}));
+    EXPECT_TRUE(usersWithDifferentContacts({}).isEmpty());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "support/temp_dir.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -100,25 +102,38 @@ TEST_F(AdminTabsTest, PublishSendsTheTrimmedRowThenReloadsTheListAndThenTheFeed)
     EXPECT_EQ(session.announcements().size(), 1);
 }
 
-TEST_F(AdminTabsTest, AFailedOrEmptyChangeReloadsNothing) {
+TEST_F(AdminTabsTest, ARefusedChangeReloadsNothingAndAGoneRowReloadsTheList) {
     AdminAnnouncementsModel tab;
     tab.setContext({&admin, &snack});
     tab.setSession(&session);
-    // No row changed (gone, or filtered away by the server): an error, not a success.
-    b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
-    EXPECT_FALSE(runTask(tab.setActiveTask(5, false)));
-    EXPECT_EQ(snack.text(), kAdminRequired);
-    b.fake.enqueue("DELETE", "/rest/v1/announcements", FakeReply::json(QJsonArray()));
-    EXPECT_FALSE(runTask(tab.deleteTask(5)));
+    // A refusal shows its text and reloads nothing.
     b.fake.enqueue("POST", "/rest/v1/announcements", FakeReply::restError(403, "42501", "yetkisiz"));
     EXPECT_FALSE(runTask(tab.publishTask("Başlık", "Metin")));
     EXPECT_EQ(snack.text(), kAdminRequired);
+    b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::restError(403, "42501", "yetkisiz"));
+    EXPECT_FALSE(runTask(tab.setActiveTask(5, false)));
     EXPECT_TRUE(b.fake.requestsTo("GET", "/rest/v1/announcements").isEmpty());
 
-    // A change that took: the switch reloads without a message, delete says "Silindi.".
+    // Another admin deleted row 6 meanwhile: no row changes, and the admin
+    // learns that it is gone and sees the list without it.
     b.fake.route("GET", "/rest/v1/announcements", [](const RecordedRequest&) {
         return FakeReply::json(QJsonArray{announcementRow(5, "B", false)});
     });
+    for (const bool viaDelete : {false, true}) {
+        snack.hide();
+        b.fake.clearRequests();
+        b.fake.enqueue(viaDelete ? "DELETE" : "PATCH", "/rest/v1/announcements",
+                       FakeReply::json(QJsonArray()));
+        EXPECT_FALSE(runTask(viaDelete ? tab.deleteTask(6) : tab.setActiveTask(6, true)));
+        EXPECT_EQ(snack.text(), "Bu kayıt artık yok; liste yenilendi.");
+        EXPECT_EQ(trail(), (QStringList{QString(viaDelete ? "DELETE" : "PATCH") + " /rest/v1/announcements",
+                                        "GET /rest/v1/profiles", "GET /rest/v1/announcements (liste)",
+                                        "GET /rest/v1/announcements (akış)"}));
+        ASSERT_EQ(tab.rows().size(), 1);
+        EXPECT_EQ(tab.rows().first().toMap().value("id").toLongLong(), 5);
+    }
+
+    // A change that took: the switch reloads without a message, delete says "Silindi.".
     snack.hide();
     b.fake.enqueue("PATCH", "/rest/v1/announcements", FakeReply::json(QJsonArray{QJsonObject{{"id", 5}}}));
     EXPECT_TRUE(runTask(tab.setActiveTask(5, false)));
@@ -399,12 +414,32 @@ TEST_F(ComplaintsTest, DeleteRemovesTheMessageThenResolvesAndAFailedResolveLeave
 
 TEST_F(AdminTabsTest, AuditRowsJoinWhatIsPresent) {
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 5));
-    EXPECT_EQ(auditTitle({std::nullopt, "duyuru_sil", std::nullopt, std::nullopt, at}), "duyuru_sil");
-    EXPECT_EQ(auditSubtitle({std::nullopt, "duyuru_sil", std::nullopt, std::nullopt, at}),
+    EXPECT_EQ(auditTitle({std::nullopt, "delete_user", std::nullopt, std::nullopt, at}), "Kullanıcı silme");
+    EXPECT_EQ(auditSubtitle({std::nullopt, "delete_user", std::nullopt, std::nullopt, at}),
               "@? · 1 Mart 2026 09:05");
-    const AuditEntry full{"mehmet", "kullanici_askiya_al", "ayse", "7 gün", at};
-    EXPECT_EQ(auditTitle(full), "kullanici_askiya_al — ayse");
-    EXPECT_EQ(auditSubtitle(full), "@mehmet · 1 Mart 2026 09:05 · 7 gün");
+    const AuditEntry full{"mehmet", "set_suspended", "ayse", "true", at};
+    EXPECT_EQ(auditTitle(full), "Askıya alma/kaldırma — ayse");
+    EXPECT_EQ(auditSubtitle(full), "@mehmet · 1 Mart 2026 09:05 · true");
+    // An id this version does not know is shown as it is.
+    EXPECT_EQ(auditTitle({"mehmet", "merge_accounts", "ayse", std::nullopt, at}), "merge_accounts — ayse");
+}
+
+// Every action id the server writes into audit_log has a Turkish name.
+TEST_F(AdminTabsTest, EveryAuditActionOfTheServerHasATurkishName) {
+    const QRegularExpression written(QStringLiteral(R"(private\.audit\([^;]*?'([a-z_]+)')"));
+    QStringList ids;
+    for (const QFileInfo& f : QDir(QStringLiteral(ZV_BACKEND_MIGRATIONS_DIR))
+                                  .entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile file(f.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.filePath().toStdString();
+        const QString sql = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& m : written.globalMatch(sql))
+            if (!ids.contains(m.captured(1)))
+                ids << m.captured(1);
+    }
+    ASSERT_GE(ids.size(), 15) << ids.join(' ').toStdString();
+    for (const QString& id : ids)
+        EXPECT_NE(auditActionLabel(id), id) << id.toStdString();
 }
 
 // ------------------------------------------------------------------ releases

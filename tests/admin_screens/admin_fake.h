@@ -98,13 +98,22 @@ public:
             return FakeReply::json(out);
         });
         b.route("GET", "/rest/v1/password_reset_requests", [s](const RecordedRequest&) {
+            const auto open = [](const QJsonObject& q) { return q.value("status").toString() == "open"; };
             QJsonArray out;
-            for (const QJsonObject& q : s->requests)
-                if (q.value("status").toString() == "open" && out.size() < 100)
-                    out.append(QJsonObject{{"id", q.value("id")},
-                                           {"user_id", q.value("user_id")},
-                                           {"contact", q.value("contact")},
-                                           {"created_at", q.value("created_at")}});
+            for (const QJsonObject& q : s->requests) {
+                if (!open(q) || out.size() >= 100)
+                    continue;
+                // As the server computes it: over all open requests of the user.
+                bool differ = false;
+                for (const QJsonObject& o : s->requests)
+                    differ = differ || (open(o) && o.value("user_id") == q.value("user_id") &&
+                                        o.value("contact") != q.value("contact"));
+                out.append(QJsonObject{{"id", q.value("id")},
+                                       {"user_id", q.value("user_id")},
+                                       {"contact", q.value("contact")},
+                                       {"created_at", q.value("created_at")},
+                                       {"contacts_differ", differ}});
+            }
             return FakeReply::json(out);
         });
         b.route("GET", "/rest/v1/app_flags", [s](const RecordedRequest&) {

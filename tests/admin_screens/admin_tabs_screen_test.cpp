@@ -366,6 +366,46 @@ TEST_F(RequestsTab, UnknownUsersMissingContactsResetAndClose) {
     EXPECT_EQ(snack(), "Talep kapatıldı.");
 }
 
+TEST_F(RequestsTab, RequestsWithDifferentContactsAreMarkedBeforeAReset) {
+    fake.addProfile("u-ayse", "ayse", "Ayşe", "Kaya", "Fizik");
+    fake.addProfile("u-can", "can", "Can", "Ak", "Fizik");
+    // Someone else asked under ayse's name with another contact; can asked twice alike.
+    fake.addRequest(14, "u-ayse", "yabanci@example.com", "2026-03-06T08:00:00+00:00");
+    fake.addRequest(13, "u-can", "can@example.com", "2026-03-05T09:00:00+00:00");
+    fake.addRequest(12, "u-ayse", "ayse@example.com", "2026-03-05T06:07:00+00:00");
+    fake.addRequest(11, "u-can", "can@example.com", "2026-03-04T10:00:00+00:00");
+    openRequests();
+    ASSERT_TRUE(kit.waitFor([&] { return card(14) && card(13) && card(12) && card(11); }));
+    const QString mark = "Farklı iletişim bilgileriyle birden çok talep var: kimliği doğrula.";
+    for (int id : {14, 12}) {
+        EXPECT_EQ(textOf("requestWarning", card(id)), mark) << id;
+        EXPECT_EQ(shown("requestWarning", card(id))->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+    EXPECT_EQ(textOf("requestContact", card(14)), "İletişim: yabanci@example.com");
+    EXPECT_EQ(textOf("requestContact", card(12)), "İletişim: ayse@example.com");
+    for (int id : {13, 11})
+        EXPECT_FALSE(shown("requestWarning", card(id))) << id;
+    kit.pictures("admin-requests-different-contacts");
+
+    // The reset dialog says it too, above what the admin confirms.
+    ASSERT_TRUE(clickShown("requestReset", card(12)));
+    ASSERT_TRUE(waitShown("inputDialogConfirm"));
+    EXPECT_EQ(textOf("inputDialogWarning"), mark);
+    ASSERT_TRUE(press("inputDialogCancel"));
+    kit.settle(300);
+    EXPECT_TRUE(fake.state().passwords.isEmpty());
+    ASSERT_TRUE(clickShown("requestReset", card(13)));
+    ASSERT_TRUE(waitShown("inputDialogConfirm"));
+    EXPECT_FALSE(shown("inputDialogWarning"));
+    ASSERT_TRUE(press("inputDialogCancel"));
+    kit.settle(300);
+
+    // Closing the stranger's request lifts the mark.
+    ASSERT_TRUE(clickShown("requestClose", card(14)));
+    ASSERT_TRUE(press("confirmButton"));
+    ASSERT_TRUE(kit.waitFor([&] { return !card(14) && card(12) && !shown("requestWarning", card(12)); }));
+}
+
 TEST_F(RequestsTab, AFailedReadShowsTheErrorView) {
     fake.addRequest(3, "u-x", "x", "2026-03-04T10:00:00+00:00");
     kit.backend().enqueue("GET", "/rest/v1/profiles",

@@ -175,22 +175,23 @@ protected:
                     {"channel", QJsonValue::Null},
                     {"created_at", at(1)}},
     };
+    // As the server writes them: action ids, targets and details.
     QJsonArray audit = {
         QJsonObject{{"id", 3},
                     {"actor_name", "yonetici"},
-                    {"action", "duyuru_yayinla"},
-                    {"target", "Final haftası"},
-                    {"detail", QJsonValue::Null},
+                    {"action", "publish_announcement"},
+                    {"target", "3"},
+                    {"detail", "Final haftası kütüphane 24 saat açık"},
                     {"created_at", at(9)}},
         QJsonObject{{"id", 2},
                     {"actor_name", "yonetici"},
-                    {"action", "kullanici_askiya_al"},
+                    {"action", "set_suspended"},
                     {"target", "veli"},
-                    {"detail", "7 gün"},
+                    {"detail", "true"},
                     {"created_at", at(8)}},
         QJsonObject{{"id", 1},
                     {"actor_name", QJsonValue::Null},
-                    {"action", "surum_yukle"},
+                    {"action", "reset_password"},
                     {"target", QJsonValue::Null},
                     {"detail", QJsonValue::Null},
                     {"created_at", at(1)}},
@@ -227,6 +228,22 @@ TEST_F(AdminTabsScreen, Announcements) {
     kit.click(overlayButton("cancelButton"));
     kit.settle(200);
     EXPECT_TRUE(kit.backend().requestsTo("DELETE", "/rest/v1/announcements").isEmpty());
+
+    // The form holds no more than the server stores (200 and 5000 characters),
+    // pasted or typed.
+    QQuickItem* title = itemNamed(page, "announcementTitle");
+    QQuickItem* body = itemNamed(page, "announcementBody");
+    title->setProperty("text", QString(250, 'a'));
+    body->setProperty("text", QString(6000, 'b'));
+    EXPECT_EQ(textOf(title).size(), 200);
+    EXPECT_EQ(textOf(body).size(), 5000);
+    for (QQuickItem* field : {title, body}) {
+        ASSERT_TRUE(kit.click(field));
+        kit.key(Qt::Key_End, Qt::ControlModifier);
+        kit.type("xy");
+    }
+    EXPECT_EQ(textOf(title), QString(200, 'a'));
+    EXPECT_EQ(textOf(body), QString(5000, 'b'));
 }
 
 TEST_F(AdminTabsScreen, BugReports) {
@@ -317,8 +334,9 @@ TEST_F(AdminTabsScreen, AuditLog) {
     QQuickItem* page = openTab(7, "auditLogPage");
     ASSERT_TRUE(page);
     ASSERT_TRUE(kit.waitFor([&] { return itemNamed(page, "auditRow2") != nullptr; }));
-    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow0"), "auditTitle")),
-              "duyuru_yayinla — Final haftası");
+    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow0"), "auditTitle")), "Duyuru yayınlama — 3");
+    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow1"), "auditTitle")), "Askıya alma/kaldırma — veli");
+    EXPECT_EQ(textOf(itemNamed(itemNamed(page, "auditRow2"), "auditTitle")), "Şifre sıfırlama");
     EXPECT_TRUE(
         textOf(itemNamed(itemNamed(page, "auditRow2"), "auditSubtitle")).startsWith("@? · 1 Mart 2026"));
     kit.pictures("admin-audit-log", settleSwipe);

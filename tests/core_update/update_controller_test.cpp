@@ -107,11 +107,23 @@ TEST(UpdateService, BugReportsOfTheSignedInUser) {
                                               {"limit", "50"},
                                               {"order", "id.desc.nullslast"}}));
 
-    // Failures carry the server's text, or the unreachable prefix.
+    // Failures carry the server's text; a row that cannot be read is an
+    // unreadable answer, not a lost connection.
     b.fake.enqueue("POST", "/rest/v1/bug_reports", FakeReply::restError(403, "42501", "izin yok"));
     EXPECT_EQ(failureOf(service.submitBugReport(b.userId, "aaaa", "bbbbbbbbbb")), "AppError: izin yok");
-    b.fake.enqueue("GET", "/rest/v1/bug_reports", FakeReply::json(QJsonArray{QJsonObject{{"id", "x"}}}));
-    EXPECT_TRUE(failureOf(service.myBugReports()).startsWith("AppError: Sunucuya ulaşılamadı: "));
+    for (const QJsonObject& row :
+         {QJsonObject{{"id", "x"}},
+          QJsonObject{{"id", 9}, {"title", "t"}, {"status", "open"}, {"created_at", "dün"}}}) {
+        b.fake.enqueue("GET", "/rest/v1/bug_reports", FakeReply::json(QJsonArray{row}));
+        EXPECT_EQ(failureOf(service.myBugReports()), "AppError: Sunucunun cevabı okunamadı.");
+    }
+    // A broken line keeps the connection text.
+    const QStringList cut =
+        failuresOfCutTransfers(b.fake, "GET", "/rest/v1/bug_reports", FakeReply::json(QJsonArray{}),
+                               [&] { return service.myBugReports(); });
+    EXPECT_FALSE(cut.isEmpty());
+    for (const QString& f : cut)
+        EXPECT_TRUE(f.startsWith("AppError: Sunucuya ulaşılamadı: ")) << f.toStdString();
 
     // Signed out: nothing is asked.
     runTask(b.client->signOut());

@@ -42,6 +42,7 @@ Item {
                             objectName: "announcementTitle"
                             Layout.fillWidth: true
                             placeholderText: "Başlık"
+                            maximumLength: vm.titleLimit
                         }
                         ScrollView {
                             Layout.fillWidth: true
@@ -53,6 +54,8 @@ Item {
                                 objectName: "announcementBody"
                                 placeholderText: "Metin"
                                 wrapMode: TextEdit.Wrap
+                                // The limit cuts typing and pasting alike.
+                                onTextChanged: if (length > vm.bodyLimit) remove(vm.bodyLimit, length)
                             }
                         }
                         IconLabelButton {

@@ -26,7 +26,7 @@ QtObject {
                                          confirmLabel === undefined ? "Evet" : confirmLabel, destructive === true)
     }
 
-    // props: {title, message, confirmLabel, destructive, fields, validator}.
+    // props: {title, warning, message, confirmLabel, destructive, fields, validator}.
     // Resolves with the texts when confirmed, undefined otherwise.
     function inputDialog(item, props) {
         return new Promise(function (resolve) {
@@ -53,10 +53,12 @@ QtObject {
 
     // The temporary-password flow of the users and the requests tab:
     // propose a password, set it through `section.resetPassword` (which
-    // reloads the section on success) and show it with "Kopyala".
-    function resetUserPassword(item, section, userId, username) {
+    // reloads the section on success) and show it with "Kopyala". A warning,
+    // when given, stands above everything the admin confirms.
+    function resetUserPassword(item, section, userId, username, warning) {
         return inputDialog(item, {
             title: "@" + username + " — şifreyi sıfırla",
+            warning: warning === undefined || warning === null ? "" : String(warning),
             message: "Öğrencinin şifresi aşağıdaki geçici şifreyle değişecek. Eski şifresi artık çalışmaz.",
             confirmLabel: "Sıfırla",
             destructive: true,

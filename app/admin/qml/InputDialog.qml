@@ -12,6 +12,8 @@ import Zelvora.Theme
 AdminDialog {
     id: dialog
 
+    // Shown first, in the error colour, when not empty.
+    property string warning
     property string message
     property string confirmLabel: "Tamam"
     property bool destructive: false
@@ -55,6 +57,17 @@ AdminDialog {
     contentItem: ColumnLayout {
         objectName: "inputDialog"
         spacing: 0
+        Label {
+            objectName: "inputDialogWarning"
+            Layout.fillWidth: true
+            visible: dialog.warning.length > 0
+            text: dialog.warning
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Style.bodyMedium
+            color: Style.colors.error
+        }
+        Item { visible: dialog.warning.length > 0; implicitHeight: 12 }
         Label {
             objectName: "inputDialogMessage"
             Layout.fillWidth: true

@@ -4,9 +4,10 @@ import QtQuick.Controls.Material
 import Zelvora.Ui
 import Zelvora.Admin
 
-// "Şifre talepleri": the open requests. The contact is shown exactly as the
-// requester typed it; nothing vouches for it, so the admin should make sure
-// who they reach before passing a password on.
+// "Şifre talepleri": every open request, each with its own contact and time.
+// The contact is shown exactly as the requester typed it; nothing vouches for
+// it, and a user whose requests name different contacts carries a warning on
+// each card and in the reset dialog.
 Item {
     id: tab
 
@@ -87,6 +88,17 @@ Item {
                                     font: Style.bodySmall
                                     color: Style.colors.onSurfaceVariant
                                 }
+                                Text {
+                                    objectName: "requestWarning"
+                                    width: parent.width
+                                    topPadding: 8
+                                    visible: text.length > 0
+                                    text: cardBox.modelData.warning
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font: Style.bodyMedium
+                                    color: Style.colors.error
+                                }
                                 Item { width: 1; height: 12 }
                                 Flow {
                                     width: parent.width
@@ -119,7 +131,8 @@ Item {
                                             color: give.hovered ? Qt.darker(Style.colors.primary, 1.08) : Style.colors.primary
                                         }
                                         onClicked: AdminUi.resetUserPassword(tab, vm, cardBox.modelData.userId,
-                                                                             cardBox.modelData.username)
+                                                                             cardBox.modelData.username,
+                                                                             cardBox.modelData.warning)
                                     }
                                     Button {
                                         objectName: "requestClose"

@@ -38,11 +38,15 @@ QString adminFailureText(std::exception_ptr failure) {
 QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action, std::optional<QString> successText,
                                  AdminReload reload) {
     std::optional<QString> failure;
+    bool rowGone = false;
     if (!context.service) {
         failure = QStringLiteral("Yönetim servisi hazır değil.");
     } else {
         try {
             co_await action(*context.service);
+        } catch (const AdminRowGoneError& e) {
+            failure = e.message();
+            rowGone = true;
         } catch (...) {
             failure = adminFailureText(std::current_exception());
         }
@@ -50,6 +54,9 @@ QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action, std::
     if (failure) {
         if (context.snack)
             context.snack->show(*failure);
+        // The list still shows the row that is gone: bring it up to date.
+        if (rowGone && reload)
+            co_await reload();
         co_return false;
     }
     if (successText && context.snack)

@@ -41,7 +41,8 @@ QString adminFailureText(std::exception_ptr failure);
 
 // Runs one admin action: on success shows the success text (when given) for
 // 4 s and awaits the reload; on failure shows the failure's text for 4 s and
-// does not reload. True when the action succeeded.
+// does not reload, unless the row acted on is gone (AdminRowGoneError): then
+// the list is reloaded too. True when the action succeeded.
 QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action,
                                  std::optional<QString> successText = std::nullopt, AdminReload reload = {});
 

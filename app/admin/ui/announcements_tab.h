@@ -24,9 +24,17 @@ class AdminAnnouncementsModel : public AdminSection {
     QML_ELEMENT
     // {id, title, body, active, date, tooltip}, newest first.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The server's limits; the form cuts typing and pasting beyond them.
+    Q_PROPERTY(int titleLimit READ titleLimit CONSTANT)
+    Q_PROPERTY(int bodyLimit READ bodyLimit CONSTANT)
 
 public:
+    static constexpr int kTitleLimit = 200;
+    static constexpr int kBodyLimit = 5000;
+
     explicit AdminAnnouncementsModel(QObject* parent = nullptr);
+    int titleLimit() const { return kTitleLimit; }
+    int bodyLimit() const { return kBodyLimit; }
 
     QVariantList rows() const { return value().toList(); }
     // Tests hand in the session controller; screens use SessionScope's.

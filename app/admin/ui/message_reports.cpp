@@ -33,8 +33,34 @@ QStringList complaintUserIds(const QList<MessageReport>& reports) {
     return ids;
 }
 
+QString auditActionLabel(const QString& action) {
+    // The ids the server writes into audit_log.
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("publish_announcement"), QStringLiteral("Duyuru yayınlama")},
+        {QStringLiteral("edit_announcement"), QStringLiteral("Duyuru düzenleme")},
+        {QStringLiteral("set_announcement_active"), QStringLiteral("Duyuruyu açma/kapatma")},
+        {QStringLiteral("delete_announcement"), QStringLiteral("Duyuru silme")},
+        {QStringLiteral("set_suspended"), QStringLiteral("Askıya alma/kaldırma")},
+        {QStringLiteral("set_admin"), QStringLiteral("Admin yetkisi verme/alma")},
+        {QStringLiteral("set_badges"), QStringLiteral("Rozet değiştirme")},
+        {QStringLiteral("delete_user"), QStringLiteral("Kullanıcı silme")},
+        {QStringLiteral("reset_password"), QStringLiteral("Şifre sıfırlama")},
+        {QStringLiteral("dismiss_password_reset"), QStringLiteral("Şifre talebini kapatma")},
+        {QStringLiteral("resolve_report"), QStringLiteral("Şikayeti sonuçlandırma")},
+        {QStringLiteral("delete_message"), QStringLiteral("Mesaj silme")},
+        {QStringLiteral("set_bug"), QStringLiteral("Hata raporunu güncelleme")},
+        {QStringLiteral("set_flag"), QStringLiteral("Ayar değiştirme")},
+        {QStringLiteral("publish_release"), QStringLiteral("Sürüm yayınlama")},
+        {QStringLiteral("set_release_active"), QStringLiteral("Sürümü açma/kapatma")},
+        {QStringLiteral("upload_release"), QStringLiteral("Sürüm dosyası yükleme")},
+        {QStringLiteral("delete_release_file"), QStringLiteral("Sürüm dosyası silme")},
+    };
+    return labels.value(action, action);
+}
+
 QString auditTitle(const AuditEntry& entry) {
-    return entry.target ? entry.action + QStringLiteral(" — ") + *entry.target : entry.action;
+    const QString action = auditActionLabel(entry.action);
+    return entry.target ? action + QStringLiteral(" — ") + *entry.target : action;
 }
 
 QString auditSubtitle(const AuditEntry& entry) {

@@ -20,7 +20,11 @@ QString complaintStatusLabel(const QString& status);
 QString complaintHeader(const MessageReport& report, const QHash<QString, QString>& usernames);
 // The user ids to look up: each reporter, then each sender that is present.
 QStringList complaintUserIds(const QList<MessageReport>& reports);
-// The audit row's title ("action — target") and subtitle ("@actor · time · detail").
+// The Turkish name of an audit action id the server writes ("set_suspended"
+// → "Askıya alma/kaldırma"); an id it does not know, as it is.
+QString auditActionLabel(const QString& action);
+// The audit row's title ("action — target", the action by its Turkish name)
+// and subtitle ("@actor · time · detail").
 QString auditTitle(const AuditEntry& entry);
 QString auditSubtitle(const AuditEntry& entry);
 

@@ -2,12 +2,24 @@
 
 #include "admin/ui/admin_section.h"
 
+#include <QSet>
+
 namespace zv {
 
+namespace password_request_text {
+inline const QString differentContacts =
+    QStringLiteral("Farklı iletişim bilgileriyle birden çok talep var: kimliği doğrula.");
+}
+
 // One open request as the card shows it: {id, userId, username ("?" when the
-// user has no profile any more), contact ("-" when none), time}.
-QVariantMap passwordRequestCard(const PasswordResetRequest& request,
-                                const QHash<QString, QString>& usernames);
+// user has no profile any more), contact ("-" when none), time, warning (the
+// text above when the user's open requests name different contacts, else
+// empty)}.
+QVariantMap passwordRequestCard(const PasswordResetRequest& request, const QHash<QString, QString>& usernames,
+                                bool differentContacts = false);
+// The users whose open requests name different contacts: as the server marks
+// them, and as the listed requests show.
+QSet<QString> usersWithDifferentContacts(const QList<PasswordResetRequest>& requests);
 
 // "Şifre talepleri": the open requests with their usernames (two reads, one
 // after the other), closing a request and the temporary password.

@@ -13,6 +13,9 @@ namespace zv {
 namespace {
 
 const QString kUnreachable = QStringLiteral("Sunucuya ulaşılamadı: ");
+// A row that cannot be read is a fault of the answer, not of the connection:
+// the same text as for an answer body that cannot be read.
+const QString kUnreadableAnswer = QStringLiteral("Sunucunun cevabı okunamadı.");
 
 // Bug-report calls: a table error keeps the server's text, anything else is
 // "Sunucuya ulaşılamadı: ...".
@@ -123,8 +126,8 @@ QCoro::Task<QList<MyBugReport>> UpdateService::myBugReports() const {
     try {
         for (const QJsonValue& row : rows.toArray())
             out << MyBugReport::fromJson(row.toObject());
-    } catch (const std::runtime_error& e) {
-        throw AppError(kUnreachable + QString::fromUtf8(e.what()));
+    } catch (const std::runtime_error&) {
+        throw AppError(kUnreadableAnswer);
     }
     co_return out;
 }

@@ -39,7 +39,8 @@ select is(
      and not coalesce('search_path=""' = any (p.proconfig), false)),
   '{}'::text[], 'every security definer function pins an empty search_path');
 
--- Each procedure the clients call exists with exactly these parameter names, no overloads.
+-- Each procedure the clients call (contacts_differ as a computed field of the password-reset
+-- requests) exists with exactly these parameter names, no overloads.
 select is(
   (select array_agg(p.proname || '(' || coalesce(array_to_string(p.proargnames[1:p.pronargs], ','), '') || ')'
                     order by p.proname)
@@ -49,7 +50,8 @@ select is(
         'admin_publish_release_for(p_channel,v,u,sha,n,m)', 'admin_resolve_report(rid,st)',
         'admin_set_admin(target,flag)', 'admin_set_badges(target,p_badges)', 'admin_set_bug(bid,st,note)',
         'admin_set_flag(k,v)', 'admin_set_release_active(rid,flag)', 'admin_set_suspended(target,flag)',
-        'admin_stats()', 'ai_quota()', 'chat_quota()', 'go_offline()', 'latest_release_for(p_channel)',
+        'admin_stats()', 'ai_quota()', 'chat_quota()', 'contacts_differ(r)', 'go_offline()',
+        'latest_release_for(p_channel)',
         'presence_of(p_ids)', 'report_message(mid,why)', 'request_password_reset(p_username,p_contact)',
         'touch_presence()'],
   'the client-facing procedures and their parameter names');

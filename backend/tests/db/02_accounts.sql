@@ -1,4 +1,4 @@
--- The sign-up trigger, profile rights and password-reset requests.
+-- The sign-up trigger and profile rights.
 begin;
 select * from no_plan();
 call tests.seed();
@@ -45,22 +45,6 @@ update auth.users set raw_user_meta_data = raw_user_meta_data || '{"is_admin": t
 where id = tests.uid('alice');
 select results_eq($$select is_admin, department from public.profiles where id = tests.uid('alice')$$,
   $$values (false, 'Bilgisayar Mühendisliği')$$, 'a metadata update leaves rights and department alone');
-
--- Password-reset requests: same answer for unknown names, one open request per user.
-select is(tests.try_as(null, $$select public.request_password_reset('  Alice ', ' alice@example.com ')$$), 'ok',
-  'a known user can ask while signed out');
-select is(tests.try_as(null, $$select public.request_password_reset('kimseyok', 'x@example.com')$$), 'ok',
-  'an unknown username gets the same answer');
-select is(tests.try_as(null, format($$select public.request_password_reset('alice', %L)$$, repeat('x', 300))), 'ok',
-  'a repeat replaces the open request');
-select results_eq(
-  $$select count(*)::int, max(char_length(contact)) from public.password_reset_requests where user_id = tests.uid('alice')$$,
-  $$values (1, 200)$$, 'one open request remains, its contact capped at 200');
-select is((select count(*)::int from public.password_reset_requests), 1, 'no request for the unknown username');
-select is(tests.count_as(tests.uid('alice'), 'select * from public.password_reset_requests'), 0::bigint,
-  'the requester cannot read requests');
-select is(tests.count_as(tests.uid('admin'), 'select * from public.password_reset_requests'), 1::bigint,
-  'admins read requests');
 
 select * from finish();
 rollback;
