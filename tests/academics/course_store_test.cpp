@@ -357,6 +357,25 @@ TEST(CourseStoreRecords, DeviceFileSizeBeyondTheRangeReadsAsUnknown) {
     EXPECT_EQ(files[2].size, 2048);
 }
 
+TEST(CourseStoreRecords, NumbersOfBackendRowsBeyondTheRangeReadAsZero) {
+    struct Case {
+        QJsonValue value;
+        qint64 size;
+        int absence;
+    };
+    const Case cases[] = {
+        {1e300, 0, 0}, {-1e19, 0, 0}, {1e10, 10000000000, 0}, {12.9, 12, 12}, {QJsonValue::Null, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CourseData data =
+            CourseRepository::courseDataFromRow(QJsonObject{{"course_code", "FIZ101"}, {"absence", c.value}});
+        EXPECT_EQ(data.absence, c.absence) << c.value.toDouble();
+        const CourseFile file = CourseRepository::courseFileFromRow(
+            QJsonObject{{"id", "f1"}, {"course_code", "FIZ101"}, {"name", "a.pdf"}, {"size_bytes", c.value}});
+        EXPECT_EQ(file.size, c.size) << c.value.toDouble();
+    }
+}
+
 TEST_F(CourseStoreTest, AnUnreadableDeviceListIsKeptAsideOnce) {
     const QString damaged = QStringLiteral(R"([{"id":"1","code":"FIZ101","size":10}])");
     prefs.seed(CourseStore::localFilesKey, damaged);
