@@ -357,7 +357,12 @@ QCoro::Task<QByteArray> CourseRepository::downloadPdf(CourseFile file) const {
     std::exception_ptr failure;
     try {
         const StorageBucket bucket = m_client->storage(kBucket);
-        co_return co_await bucket.download(*file.storagePath);
+        const QByteArray bytes = co_await bucket.download(*file.storagePath);
+        // A body cut between chunks can end like a whole one: only the row's
+        // size tells them apart.
+        if (bytes.size() != file.size)
+            throw AppError(QStringLiteral("İnternet bağlantısı yok."));
+        co_return bytes;
     } catch (...) {
         failure = std::current_exception();
     }

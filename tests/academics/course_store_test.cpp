@@ -489,6 +489,37 @@ TEST_F(CourseStoreTest, CloudPdfsUploadCacheAndCleanUp) {
     EXPECT_FALSE(QFile::exists(*path));
 }
 
+// A body cut short (or grown) on the way is no PDF: nothing lands in the
+// cache, and the user hears of a lost connection.
+TEST_F(CourseStoreTest, ADownloadOfAnotherLengthThanTheRowsSizeIsRefused) {
+    signIn();
+    CourseFile file;
+    file.id = uuidV4();
+    file.code = QStringLiteral("FIZ101");
+    file.name = QStringLiteral("notlar.pdf");
+    file.size = 1000;
+    file.cloud = true;
+    file.storagePath = userId + "/" + file.id + ".pdf";
+    const QString objectPath = QStringLiteral("/storage/v1/object/course-pdfs/") + *file.storagePath;
+    const QString cachePath = QDir(pdfDir.path()).filePath(file.id + ".pdf");
+    for (const int length : {600, 0, 1001}) {
+        SCOPED_TRACE(length);
+        fake.route("GET", objectPath, [length](const RecordedRequest&) {
+            return FakeReply::text(QByteArray(length, 'p'), 200, "application/pdf");
+        });
+        EXPECT_EQ(runTask(store.openPdf(file)), std::nullopt);
+        EXPECT_EQ(store.error(), QStringLiteral("İnternet bağlantısı yok."));
+        EXPECT_FALSE(QFile::exists(cachePath)) << "no partial copy is kept";
+    }
+    fake.route("GET", objectPath, [](const RecordedRequest&) {
+        return FakeReply::text(QByteArray(1000, 'p'), 200, "application/pdf");
+    });
+    const auto path = runTask(store.openPdf(file));
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(store.error());
+    EXPECT_EQ(QFileInfo(*path).size(), 1000);
+}
+
 TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {
     signIn();
     fake.route("POST", kAnalyses, [](const RecordedRequest& r) {
