@@ -72,9 +72,11 @@ QCoro::Task<void> flushPreferences(PreferencesStore* store, std::shared_ptr<bool
     *done = true;
 }
 
-// Qt's loop has ended: wait here, a bounded while, for the writer thread. The
+// The process is about to end (Qt's loop has returned, or the Win32 host's
+// window is going): wait here, a bounded while, for the writer thread. The
 // flag is shared with the coroutine, which may finish after we gave up.
-void flushAtQuit(PreferencesStore* store) {
+void flushAtQuit(void* data) {
+    auto* store = static_cast<PreferencesStore*>(data);
     if (store == nullptr)
         return;
     auto done = std::make_shared<bool>(false);
@@ -116,16 +118,16 @@ void finishAfterFirstFrame() {
 }
 
 // Plain function: lambdas made inside a coroutine body are not safe here.
-void keepRunning(std::unique_ptr<AppObjects> objects, QQmlEngine* qml) {
+void keepRunning(std::unique_ptr<AppObjects> objects, const ZvModuleContext* context) {
+    auto* qml = static_cast<QQmlEngine*>(context->qml_engine);
     auto* running = new Running; // kept for the whole process on purpose
     running->objects = std::move(objects);
     running->root = std::make_unique<AppRoot>(running->objects->services());
     running->root->build(qml);
-    PreferencesStore* store = running->objects->preferences.get();
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, running->root.get(),
-                     [store] { flushAtQuit(store); });
-    // Both hosts end their engine on the way out (the Windows one never runs
-    // Qt's loop, so there is no aboutToQuit there).
+    // Through the engine, not aboutToQuit: the Windows host never runs Qt's
+    // loop, so that signal never comes there.
+    context->set_before_exit(context->host, &flushAtQuit, running->objects->preferences.get());
+    // Both hosts end their engine on the way out.
     QObject::connect(qml, &QObject::destroyed, [] { tls_trust::finishBeforeExit(); });
 }
 
@@ -140,7 +142,7 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         // The interface compiles on the QML loader thread meanwhile.
         std::unique_ptr<QQmlComponent> pending = beginApplicationComponent(qml);
         std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
-        keepRunning(std::move(objects), qml);
+        keepRunning(std::move(objects), context);
         std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
         context->set_root(context->host, component.release());
         finishAfterFirstFrame();

@@ -11,8 +11,6 @@
 #include <QRandomGenerator>
 #include <QtConcurrent>
 
-#include <cmath>
-
 namespace zv {
 
 namespace {
@@ -36,10 +34,9 @@ QDateTime readCreatedAt(const QJsonObject& row) {
     return QDateTime::currentDateTime();
 }
 
+// The integer part of a number column; 0 when null or beyond the range.
 qint64 integerPart(const std::optional<double>& number) {
-    if (!number || !std::isfinite(*number))
-        return 0;
-    return qint64(std::trunc(*number));
+    return number ? checkedInt64(*number).value_or(0) : 0;
 }
 
 bool optionalBool(const QJsonObject& row, const QString& key) {
@@ -172,7 +169,8 @@ CourseData CourseRepository::courseDataFromRow(const QJsonObject& row) {
     data.name = optionalString(row, QStringLiteral("course_name"));
     data.manual = optionalBool(row, QStringLiteral("manual"));
     data.notes = optionalString(row, QStringLiteral("notes")).value_or(QString());
-    data.absence = int(integerPart(optionalNumber(row, QStringLiteral("absence"))));
+    const std::optional<double> absence = optionalNumber(row, QStringLiteral("absence"));
+    data.absence = absence ? checkedInt(*absence).value_or(0) : 0;
     return data;
 }
 
@@ -361,7 +359,12 @@ QCoro::Task<QByteArray> CourseRepository::downloadPdf(CourseFile file) const {
     std::exception_ptr failure;
     try {
         const StorageBucket bucket = m_client->storage(kBucket);
-        co_return co_await bucket.download(*file.storagePath);
+        const QByteArray bytes = co_await bucket.download(*file.storagePath);
+        // A body cut between chunks can end like a whole one: only the row's
+        // size tells them apart.
+        if (bytes.size() != file.size)
+            throw AppError(QStringLiteral("İnternet bağlantısı yok."));
+        co_return bytes;
     } catch (...) {
         failure = std::current_exception();
     }

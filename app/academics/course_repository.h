@@ -42,6 +42,8 @@ public:
     // the uploaded object with it.
     QCoro::Task<CourseFile> uploadPdf(QString code, QString path, QString displayName) const;
     QCoro::Task<void> deleteFile(CourseFile file) const;
+    // The object of a file; a body whose length is not the row's size is refused as
+    // a lost connection.
     QCoro::Task<QByteArray> downloadPdf(CourseFile file) const;
 
     static CourseData courseDataFromRow(const QJsonObject& row);

@@ -1,6 +1,7 @@
 #include "messaging/chat_message.h"
 
 #include "account/profile.h"
+#include "platform/json/json_read.h"
 
 #include <QJsonArray>
 
@@ -41,9 +42,10 @@ QDateTime parseRowTime(const QString& text) {
 ChatMessage ChatMessage::fromJson(const QJsonObject& row) {
     ChatMessage m;
     const QJsonValue id = row.value(QLatin1String("id"));
-    if (!id.isDouble())
+    const std::optional<qint64> wholeId = id.isDouble() ? checkedInt64(id.toDouble()) : std::nullopt;
+    if (!wholeId)
         throw FormatError(QStringLiteral("Mesaj satırı okunamadı (id)"));
-    m.id = static_cast<qint64>(id.toDouble());
+    m.id = *wholeId;
     m.sender = requiredText(row, "sender", "Mesaj");
     m.body = requiredText(row, "body", "Mesaj");
     m.recipient = optionalText(row, "recipient", "Mesaj");

@@ -329,8 +329,10 @@ void OisController::mergeExamResults(const QList<OisExamResult>& results) {
 }
 
 void OisController::disconnect() {
-    m_client.reset();
+    // First: closing the client fails the running requests at once, and
+    // their operations must already see that they belong to the old session.
     ++m_generation;
+    m_client.reset();
     m_connected = false;
     m_schedule.reset();
     m_exams = {};
@@ -581,10 +583,13 @@ QCoro::Task<std::optional<QString>> OisController::connect(QString number, QStri
         co_return *result;
     m_connected = true;
     m_studentNo = number;
+    const quint64 started = m_generation;
     auto syncTask = sync();
     co_await std::move(syncTask);
     if (!self)
         co_return std::nullopt;
+    if (started != m_generation) // a disconnect dropped the first sync
+        co_return ois_text::sessionExpired;
     const std::optional<QString> syncError = m_error;
     auto refresh = refreshExamPlan(true);
     co_await std::move(refresh);

@@ -239,17 +239,30 @@ void SecureBox::setWriteFailed(bool failed) {
 SecureBoxStatus SecureBox::status() {
     if (!m_cipher)
         return hasEncryptedRecords() ? SecureBoxStatus::locked : SecureBoxStatus::unavailable;
+    // The banner asks at every rebuild: a text that did not open with this
+    // key never will, so it is not opened (and logged) again until it changes.
+    for (auto it = m_unopened.begin(); it != m_unopened.end();) {
+        if (m_preferences.getString(it.key()) != it.value())
+            it = m_unopened.erase(it);
+        else
+            ++it;
+    }
     const QStringList keys = encryptedKeys();
     for (const QString& key : keys) {
         if (m_verified.contains(key))
             continue;
-        if (!openStored(key, m_preferences.getString(key).value_or(QString())))
+        if (m_unopened.contains(key))
             return SecureBoxStatus::damaged;
+        const QString stored = m_preferences.getString(key).value_or(QString());
+        if (!openStored(key, stored)) {
+            m_unopened.insert(key, stored);
+            return SecureBoxStatus::damaged;
+        }
     }
     return SecureBoxStatus::ok;
 }
 
-QCoro::Task<void> SecureBox::resetUnreadable() {
+QCoro::Task<bool> SecureBox::resetUnreadable() {
     QPointer<SecureBox> self(this);
     if (!m_cipher) {
         QString failure;
@@ -260,7 +273,7 @@ QCoro::Task<void> SecureBox::resetUnreadable() {
             std::optional<QByteArray> key;
             const std::optional<QString> text = co_await m_secureStore.read(entry);
             if (!self)
-                co_return;
+                co_return false;
             if (text) {
                 try {
                     key = decodeMasterKey(*text);
@@ -271,7 +284,7 @@ QCoro::Task<void> SecureBox::resetUnreadable() {
             if (!key) {
                 key = co_await createMasterKey(m_secureStore, m_core);
                 if (!self)
-                    co_return;
+                    co_return false;
             }
             if (key)
                 setKey(*key);
@@ -281,7 +294,7 @@ QCoro::Task<void> SecureBox::resetUnreadable() {
             failure = QStringLiteral("Exception");
         }
         if (!self)
-            co_return;
+            co_return false;
         if (!failure.isEmpty())
             debugLine(QStringLiteral("Yeni anahtar üretilemedi: ") + failure);
     }
@@ -298,11 +311,12 @@ QCoro::Task<void> SecureBox::resetUnreadable() {
             m_verified.remove(key);
             co_await m_preferences.remove(key);
             if (!self)
-                co_return;
+                co_return false;
         }
     }
     setWriteFailed(false);
     Q_EMIT changed();
+    co_return m_cipher != nullptr;
 }
 
 QCoro::Task<void> SecureBox::restoreReadableCopies() {

@@ -69,12 +69,15 @@ public:
 
     QStringList encryptedKeys() const;
     bool hasEncryptedRecords() const;
+    // A record that did not open is not tried again (nor logged again) until
+    // its stored text changes.
     SecureBoxStatus status();
     void setWriteFailed(bool failed);
     // After the user confirms: loads the key from the secure store again (or
     // makes one when there is still none) and removes every encrypted record
-    // and copy that does not open. Notifies.
-    QCoro::Task<void> resetUnreadable();
+    // and copy that does not open. Notifies. False when no key could be had,
+    // so nothing was removed; the preferences store's errors reach the caller.
+    QCoro::Task<bool> resetUnreadable();
     // Start-up: puts back ".okunamadi" copies that open with today's key.
     QCoro::Task<void> restoreReadableCopies();
 
@@ -114,6 +117,8 @@ private:
     ZlvCore& m_core;
     std::unique_ptr<RecordCipher> m_cipher;
     QSet<QString> m_verified;
+    // Stored key → the stored text that did not open with the loaded key.
+    QHash<QString, QString> m_unopened;
     bool m_writeFailed = false;
     QHash<QString, std::shared_ptr<KeyLock>> m_locks;
 };

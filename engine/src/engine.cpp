@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ZvEngineProject_ {
@@ -90,6 +91,8 @@ struct ZvEngine_ {
     void* frameUserData = nullptr;
     ZvExitCallback exitCallback = nullptr;
     void* exitUserData = nullptr;
+    void (*beforeExit)(void*) = nullptr;
+    void* beforeExitData = nullptr;
     bool rootReady = false;
     bool failed = false;
     bool shown = false;
@@ -120,6 +123,14 @@ struct ZvEngine_ {
         logLine("the application could not start: " + message);
         failed = true;
         requestExit(1);
+    }
+
+    // The module's last step, once: after Qt's loop, or when the Win32 host's
+    // window goes (that host never runs Qt's loop, so no aboutToQuit comes).
+    void finishBeforeExit() {
+        void (*hook)(void*) = std::exchange(beforeExit, nullptr);
+        if (hook != nullptr)
+            hook(beforeExitData);
     }
 
     // The Win32 host runs its own message loop, never Qt's: only it can end it.
@@ -238,6 +249,12 @@ void requestExitThunk(void* host, int code) {
     static_cast<ZvEngine_*>(host)->requestExit(code);
 }
 
+void setBeforeExitThunk(void* host, void (*hook)(void*), void* data) {
+    auto* engine = static_cast<ZvEngine_*>(host);
+    engine->beforeExit = hook;
+    engine->beforeExitData = data;
+}
+
 std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEngineProject_& project) {
     ensureApplication();
     auto engine = std::make_unique<ZvEngine_>();
@@ -286,6 +303,7 @@ std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEnginePro
     context.set_root = &setRootThunk;
     context.fail = &failThunk;
     context.request_exit = &requestExitThunk;
+    context.set_before_exit = &setBeforeExitThunk;
 
     ZvEngine_* raw = engine.get();
     QObject::connect(engine->window.get(), &QWindow::visibleChanged, engine->guard.get(),
@@ -420,6 +438,7 @@ int ZvEngineRun(ZvEngineRef engine) {
     engine->running = true;
     const int code = QCoreApplication::exec();
     engine->running = false;
+    engine->finishBeforeExit();
     return engine->failed ? 1 : code;
 }
 
@@ -433,6 +452,11 @@ void ZvEngineSetExitHandler(ZvEngineRef engine, ZvExitCallback callback, void* u
 void ZvEngineRequestExit(ZvEngineRef engine, int code) {
     if (engine != nullptr)
         engine->requestExit(code);
+}
+
+void ZvEngineFinishBeforeExit(ZvEngineRef engine) {
+    if (engine != nullptr)
+        engine->finishBeforeExit();
 }
 
 #if defined(_WIN32)

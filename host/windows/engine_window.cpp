@@ -7,12 +7,21 @@ namespace zv::host {
 EngineWindow::EngineWindow(ZvEngineProjectRef project) : m_project(ZvEngineProjectCopy(project)) {}
 
 EngineWindow::~EngineWindow() {
-    if (m_viewController != nullptr) {
-        ZvViewControllerDestroy(m_viewController);
-        m_viewController = nullptr;
-    }
+    releaseController();
     ZvEngineProjectDestroy(m_project);
     m_project = nullptr;
+}
+
+// Qt's loop never runs here, so its end never tells the application to
+// write what is pending: the engine is asked to, as the Linux host's loop
+// end does, before it goes.
+void EngineWindow::releaseController() {
+    if (m_viewController == nullptr)
+        return;
+    ZvViewControllerRef controller = m_viewController;
+    m_viewController = nullptr;
+    ZvEngineFinishBeforeExit(ZvViewControllerGetEngine(controller));
+    ZvViewControllerDestroy(controller);
 }
 
 void EngineWindow::showOnFirstFrame(void* self) {
@@ -45,11 +54,7 @@ bool EngineWindow::onCreated() {
 }
 
 void EngineWindow::onDestroyed() {
-    if (m_viewController != nullptr) {
-        ZvViewControllerRef controller = m_viewController;
-        m_viewController = nullptr;
-        ZvViewControllerDestroy(controller);
-    }
+    releaseController();
     Win32Window::onDestroyed();
 }
 

@@ -24,6 +24,9 @@ protected:
 private:
     static void showOnFirstFrame(void* self);
     static void endOnRequest(void* self, int code);
+    // The way out: the engine finishes the application's pending work, then
+    // the controller (and the engine) go.
+    void releaseController();
 
     ZvEngineProjectRef m_project = nullptr;
     ZvViewControllerRef m_viewController = nullptr;

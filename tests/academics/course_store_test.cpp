@@ -357,6 +357,25 @@ TEST(CourseStoreRecords, DeviceFileSizeBeyondTheRangeReadsAsUnknown) {
     EXPECT_EQ(files[2].size, 2048);
 }
 
+TEST(CourseStoreRecords, NumbersOfBackendRowsBeyondTheRangeReadAsZero) {
+    struct Case {
+        QJsonValue value;
+        qint64 size;
+        int absence;
+    };
+    const Case cases[] = {
+        {1e300, 0, 0}, {-1e19, 0, 0}, {1e10, 10000000000, 0}, {12.9, 12, 12}, {QJsonValue::Null, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CourseData data =
+            CourseRepository::courseDataFromRow(QJsonObject{{"course_code", "FIZ101"}, {"absence", c.value}});
+        EXPECT_EQ(data.absence, c.absence) << c.value.toDouble();
+        const CourseFile file = CourseRepository::courseFileFromRow(
+            QJsonObject{{"id", "f1"}, {"course_code", "FIZ101"}, {"name", "a.pdf"}, {"size_bytes", c.value}});
+        EXPECT_EQ(file.size, c.size) << c.value.toDouble();
+    }
+}
+
 TEST_F(CourseStoreTest, AnUnreadableDeviceListIsKeptAsideOnce) {
     const QString damaged = QStringLiteral(R"([{"id":"1","code":"FIZ101","size":10}])");
     prefs.seed(CourseStore::localFilesKey, damaged);
@@ -468,6 +487,37 @@ TEST_F(CourseStoreTest, CloudPdfsUploadCacheAndCleanUp) {
     EXPECT_TRUE(store.cloudFiles().isEmpty());
     EXPECT_TRUE(objects.isEmpty());
     EXPECT_FALSE(QFile::exists(*path));
+}
+
+// A body cut short (or grown) on the way is no PDF: nothing lands in the
+// cache, and the user hears of a lost connection.
+TEST_F(CourseStoreTest, ADownloadOfAnotherLengthThanTheRowsSizeIsRefused) {
+    signIn();
+    CourseFile file;
+    file.id = uuidV4();
+    file.code = QStringLiteral("FIZ101");
+    file.name = QStringLiteral("notlar.pdf");
+    file.size = 1000;
+    file.cloud = true;
+    file.storagePath = userId + "/" + file.id + ".pdf";
+    const QString objectPath = QStringLiteral("/storage/v1/object/course-pdfs/") + *file.storagePath;
+    const QString cachePath = QDir(pdfDir.path()).filePath(file.id + ".pdf");
+    for (const int length : {600, 0, 1001}) {
+        SCOPED_TRACE(length);
+        fake.route("GET", objectPath, [length](const RecordedRequest&) {
+            return FakeReply::text(QByteArray(length, 'p'), 200, "application/pdf");
+        });
+        EXPECT_EQ(runTask(store.openPdf(file)), std::nullopt);
+        EXPECT_EQ(store.error(), QStringLiteral("İnternet bağlantısı yok."));
+        EXPECT_FALSE(QFile::exists(cachePath)) << "no partial copy is kept";
+    }
+    fake.route("GET", objectPath, [](const RecordedRequest&) {
+        return FakeReply::text(QByteArray(1000, 'p'), 200, "application/pdf");
+    });
+    const auto path = runTask(store.openPdf(file));
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(store.error());
+    EXPECT_EQ(QFileInfo(*path).size(), 1000);
 }
 
 TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {

@@ -3,6 +3,7 @@
 
 #include "academics/course_store.h"
 #include "academics/ui/course_views.h"
+#include "account/session_controller.h"
 #include "core/ui/snack_bar.h"
 #include "portal/ois_controller.h"
 #include "support/run_task.h"
@@ -259,6 +260,34 @@ TEST_F(CourseScreens, AManualCourseAtZeroHoursAndItsRemoval) {
     ASSERT_TRUE(kit.waitFor([&] { return pops == 1; }));
     QObject::disconnect(c);
     EXPECT_FALSE(store().courses().contains(QStringLiteral("ZZZ100")));
+}
+
+// With the portal features hidden the timetable makes no portal course of a
+// manual one that shares its code; its hours still set the limit.
+TEST_F(CourseScreens, AManualCourseSharingATimetableCodeKeepsItsRemovalWhilePortalIsHidden) {
+    serveRows({row("MAT101", "Kendi Matematiğim", true)});
+    kit.signIn();
+    restoreTimetable();
+    test::runTask(store().refresh());
+    QQuickItem* page =
+        kit.load(QStringLiteral("Zelvora/Academics/CourseDetailScreen.qml"), {{"courseCode", "MAT101"}});
+    ASSERT_NE(page, nullptr);
+    kit.settle();
+    EXPECT_FALSE(detailView()->portalVisible());
+    EXPECT_TRUE(shown("removeCourse"));
+    EXPECT_EQ(text("courseName"), QStringLiteral("Kendi Matematiğim"));
+    EXPECT_EQ(detailView()->detailLine(), QString());
+    EXPECT_EQ(text("absenceText"), QStringLiteral("Devamsızlık: 0 / 15 saat"));
+
+    // The portal for everyone: it is the timetable's course again.
+    backend().route("GET", "/rest/v1/app_flags", [](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{{"enabled", true}}});
+    });
+    test::runTask(kit.objects().session->refreshOisForEveryone());
+    kit.settle();
+    EXPECT_TRUE(detailView()->portalVisible());
+    EXPECT_FALSE(shown("removeCourse"));
+    EXPECT_EQ(text("courseName"), QStringLiteral("Matematik I"));
 }
 
 TEST_F(CourseScreens, LeavingWithinTheSaveDelayWritesTheNotesOnce) {

@@ -221,6 +221,49 @@ Item { SecureBoxBanner { objectName: "banner"; width: 600 } })");
     EXPECT_FALSE(harness.find(QStringLiteral("banner"))->isVisible());
 }
 
+// The promise tells whether the reset did its work: a keychain that still
+// gives no key removes nothing, and that is no success.
+TEST_F(UiQml, ConfirmedResetResolvesWithItsOutcome) {
+    LockedBox locked;
+    locked.secure.failingReads = 1000;
+    locked.secure.failWrites = true;
+    setScopeObject(&harness.engine(), scope_names::app,
+                   new AppScopeHolder(locked.box.get(), &harness.engine()));
+    QQuickItem* item = harness.load(R"(import QtQuick
+import Zelvora.Ui
+import Zelvora.Scopes
+Item {
+    id: root
+    property var outcome: "pending"
+    function run() {
+        outcome = "pending"
+        Dialogs.confirmSecureBoxReset(root, AppScope.box).then(function (r) { root.outcome = r })
+    }
+})");
+    ASSERT_TRUE(item);
+    const auto confirmedOutcome = [&] {
+        QMetaObject::invokeMethod(item, "run");
+        harness.settle(300);
+        QQuickItem* confirm = harness.find(QStringLiteral("confirmButton"));
+        EXPECT_TRUE(confirm);
+        if (confirm)
+            harness.click(confirm);
+        for (int i = 0; i < 40 && item->property("outcome") == QVariant(QStringLiteral("pending")); ++i)
+            harness.settle(50);
+        return item->property("outcome");
+    };
+
+    EXPECT_EQ(confirmedOutcome(), QVariant(false));
+    EXPECT_EQ(locked.box->status(), SecureBoxStatus::locked);
+    EXPECT_TRUE(locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid());
+
+    locked.secure.failingReads = 0;
+    locked.secure.failWrites = false;
+    EXPECT_EQ(confirmedOutcome(), QVariant(true));
+    EXPECT_EQ(locked.box->status(), SecureBoxStatus::ok);
+    EXPECT_FALSE(locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid());
+}
+
 TEST_F(UiQml, BannerFollowsTheWriteFailedFlag) {
     MemoryPreferencesStore prefs;
     test::FakeSecureStore secure;

@@ -132,6 +132,17 @@ TEST(UpdateService, BugReportsOfTheSignedInUser) {
     EXPECT_TRUE(b.fake.requestsTo("GET", "/rest/v1/bug_reports").isEmpty());
 }
 
+TEST(UpdateService, ABugReportIdBeyondTheIntegerRangeBreaksTheRow) {
+    const QJsonObject good{
+        {"id", 9}, {"title", "Çöküyor"}, {"status", "open"}, {"created_at", "2026-04-01T12:00:00+00:00"}};
+    EXPECT_EQ(MyBugReport::fromJson(good).id, 9);
+    for (const double id : {1e300, -1e19, 9223372036854775808.0}) {
+        QJsonObject row = good;
+        row.insert("id", id);
+        EXPECT_ANY_THROW(MyBugReport::fromJson(row)) << id;
+    }
+}
+
 class UpdateControllerTest : public ::testing::Test {
 protected:
     UpdateControllerTest() {

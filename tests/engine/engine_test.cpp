@@ -4,12 +4,14 @@
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +188,37 @@ TEST(EngineServices, ServicesRegisteredBeforeTheLoopReachTheModuleEntry) {
     ZvViewControllerDestroy(e.controller);
     e.controller = nullptr;
     EXPECT_EQ(destroyed, 1);
+}
+
+void ignoreExit(void*, int) {}
+
+// The module's last step (its pending writes) runs once: when the engine's
+// own loop returns, or when a host with a loop of its own says its window goes.
+TEST(EngineExit, TheModulesLastStepRunsOnceAtTheEndOfEitherLoop) {
+    for (const bool enginesLoop : {true, false}) {
+        SCOPED_TRACE(enginesLoop ? "the engine's loop" : "the host's loop");
+        Engine e(ZV_TEST_MODULE, {"last-step"});
+        ASSERT_NE(e.engine, nullptr);
+        auto* seen = new std::vector<std::string>;
+        ZvPluginRegistrarSetService(ZvEngineGetRegistrarForPlugin(e.engine, "probe"), seen,
+                                    [](void* p) { delete static_cast<std::vector<std::string>*>(p); });
+        const auto lastSteps = [seen] { return std::count(seen->begin(), seen->end(), "last"); };
+        if (enginesLoop) {
+            QTimer::singleShot(200, &e.scope, [] { QCoreApplication::exit(0); });
+            EXPECT_EQ(ZvEngineRun(e.engine), 0);
+        } else {
+            ZvEngineSetExitHandler(e.engine, &ignoreExit, nullptr);
+            QEventLoop hostLoop;
+            QTimer::singleShot(200, &hostLoop, &QEventLoop::quit);
+            hostLoop.exec();
+            ASSERT_EQ(seen->size(), 2u) << "the module has started";
+            EXPECT_EQ(lastSteps(), 0);
+            ZvEngineFinishBeforeExit(e.engine);
+        }
+        EXPECT_EQ(lastSteps(), 1);
+        ZvEngineFinishBeforeExit(e.engine);
+        EXPECT_EQ(lastSteps(), 1);
+    }
 }
 
 TEST(EngineServices, ReRegisteringReplacesAndDestroysTheOldService) {

@@ -30,12 +30,17 @@ extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvMod
     const std::string mode = context->argument_count > 0 ? context->arguments[0] : "ok";
 
     // A probe service registered by the test sees what the module saw.
-    if (auto* probe =
-            static_cast<std::vector<std::string>*>(context->lookup_service(context->registry, "probe"))) {
+    auto* probe = static_cast<std::vector<std::string>*>(context->lookup_service(context->registry, "probe"));
+    if (probe != nullptr) {
         probe->push_back("assets=" + std::string(context->assets_path));
         for (int i = 0; i < context->argument_count; ++i)
             probe->push_back("arg=" + std::string(context->arguments[i]));
     }
+    // The module's last step tells the probe when it runs.
+    if (mode == "last-step" && probe != nullptr)
+        context->set_before_exit(
+            context->host,
+            [](void* data) { static_cast<std::vector<std::string>*>(data)->push_back("last"); }, probe);
 
     if (mode == "fail-entry")
         return 3;

@@ -363,6 +363,40 @@ TEST(HostProcess, ExitAskedByTheEngineEndsTheLoopWithItsCode) {
     }
 }
 
+// A write still pending when the window closes is on disk once the process
+// has ended: the host lets the engine finish before it goes.
+TEST(HostProcess, AWritePendingAtCloseIsOnDiskAfterExit) {
+    wchar_t temp[MAX_PATH] = {}, target[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    GetTempFileNameW(temp, L"zvw", 0, target);
+    DeleteFileW(target);
+    SetEnvironmentVariableW(L"ZV_STUB_WRITE", target);
+    const HostRun run = runHost(L"", L"", L"write,close");
+    SetEnvironmentVariableW(L"ZV_STUB_WRITE", nullptr);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.count("write-started"), 1);
+    EXPECT_EQ(run.count("finish"), 1);
+    EXPECT_LT(run.index("finish"), run.index("release")) << "the engine finishes before it goes";
+
+    HANDLE file = CreateFileW(target, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "the pending write was lost";
+    char buffer[64] = {};
+    DWORD got = 0;
+    ReadFile(file, buffer, sizeof(buffer) - 1, &got, nullptr);
+    CloseHandle(file);
+    DeleteFileW(target);
+    EXPECT_EQ(std::string(buffer, got), "kaydedildi");
+}
+
+// The engine asked for the end itself (installer, start-up error): the engine
+// still finishes once before it goes.
+TEST(HostProcess, AnExitAskedByTheEngineAlsoFinishesOnce) {
+    const HostRun run = runHost(L"", L"", L"exit=0");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.count("finish"), 1);
+    EXPECT_LT(run.index("finish"), run.index("release"));
+}
+
 // The engine's own answer, asked before any engine exists.
 TEST(MonitorDpi, IsTheSystemsPerMonitorDpi) {
     const char* configured = std::getenv("ZV_TEST_DPI");

@@ -3,8 +3,12 @@
 // ZV_STUB_LOG, one line per event, and follows two settings:
 //   ZV_STUB_MODE    fail-engine | fail-view: creation fails that way
 //   ZV_STUB_SCRIPT  after the first frame: "font" sends a font change to the
-//                   top-level window, "close" closes it, "exit=N" asks the
-//                   host to end with code N (comma separated)
+//                   top-level window, "write" starts a slow write of the file
+//                   named by ZV_STUB_WRITE (as the application's preference
+//                   writer would), "close" closes the window, "exit=N" asks
+//                   the host to end with code N (comma separated)
+// ZvEngineFinishBeforeExit waits for that write, as the real engine's
+// application waits for its pending preference writes.
 // Its monitor DPI is the real engine's own code.
 #include "zelvora/engine.h"
 
@@ -41,6 +45,7 @@ struct ZvEngine_ {
     void* frameData = nullptr;
     ZvExitCallback exit = nullptr;
     void* exitData = nullptr;
+    HANDLE pendingWrite = nullptr;
 };
 
 struct ZvViewController_ {
@@ -105,10 +110,29 @@ LRESULT CALLBACK watchShows(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(g_hook, code, wparam, lparam);
 }
 
+// Lands on disk only after a while: a process that ends sooner loses it.
+DWORD WINAPI slowWrite(void*) {
+    Sleep(3000);
+    const std::wstring path = env(L"ZV_STUB_WRITE");
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    const char text[] = "kaydedildi";
+    DWORD written = 0;
+    WriteFile(file, text, sizeof(text) - 1, &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
+
 void runScript(HWND topLevel, ZvEngine_* engine) {
     const std::wstring script = env(L"ZV_STUB_SCRIPT");
     if (script.find(L"font") != std::wstring::npos)
         SendMessageW(topLevel, WM_FONTCHANGE, 0, 0);
+    if (script.find(L"write") != std::wstring::npos && engine != nullptr && engine->pendingWrite == nullptr) {
+        engine->pendingWrite = CreateThread(nullptr, 0, slowWrite, nullptr, 0, nullptr);
+        log("write-started");
+    }
     if (script.find(L"close") != std::wstring::npos)
         PostMessageW(topLevel, WM_CLOSE, 0, 0);
     const auto exitAt = script.find(L"exit=");
@@ -291,6 +315,18 @@ void ZvEngineSetExitHandler(ZvEngineRef engine, ZvExitCallback callback, void* d
 void ZvEngineRequestExit(ZvEngineRef engine, int code) {
     if (engine != nullptr && engine->exit != nullptr)
         engine->exit(engine->exitData, code);
+}
+
+void ZvEngineFinishBeforeExit(ZvEngineRef engine) {
+    if (engine == nullptr)
+        return;
+    log("finish");
+    if (engine->pendingWrite != nullptr) {
+        WaitForSingleObject(engine->pendingWrite, 10000);
+        CloseHandle(engine->pendingWrite);
+        engine->pendingWrite = nullptr;
+        log("finish-written");
+    }
 }
 
 void ZvResyncOutputStreams(void) {

@@ -39,7 +39,8 @@ TEST(ChatRecords, MessageFromRow) {
 
 TEST(ChatRecords, RowsBreakingTheContractAreRefused) {
     const QList<std::pair<const char*, QJsonValue>> breaks = {
-        {"id", "12"}, {"sender", QJsonValue::Null}, {"body", 5}, {"room", 3}, {"created_at", "dün"}};
+        {"id", "12"}, {"id", 1e300}, {"id", -1e19},        {"sender", QJsonValue::Null},
+        {"body", 5},  {"room", 3},   {"created_at", "dün"}};
     for (const auto& [key, value] : breaks) {
         QJsonObject r = row(1, "u1", QJsonValue::Null, "genel");
         r.insert(key, value);

@@ -261,6 +261,26 @@ TEST_F(OisControllerTest, DisconnectDuringARefreshLeavesNoRecord) {
     EXPECT_FALSE(controller->error());
 }
 
+// The login's first sync overtaken by a disconnect: the login does not end
+// as a success over data that is gone.
+TEST_F(OisControllerTest, ALoginWhoseSyncADisconnectDroppedIsNoSuccess) {
+    std::unique_ptr<QHttpServerResponder> held;
+    portal.route(QStringLiteral("/ogrenciler/belge/OgrSinavSonuc/ogrenci_no/2021"),
+                 [&](const zv::test::SeenRequest&, QHttpServerResponder& r) {
+                     held = std::make_unique<QHttpServerResponder>(std::move(r));
+                 });
+    ASSERT_TRUE(runTask(controller->loadCaptcha()).has_value());
+    auto login = controller->connect("20210042", "s3cret", "dogru");
+    for (int i = 0; i < 250 && !held; ++i)
+        zv::test::settle(20ms);
+    ASSERT_TRUE(held);
+    controller->disconnect();
+    EXPECT_EQ(runTask(std::move(login)), ois_text::sessionExpired);
+    EXPECT_FALSE(controller->connected());
+    EXPECT_FALSE(controller->hasData());
+    EXPECT_FALSE(controller->busy());
+}
+
 TEST_F(OisControllerTest, RefreshPolicy) {
     storePublishedSolution();
     examService.json(QStringLiteral("/public/search-exam-solution/"), QJsonObject{});

@@ -261,6 +261,38 @@ TEST_F(PortalScreens, SyncButtonOutcomes) {
     EXPECT_EQ(button->property("text").toString(), QString::fromUtf8("OİS'e bağlan"));
 }
 
+// While a sync runs the data cannot be removed from under it, and a sync whose
+// result a disconnect dropped tells nothing.
+TEST_F(PortalScreens, ASyncOvertakenByADisconnectTellsNothing) {
+    loadButtons();
+    connectThroughDialog();
+    QObject* bar = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("SnackBar"));
+    ASSERT_NE(bar, nullptr);
+    QMetaObject::invokeMethod(bar, "hide");
+    QQuickItem* disconnect = kit.findAnywhere(QStringLiteral("oisDisconnect"));
+    ASSERT_NE(disconnect, nullptr);
+    EXPECT_TRUE(disconnect->isVisible());
+    EXPECT_TRUE(disconnect->isEnabled());
+
+    std::optional<QHttpServerResponder> held;
+    portal().route(
+        QStringLiteral("/ogrenciler/belge/OgrSinavSonuc/ogrenci_no/2021"),
+        [&](const test::SeenRequest&, QHttpServerResponder& out) { held.emplace(std::move(out)); });
+    kit.click(QStringLiteral("oisSyncButton"));
+    ASSERT_TRUE(kit.waitFor([&] { return held.has_value(); }, 10000));
+    EXPECT_TRUE(ois().busy());
+    EXPECT_FALSE(disconnect->isEnabled()) << "no disconnect while the sync runs";
+
+    // However it comes (a confirmation already open, another screen), the
+    // removal wins and the sync has nothing to say.
+    ois().disconnectPortal();
+    ASSERT_TRUE(kit.waitFor([&] { return !ois().busy(); }, 10000));
+    kit.settle(200);
+    EXPECT_EQ(snack(), QString());
+    EXPECT_FALSE(ois().hasData());
+    EXPECT_FALSE(ois().connected());
+}
+
 // Messages of the list endpoint with two unread and varied subjects.
 void serveInbox(FakePortal& portal) {
     QJsonArray rows{test::messageRow(5, QStringLiteral("BIL101 vize tarihi değişti"), QStringLiteral("0")),

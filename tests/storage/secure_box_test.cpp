@@ -287,6 +287,44 @@ TEST_F(SecureBoxTest, StartUpPutsBackCopiesThatOpen) {
     }
 }
 
+// The banner asks for the status at every rebuild: a record that does not
+// open is tried (and logged) once, and again only when its text changes.
+TEST_F(SecureBoxTest, StatusRemembersARecordThatDoesNotOpenUntilItChanges) {
+    prefs.seed(K, sealed(QStringLiteral("eski"), K, otherKey));
+    auto box = open();
+    const QString line = QStringLiteral("Şifreli kayıt açılamadı: ") + K;
+    const int before = int(debug.lines().count(line));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(box->status(), SecureBoxStatus::damaged);
+    EXPECT_EQ(debug.lines().count(line), before + 1);
+
+    // Another text under the key (still not opening) is tried once more.
+    prefs.seed(K, sealed(QStringLiteral("başka"), K, otherKey));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(box->status(), SecureBoxStatus::damaged);
+    EXPECT_EQ(debug.lines().count(line), before + 2);
+
+    // A text that opens ends it.
+    prefs.seed(K, sealed(QStringLiteral("iyi"), K, key));
+    EXPECT_EQ(box->status(), SecureBoxStatus::ok);
+    EXPECT_EQ(debug.lines().count(line), before + 2);
+}
+
+TEST_F(SecureBoxTest, AResetTellsWhetherItHadAKey) {
+    prefs.seed(K, sealed(QStringLiteral("eski"), K, otherKey));
+    keychain.entries.clear();
+    keychain.failingReads = 1;
+    auto box = open();
+    ASSERT_FALSE(box->hasKey());
+    keychain.failingReads = 1;
+    keychain.failWrites = true;
+    EXPECT_FALSE(runTask(box->resetUnreadable()));
+    EXPECT_TRUE(prefs.contains(K));
+    keychain.failWrites = false;
+    EXPECT_TRUE(runTask(box->resetUnreadable()));
+    EXPECT_FALSE(prefs.contains(K));
+}
+
 TEST_F(SecureBoxTest, ResetWithAKeyRemovesOnlyWhatDoesNotOpen) {
     prefs.seed(K, sealed(QStringLiteral("iyi"), K, key));
     prefs.seed(C, sealed(QStringLiteral("kötü kopya"), K, otherKey));

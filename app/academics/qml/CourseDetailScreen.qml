@@ -24,6 +24,8 @@ Rectangle {
         store: CourseScope
         portal: OisScope
         isAdmin: SessionScope.profileLoaded === true && SessionScope.isAdmin === true
+        // The portal features: for everyone when the flag says so, else admins.
+        portalVisible: SessionScope.oisForEveryone === true || detail.isAdmin
         onSnack: function (text) { screen.showSnack(text) }
         onViewerRequested: function (path, title) { screen.openPdfViewer(path, title, 1) }
         onAnalysisRequested: function (name, path) { screen.openCourseAnalysisScreen(name, path) }

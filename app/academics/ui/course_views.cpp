@@ -215,14 +215,28 @@ void CourseDetailView::setIsAdmin(bool on) {
     Q_EMIT changed();
 }
 
+void CourseDetailView::setPortalVisible(bool on) {
+    if (on == m_portalVisible)
+        return;
+    m_portalVisible = on;
+    m_entry.reset();
+    Q_EMIT changed();
+}
+
 CourseEntry CourseDetailView::entry() const {
     if (m_entry)
         return *m_entry;
     if (store()) {
-        const std::optional<OisSchedule> timetable = portal() ? portal()->schedule() : std::nullopt;
+        // As the courses screen lists it: with hidden portal features a manual
+        // course that shares a timetable code stays a manual course.
+        const std::optional<OisSchedule> timetable =
+            portal() && m_portalVisible ? portal()->schedule() : std::nullopt;
         for (const CourseEntry& e : courseEntries(*store(), timetable)) {
             if (e.code == m_code) {
-                m_entry = e; // fixed for the page's life
+                // Fixed for the page's life, once the page has all it reads
+                // (its bindings may hand over the store before the portal).
+                if (portal())
+                    m_entry = e;
                 return e;
             }
         }

@@ -100,6 +100,9 @@ class CourseDetailView : public CourseViewBase {
     QML_ELEMENT
     Q_PROPERTY(QString courseCode READ courseCode WRITE setCourseCode NOTIFY changed)
     Q_PROPERTY(bool isAdmin READ isAdmin WRITE setIsAdmin NOTIFY changed)
+    // Whether the portal features are shown: only then is a timetable course
+    // a portal course here (the absence limit reads the timetable either way).
+    Q_PROPERTY(bool portalVisible READ portalVisible WRITE setPortalVisible NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
     Q_PROPERTY(bool manual READ manual NOTIFY changed)
@@ -122,6 +125,8 @@ public:
     void setCourseCode(const QString& code);
     bool isAdmin() const { return m_admin; }
     void setIsAdmin(bool on);
+    bool portalVisible() const { return m_portalVisible; }
+    void setPortalVisible(bool on);
     CourseEntry entry() const;
     QString name() const { return entry().name; }
     QString detailLine() const;
@@ -163,6 +168,7 @@ private:
     std::optional<CourseFile> fileById(const QString& id) const;
     QString m_code;
     bool m_admin = false;
+    bool m_portalVisible = false;
     mutable std::optional<CourseEntry> m_entry;
 };
 

@@ -18,16 +18,19 @@ CoreStatus toCoreStatus(const QVariantMap& map) {
     return CoreStatus{map.value(QStringLiteral("ok")).toBool(), map.value(QStringLiteral("text")).toString()};
 }
 
+// done(true) only when the reset did its work; a reset that found no key or
+// failed on the way is no success to report.
 QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done) {
     struct Finally {
         QJSValue done;
+        bool reset = false;
         ~Finally() {
             if (done.isCallable())
-                done.call();
+                done.call(QJSValueList{QJSValue(reset)});
         }
     } finally{std::move(done)};
     if (box)
-        co_await box->resetUnreadable();
+        finally.reset = co_await box->resetUnreadable();
 }
 
 } // namespace

@@ -45,8 +45,8 @@ public:
     Q_INVOKABLE QString coreStatusLabel(const QVariantMap& coreStatus) const;
     Q_INVOKABLE QString coreStatusTooltip(const QVariantMap& coreStatus) const;
     Q_INVOKABLE QVariantMap resetDialogTexts() const;
-    // Runs SecureBox::resetUnreadable and calls done() when it has finished
-    // (also after a failure, which is logged).
+    // Runs SecureBox::resetUnreadable and calls done(reset) when it has
+    // finished: true when it did its work, false after a failure (logged).
     Q_INVOKABLE void resetUnreadable(QObject* box, const QJSValue& done) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_error.h"
 #include "platform/backend/backend_client.h"
+#include "platform/json/json_read.h"
 #include "zelvora/build_config.h"
 
 #include <QJsonArray>
@@ -53,11 +54,12 @@ MyBugReport MyBugReport::fromJson(const QJsonObject& row) {
     const QJsonValue status = row.value(QLatin1String("status"));
     const QJsonValue note = row.value(QLatin1String("admin_note"));
     const QJsonValue created = row.value(QLatin1String("created_at"));
-    if (!id.isDouble() || !title.isString() || !status.isString() || !created.isString() ||
+    const std::optional<qint64> wholeId = id.isDouble() ? checkedInt64(id.toDouble()) : std::nullopt;
+    if (!wholeId || !title.isString() || !status.isString() || !created.isString() ||
         !(note.isString() || note.isNull() || note.isUndefined()))
         throw std::runtime_error("Hata raporu satırı okunamadı");
     MyBugReport r;
-    r.id = static_cast<qint64>(id.toDouble());
+    r.id = *wholeId;
     r.title = title.toString();
     r.status = status.toString();
     if (note.isString())

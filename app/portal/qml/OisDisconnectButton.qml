@@ -3,7 +3,8 @@ import Zelvora.Ui
 import Zelvora.Scopes
 
 // Removes the portal data of this device after a confirmation; takes no
-// space while nothing is connected or cached.
+// space while nothing is connected or cached. Not while a portal operation
+// runs: its result would land on data the user just removed.
 IconButton {
     id: button
     objectName: "oisDisconnect"
@@ -11,6 +12,8 @@ IconButton {
     readonly property bool shown: OisScope.connected === true || OisScope.hasData === true
     visible: shown
     width: shown ? implicitWidth : 0
+    enabled: OisScope.busy !== true
+    opacity: enabled ? 1 : 0.38
     iconName: "linkOff"
     tooltip: "OİS bağlantısını kaldır"
 

@@ -172,9 +172,11 @@ void OisSyncAction::setController(QObject* controller) {
 namespace {
 
 QCoro::Task<void> syncAndTell(QPointer<OisController> controller, QPointer<SnackBar> snack) {
+    const quint64 started = controller->generation();
     auto run = controller->sync();
     co_await std::move(run);
-    if (!controller)
+    // A disconnect while it ran dropped the result: there is nothing to tell.
+    if (!controller || controller->generation() != started)
         co_return;
     const QList<OisExamResult> grades = controller->newGrades();
     controller->clearNewGrades();

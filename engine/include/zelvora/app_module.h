@@ -32,6 +32,11 @@ typedef struct ZvModuleContext {
     void (*fail)(void* host, const char* message);
     /* Ends the process with the code (the host's loop, or the engine's). */
     void (*request_exit)(void* host, int code);
+    /* Sets the module's last step before the process ends: the engine calls
+     * it once, before it ends, when its own loop has returned or when a host
+     * with a loop of its own says its window goes (ZvEngineFinishBeforeExit).
+     * It may run the event loop a bounded while (pending writes). */
+    void (*set_before_exit)(void* host, void (*hook)(void* data), void* data);
 } ZvModuleContext;
 
 /* The module's one exported entry. Non-zero means the start failed. */

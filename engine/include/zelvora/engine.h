@@ -98,6 +98,12 @@ ZV_ENGINE_EXPORT int ZvEngineRun(ZvEngineRef engine);
 ZV_ENGINE_EXPORT void ZvEngineSetExitHandler(ZvEngineRef engine, ZvExitCallback callback, void* user_data);
 /* Ends the process's loop with the code, through the host's handler when set. */
 ZV_ENGINE_EXPORT void ZvEngineRequestExit(ZvEngineRef engine, int code);
+/* A host that runs its own message loop calls this when its window goes,
+ * before it releases the view controller: the application finishes what must
+ * not be lost (pending preference writes), as it does when the engine's own
+ * loop ends (ZvEngineRun). Returns when that is done; runs once, later calls
+ * do nothing. */
+ZV_ENGINE_EXPORT void ZvEngineFinishBeforeExit(ZvEngineRef engine);
 
 /* --- Process ------------------------------------------------------------ */
 

@@ -66,12 +66,15 @@ QtObject {
     }
 
     // Resets only when the dialog closed with exactly true; resolves once the
-    // reset has finished (the box notifies, so banners rebuild).
+    // reset has finished (the box notifies, so banners rebuild): true when it
+    // did its work, false when it was not confirmed or failed.
     function confirmSecureBoxReset(item, box) {
         return secureBoxResetDialog(item).then(function (r) {
             if (r !== true || !box)
                 return false
-            return new Promise(function (resolve) { Ui.resetUnreadable(box, function () { resolve(true) }) })
+            return new Promise(function (resolve) {
+                Ui.resetUnreadable(box, function (reset) { resolve(reset === true) })
+            })
         })
     }
 }
