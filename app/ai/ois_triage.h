@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/ai_chat.h"
+#include "core/ai/ai_chat.h"
 
 #include <QCoroTask>
 #include <QList>
