@@ -1,4 +1,4 @@
-#include "ai/analysis_result.h"
+#include "academics/analysis_result.h"
 #include "ai/pdf_chunks.h"
 #include "core/ai/ai_types.h"
 #include "platform/json/lenient_int.h"

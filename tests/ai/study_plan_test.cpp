@@ -1,5 +1,5 @@
 // Plan inputs, both plan makers and the reading of the AI's plan.
-#include "academics/study_plan.h"
+#include "ai/study_plan.h"
 #include "core/ai/ai_chat.h"
 #include "core/ai/ai_error.h"
 #include "support/run_task.h"
