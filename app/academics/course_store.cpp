@@ -1,8 +1,8 @@
 #include "academics/course_store.h"
 
+#include "academics/analysis_result.h"
 #include "academics/course_files_io.h"
 #include "academics/local_id.h"
-#include "ai/analysis_result.h"
 #include "core/errors/app_error.h"
 #include "platform/async/spawn.h"
 #include "platform/base/debug_line.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/ai_error.h"
+#include "core/ai/ai_error.h"
 
 #include <QJsonValue>
 #include <QString>

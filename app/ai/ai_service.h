@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/ai_chat.h"
 #include "ai/pdf_analyzer.h"
+#include "core/ai/ai_chat.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "ai/pdf_analysis_controller.h"
 
-#include "ai/ai_error.h"
 #include "ai/pdf_chunks.h"
+#include "core/ai/ai_error.h"
 #include "platform/base/debug_line.h"
 
 #include <QCoroTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ai/ai_types.h"
-#include "ai/analysis_result.h"
+#include "academics/analysis_result.h"
 #include "ai/pdf_analyzer.h"
+#include "core/ai/ai_types.h"
 
 #include <QCoroTask>
 #include <QList>

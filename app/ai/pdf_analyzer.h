@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ai/ai_types.h"
-#include "ai/analysis_result.h"
+#include "academics/analysis_result.h"
+#include "core/ai/ai_types.h"
 
 #include <QCoroTask>
 #include <QStringList>

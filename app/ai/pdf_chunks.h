@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/analysis_result.h"
+#include "academics/analysis_result.h"
 
 #include <QList>
 #include <QStringList>

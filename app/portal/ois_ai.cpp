@@ -1,5 +1,6 @@
 // Triage and summaries of portal messages through the AI.
 #include "portal/ois_controller.h"
+#include "portal/ois_triage.h"
 
 #include <stdexcept>
 

@@ -21,6 +21,7 @@
 
 namespace zv {
 
+class AiChat;
 class SecureBox;
 
 // Owner of everything the application knows from the portal; persisted as the

@@ -1,9 +1,5 @@
 #pragma once
 
-// The triage records (OisTriage, OisImportance, OisTag) are the AI's; the
-// portal only keeps and stores them.
-#include "ai/ois_triage.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -14,6 +10,26 @@
 #include <optional>
 
 namespace zv {
+
+// The AI's rating of a portal message (made by ois_triage.h), kept with the
+// portal data and saved in its cache.
+enum class OisImportance { high, medium, low };
+enum class OisTag { exam, change, homework, application, material, info };
+
+QString oisImportanceName(OisImportance importance); // "high", ... (the cache's "i")
+QString oisImportanceLabel(OisImportance importance);
+std::optional<OisImportance> oisImportanceFromName(const QString& name);
+QString oisTagName(OisTag tag); // "exam", ... (the cache's "t")
+QString oisTagLabel(OisTag tag);
+std::optional<OisTag> oisTagFromName(const QString& name);
+
+// The AI's rating of one portal message.
+struct OisTriage {
+    OisImportance importance = OisImportance::low;
+    OisTag tag = OisTag::info;
+    QString reason;
+    friend bool operator==(const OisTriage&, const OisTriage&) = default;
+};
 
 // Insertion-ordered label → value rows of the student information block.
 using OisInfo = QList<QPair<QString, QString>>;

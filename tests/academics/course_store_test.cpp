@@ -1,5 +1,5 @@
+#include "academics/analysis_result.h"
 #include "academics/course_store.h"
-#include "ai/analysis_result.h"
 #include "core/errors/app_error.h"
 #include "platform/backend/backend_client.h"
 #include "platform/prefs/memory_preferences_store.h"

@@ -1,6 +1,6 @@
 // The chat page's state against a scripted AI service.
-#include "ai/ai_error.h"
 #include "ai/ui/ai_chat_model.h"
+#include "core/ai/ai_error.h"
 #include "support/run_task.h"
 
 #include <QCoroTimer>

@@ -4,7 +4,7 @@
 #include "ai_screen_helpers.h"
 
 #include "../platform_pdf/make_pdf.h"
-#include "academics/study_store.h"
+#include "ai/study_store.h"
 #include "shell/frame/qml_modules.h"
 
 #include <QFile>

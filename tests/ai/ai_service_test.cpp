@@ -1,5 +1,5 @@
-#include "ai/ai_error.h"
 #include "ai/ai_service.h"
+#include "core/ai/ai_error.h"
 #include "platform/backend/backend_client.h"
 #include "platform_pdf/make_pdf.h"
 #include "support/backend/fake_backend.h"

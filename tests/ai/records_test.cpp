@@ -1,7 +1,7 @@
-#include "ai/ai_types.h"
-#include "ai/analysis_result.h"
-#include "ai/lenient_int.h"
+#include "academics/analysis_result.h"
 #include "ai/pdf_chunks.h"
+#include "core/ai/ai_types.h"
+#include "platform/json/lenient_int.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

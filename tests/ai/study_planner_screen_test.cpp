@@ -1,7 +1,7 @@
 // The study planner, its plan card and the home screen's today card.
 #include "ai_screen_helpers.h"
 
-#include "academics/study_store.h"
+#include "ai/study_store.h"
 #include "ai/ui/study_planner_model.h"
 #include "shell/frame/qml_modules.h"
 

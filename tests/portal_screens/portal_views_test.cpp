@@ -1,3 +1,4 @@
+#include "core/ai/ai_chat.h"
 #include "core/settings/settings_controller.h"
 #include "platform/prefs/memory_preferences_store.h"
 #include "portal/ui/ois_connect.h"

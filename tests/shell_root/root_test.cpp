@@ -2,9 +2,8 @@
 
 #include "academics/course_store.h"
 #include "academics/gpa_store.h"
-#include "academics/study_store.h"
 #include "account/session_controller.h"
-#include "shell/frame/system_appearance.h"
+#include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/motion.h"
@@ -14,6 +13,7 @@
 #include "messaging/messaging_controller.h"
 #include "platform/backend/backend_client.h"
 #include "portal/ois_controller.h"
+#include "shell/frame/system_appearance.h"
 #include "storage/secure_box.h"
 #include "support/run_task.h"
 

@@ -1,9 +1,9 @@
 #include "ai/ui/ai_chat_model.h"
 
 #include "account/session_controller.h"
-#include "ai/ai_error.h"
 #include "ai/ai_scope.h"
 #include "ai/ai_service.h"
+#include "core/ai/ai_error.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"

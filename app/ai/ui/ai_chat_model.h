@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ai/ai_chat.h"
-#include "ai/ai_types.h"
 #include "ai/pdf_analyzer.h"
+#include "core/ai/ai_chat.h"
+#include "core/ai/ai_types.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

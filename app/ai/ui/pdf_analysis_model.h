@@ -1,7 +1,7 @@
 #pragma once
 
+#include "academics/analysis_result.h"
 #include "academics/course_types.h"
-#include "ai/analysis_result.h"
 #include "ai/pdf_analysis_controller.h"
 
 #include <QCoroTask>

@@ -1,11 +1,11 @@
 #include "ai/ui/study_planner_model.h"
 
 #include "academics/course_store.h"
-#include "academics/study_store.h"
-#include "ai/ai_chat.h"
 #include "ai/ai_scope.h"
 #include "ai/ai_service.h"
+#include "ai/study_store.h"
 #include "ai/ui/ai_consent.h"
+#include "core/ai/ai_chat.h"
 #include "core/ui/date_format.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "academics/study_plan.h"
+#include "ai/study_plan.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "academics/study_store.h"
+#include "ai/study_store.h"
 
 #include "platform/async/spawn.h"
 #include "platform/json/iso_date_time.h"

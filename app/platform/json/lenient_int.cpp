@@ -1,4 +1,4 @@
-#include "ai/lenient_int.h"
+#include "platform/json/lenient_int.h"
 
 #include <QString>
 

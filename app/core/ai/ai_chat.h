@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ai/ai_types.h"
+#include "core/ai/ai_types.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "academics/study_plan.h"
+#include "ai/study_plan.h"
 
+#include "academics/analysis_result.h"
 #include "academics/course_store.h"
-#include "ai/ai_chat.h"
-#include "ai/ai_error.h"
-#include "ai/analysis_result.h"
+#include "core/ai/ai_chat.h"
+#include "core/ai/ai_error.h"
 #include "platform/json/iso_date_time.h"
 
 #include <QPointer>

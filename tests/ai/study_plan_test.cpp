@@ -1,7 +1,7 @@
 // Plan inputs, both plan makers and the reading of the AI's plan.
-#include "academics/study_plan.h"
-#include "ai/ai_chat.h"
-#include "ai/ai_error.h"
+#include "ai/study_plan.h"
+#include "core/ai/ai_chat.h"
+#include "core/ai/ai_error.h"
 #include "support/run_task.h"
 
 #include <QJsonArray>

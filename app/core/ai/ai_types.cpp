@@ -1,6 +1,6 @@
-#include "ai/ai_types.h"
+#include "core/ai/ai_types.h"
 
-#include "ai/lenient_int.h"
+#include "platform/json/lenient_int.h"
 
 #include <algorithm>
 

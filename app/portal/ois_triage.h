@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ai/ai_chat.h"
+#include "core/ai/ai_chat.h"
+#include "portal/ois_types.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -9,27 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace zv {
-
-enum class OisImportance { high, medium, low };
-enum class OisTag { exam, change, homework, application, material, info };
-
-QString oisImportanceName(OisImportance importance); // "high", ... (the cache's "i")
-QString oisImportanceLabel(OisImportance importance);
-std::optional<OisImportance> oisImportanceFromName(const QString& name);
-QString oisTagName(OisTag tag); // "exam", ... (the cache's "t")
-QString oisTagLabel(OisTag tag);
-std::optional<OisTag> oisTagFromName(const QString& name);
-
-// The AI's rating of one portal message.
-struct OisTriage {
-    OisImportance importance = OisImportance::low;
-    OisTag tag = OisTag::info;
-    QString reason;
-    friend bool operator==(const OisTriage&, const OisTriage&) = default;
-};
 
 // What a triage sends of one message: never its body, never a teacher's name.
 struct OisTriageSubject {

@@ -1,4 +1,4 @@
-#include "academics/study_store.h"
+#include "ai/study_store.h"
 #include "platform/prefs/memory_preferences_store.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "support/run_task.h"

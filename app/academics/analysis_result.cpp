@@ -1,6 +1,6 @@
-#include "ai/analysis_result.h"
+#include "academics/analysis_result.h"
 
-#include "ai/lenient_int.h"
+#include "platform/json/lenient_int.h"
 
 #include <QJsonArray>
 

@@ -1,5 +1,5 @@
-#include "ai/ai_error.h"
-#include "ai/ois_triage.h"
+#include "core/ai/ai_error.h"
+#include "portal/ois_triage.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

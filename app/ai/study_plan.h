@@ -1,7 +1,7 @@
 #pragma once
 
 #include "academics/course_types.h"
-#include "academics/study_store.h"
+#include "ai/study_store.h"
 #include "portal/ois_types.h"
 
 #include <QDate>
