@@ -1,7 +1,7 @@
 // The whole application root over the fake servers, as a user walks it.
 #include "support/screen/screen_kit.h"
 
-#include "academics/study_store.h"
+#include "ai/study_store.h"
 #include "account/session_controller.h"
 #include "shell/frame/qml_modules.h"
 
