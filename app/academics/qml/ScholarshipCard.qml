@@ -14,6 +14,7 @@ Card {
         width: parent.width
         spacing: 12
         Item {
+            objectName: "scholarshipToggle"
             width: parent.width
             height: head.implicitHeight
             TapHandler { onTapped: card.expanded = !card.expanded }
