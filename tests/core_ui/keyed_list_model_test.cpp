@@ -38,6 +38,8 @@ TEST(KeyedListModel, RowsThatStayKeepTheirIdentity) {
         {4, 3, 2, 1, 6}, // another order
         {},              // nothing passes
         {3},
+        {3, 1, 3}, // an id twice is shown as given, and dropped again
+        {3},
     };
     KeyedListModel model({"id", "title", "flag"});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

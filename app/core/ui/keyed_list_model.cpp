@@ -92,6 +92,13 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
         if (!changed.isEmpty())
             Q_EMIT dataChanged(index(int(i)), index(int(i)), changed);
     }
+    // Left over only when the old rows held an id twice.
+    if (m_rows.size() > rows.size()) {
+        beginRemoveRows({}, int(rows.size()), int(m_rows.size() - 1));
+        m_rows.resize(rows.size());
+        m_fresh.resize(rows.size());
+        endRemoveRows();
+    }
     if (m_rows.size() != before)
         Q_EMIT countChanged();
 }
