@@ -8,6 +8,8 @@ Card {
     property var entry: ({})
     property bool expanded: entry.expanded === true
     signal openSite(url url)
+    // A person opened or closed the card (not the first evaluation of expanded).
+    signal expandToggled(bool expanded)
     objectName: "scholarship_" + entry.id
 
     Column {
@@ -17,7 +19,12 @@ Card {
             objectName: "scholarshipToggle"
             width: parent.width
             height: head.implicitHeight
-            TapHandler { onTapped: card.expanded = !card.expanded }
+            TapHandler {
+                onTapped: {
+                    card.expanded = !card.expanded
+                    card.expandToggled(card.expanded)
+                }
+            }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             Column {
                 id: head

@@ -116,7 +116,7 @@ Rectangle {
                     ScholarshipCard {
                         width: body.width
                         entry: cell.model
-                        onExpandedChanged: catalogue.setExpanded(cell.model.id, expanded)
+                        onExpandToggled: function (on) { catalogue.setExpanded(cell.model.id, on) }
                         onOpenSite: function (url) { catalogue.openSite(url) }
                     }
                 }
