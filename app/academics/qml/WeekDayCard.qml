@@ -15,9 +15,11 @@ Rectangle {
             x: 10
             y: 12
             width: day.width - 20
-            spacing: 8
+            // 8 under the day's name, 6 between the slots.
+            spacing: 6
             Text {
                 width: parent.width
+                bottomPadding: 2
                 horizontalAlignment: Text.AlignHCenter
                 text: day.dayData.name
                 textFormat: Text.PlainText
@@ -58,7 +60,11 @@ Rectangle {
                             width: parent.width
                             text: modelData.title
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            // Narrow columns break between words only; a word
+                            // longer than the column gets a smaller font.
+                            wrapMode: Text.WordWrap
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 9
                             font.family: Style.bodyMedium.family
                             font.pixelSize: Style.bodyMedium.pixelSize
                             font.bold: true
@@ -68,7 +74,9 @@ Rectangle {
                             width: parent.width
                             text: modelData.detail
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WordWrap
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 9
                             font: Style.bodySmall
                             color: Style.colors.onSurfaceVariant
                         }
