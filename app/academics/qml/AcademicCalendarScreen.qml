@@ -46,6 +46,7 @@ PageHeader {
         BusyIndicator { anchors.centerIn: parent; running: parent.visible }
     }
     Rectangle {
+        id: nextCard
         objectName: "calendarNext"
         visible: calendar.next.title !== undefined
         height: visible ? nextRow.implicitHeight + 24 : 0
@@ -77,6 +78,11 @@ PageHeader {
                 }
             }
         }
+    }
+    // A small gap between the highlighted card and the rows.
+    Item {
+        width: 1
+        height: nextCard.visible ? 12 : 0
     }
     Column {
         spacing: 6

@@ -34,8 +34,8 @@ ColumnLayout {
             Repeater {
                 model: [
                     { label: "Özet (" + view.summaries.length + ")", icon: "summary" },
-                    { label: "Formüller (" + view.formulas.length + ")", icon: "key" },
-                    { label: "Terimler (" + view.terms.length + ")", icon: "document" },
+                    { label: "Formüller (" + view.formulas.length + ")", icon: "function" },
+                    { label: "Terimler (" + view.terms.length + ")", icon: "book" },
                     { label: "Sorular (" + view.questions.length + ")", icon: "quiz" }
                 ]
                 AbstractButton {

@@ -65,7 +65,7 @@ Rectangle {
                 visible: analysisModel.quotaKnown
                 anchors.verticalCenter: parent.verticalCenter
                 text: analysisModel.quotaText
-                iconName: "sparkle"
+                iconName: "bolt"
                 font.capitalization: Font.MixedCase
                 ToolTip.visible: hovered
                 ToolTip.delay: 400
@@ -180,7 +180,7 @@ Rectangle {
                                             AiIcon {
                                                 Layout.rightMargin: 14
                                                 visible: analysisModel.step !== 1
-                                                name: "upload"
+                                                name: "folder"
                                                 size: 22
                                                 color: Style.colors.onSurfaceVariant
                                             }
@@ -230,6 +230,7 @@ Rectangle {
                                         objectName: "analysisKind"
                                         enabled: !analysisModel.busy
                                         options: analysisModel.kinds.map(function (k) { return k.label })
+                                        hints: analysisModel.kinds.map(function (k) { return k.hint })
                                         currentIndex: analysisModel.kind
                                         onActivated: function (index) { analysisModel.kind = index }
                                     }
