@@ -3,7 +3,11 @@
 #include "platform/html/page_text.h"
 #include "platform/html/selector.h"
 
+#include "large_pages.h"
 #include "memory_budget.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,13 @@ TEST(PageBounds, HostilePagesAreRefusedBeforeParsing) {
         // each <p> reopens the hundred distinct bold elements the div closed
         {"reopened formatting", "<div>" + distinctFormatting(100) + "</div>" + repeated("<p>x", 10000)},
         {"too large", QByteArray(PageBounds::maxBytes + 1, 'a')},
+        // markup the tokenizer reads as tags although a simpler scan skips it
+        {"divs after a comment closed by --!>", "<!-- x --!>" + repeated("<div>", 100000)},
+        {"divs after a style inside svg", "<svg><style>" + repeated("<div>", 100000)},
+        {"divs after an xmp the select ignores", "<select><xmp></select>" + repeated("<div>", 100000)},
+        // text from foreign content still waiting when a table sees text:
+        // gumbo's assertion ends the process
+        {"table text after CDATA at an integration point", "<table><math><mtext><![CDATA[z]]>x"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(zv::html::withinPageBounds(c.page)) << c.what;
@@ -196,6 +207,52 @@ TEST(PageBounds, OrdinaryPagesPass) {
     }
 }
 
+namespace {
+
+// Elements from the html element down to the deepest one in the parsed tree.
+int treeDepth(const Element& root) {
+    int deepest = 0;
+    QList<QPair<Element, int>> todo{{root, 1}};
+    while (!todo.isEmpty()) {
+        const auto [e, depth] = todo.takeLast();
+        deepest = qMax(deepest, depth);
+        for (const Element& child : e.children())
+            todo.append({child, depth + 1});
+    }
+    return deepest;
+}
+
+} // namespace
+
+TEST(PageBounds, EstimateFollowsTheRealTree) {
+    const QByteArray table = "<table><tr><td>a</td></tr></table>";
+    QList<QPair<QString, QByteArray>> pages{
+        {"one table", table},
+        {"three sibling tables", table.repeated(3)},
+        {"200 sibling tables", table.repeated(200)},
+        {"tables in cells", "<table><tr><td>" + table.repeated(50) + "</td></tr></table>"},
+        {"implied cells, rows and sections", "<table>" + repeated("<tr><td>a<td>b<tbody><tr><th>c", 100)},
+        {"paragraphs, items and options", repeated("<p>a<ul><li>b<li>c</ul><dl><dt>d<dd>e</dl>", 100) +
+                                              "<select>" + repeated("<option>o<optgroup>", 100)},
+        {"foster-parented content", repeated("<table><tr><div>x</div><td>y</td></tr></table>", 100)},
+        {"formatting closed by blocks", repeated("<p><b>x</p><div><i>y</div>", 100)},
+        {"foreign content",
+         repeated("<svg><g><title><div>t</div></title></g></svg><math><mi>x</mi></math>", 50)},
+        {"the timetable, every day and slot full", zv::test::timetablePage(10).toUtf8()},
+        {"48 courses over eight terms", zv::test::examResultsPage(0, 8, 6).toUtf8()},
+        {"900 KB of course rows", zv::test::courseRowsPage(0, 5000).toUtf8()},
+    };
+    const QDir data(zv::test::fixturePath(QStringLiteral("portal/data")));
+    for (const QString& name : data.entryList({QStringLiteral("*.html")}, QDir::Files))
+        pages.append({name, zv::test::readFixture(QStringLiteral("portal/data/") + name)});
+    for (const auto& [what, page] : pages) {
+        const int estimate = zv::html::measurePage(page).depth;
+        const int real = treeDepth(Document::parse(page).root());
+        EXPECT_GE(estimate, real) << what.toStdString();
+        EXPECT_LE(estimate, real + 8) << what.toStdString();
+    }
+}
+
 TEST(PageBounds, ParseErrorsAreNotKept) {
     // Within the bounds, but each stray </p> is a parse error that gumbo's
     // default options would keep with a copy of the 250 open elements.
@@ -212,7 +269,8 @@ TEST(HtmlNavigation, DeepTreesWalkWithoutRecursion) {
     const int depth = PageBounds::maxDepth - 6;
     const Document doc = Document::parse(nested("<span class=s>", "</span>", depth, "<b id=in>x</b>"));
     EXPECT_EQ(doc.select(QStringLiteral("span.s")).size(), depth);
-    EXPECT_EQ(doc.selectFirst(QStringLiteral("span span b")).attr(QStringLiteral("id")), QStringLiteral("in"));
+    EXPECT_EQ(doc.selectFirst(QStringLiteral("span span b")).attr(QStringLiteral("id")),
+              QStringLiteral("in"));
     EXPECT_EQ(doc.root().textNodes(), QStringList{"x"});
     EXPECT_EQ(doc.selectFirst(QStringLiteral("#in")).closestAncestor(QStringLiteral("body")).tag(),
               QStringLiteral("body"));

@@ -2382,13 +2382,14 @@ PageCost measurePage(QByteArrayView s) {
     return model.cost;
 }
 
-bool withinPageBounds(QByteArrayView utf8) {
-    if (utf8.size() > PageBounds::maxBytes)
-        return false;
-    const PageCost cost = measurePage(utf8);
+bool withinPageBounds(const PageCost& cost) {
     return !cost.breaksParser && cost.depth <= PageBounds::maxDepth &&
            cost.openElements <= PageBounds::maxDepth && cost.attributes <= PageBounds::maxAttributes &&
            cost.reopened <= PageBounds::maxReopened;
+}
+
+bool withinPageBounds(QByteArrayView utf8) {
+    return utf8.size() <= PageBounds::maxBytes && withinPageBounds(measurePage(utf8));
 }
 
 } // namespace zv::html

@@ -43,5 +43,7 @@ PageCost measurePage(QByteArrayView utf8);
 
 // True when the page is within PageBounds; stops at the first bound passed.
 bool withinPageBounds(QByteArrayView utf8);
+// True when a measured cost is within PageBounds (the size is not part of it).
+bool withinPageBounds(const PageCost& cost);
 
 } // namespace zv::html
