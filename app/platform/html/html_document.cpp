@@ -220,9 +220,18 @@ QList<Element> Element::children() const {
 
 QList<Element> Element::children(const QString& tag, const QString& cls) const {
     QList<Element> out;
-    for (const Element& e : children()) {
-        if (e.tag() == tag && (cls.isEmpty() || e.hasClass(cls)))
-            out.append(e);
+    const GumboVector* kids = childVector(m_node);
+    if (!kids)
+        return out;
+    // A tag gumbo knows is compared by its number, without building names.
+    const GumboTag known = tag.size() < 32 ? gumbo_tag_enum(tag.toLatin1().constData()) : GUMBO_TAG_UNKNOWN;
+    for (unsigned i = 0; i < kids->length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+        if (!isElementNode(child))
+            continue;
+        const bool sameTag = known != GUMBO_TAG_UNKNOWN ? child->v.element.tag == known : tagOf(child) == tag;
+        if (sameTag && (cls.isEmpty() || Element(child).hasClass(cls)))
+            out.append(Element(child));
     }
     return out;
 }

@@ -3,7 +3,6 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -61,6 +60,12 @@ enum class Mode : uint8_t {
 enum class Lex : uint8_t { Data, RcData, RawText, Script, PlainText };
 
 #define T(x) GUMBO_TAG_##x
+// A tag set made once, at compile time.
+#define SET(...)                                                                                             \
+    ([] {                                                                                                    \
+        static constexpr TagSet set{__VA_ARGS__};                                                            \
+        return set;                                                                                          \
+    }())
 
 constexpr TagSet kHeadings{T(H1), T(H2), T(H3), T(H4), T(H5), T(H6)};
 constexpr TagSet kFormatting{T(B), T(BIG),   T(CODE),   T(EM),     T(FONT), T(I),
@@ -109,6 +114,58 @@ constexpr TagSet kFosterTargets{T(TABLE), T(TBODY), T(TFOOT), T(THEAD), T(TR)};
 constexpr TagSet kCellOrRowStart{T(CAPTION), T(COL), T(COLGROUP), T(TBODY), T(TD),
                                  T(TFOOT),   T(TH),  T(THEAD),    T(TR)};
 constexpr TagSet kSelectInTable{T(CAPTION), T(TABLE), T(TBODY), T(TFOOT), T(THEAD), T(TR), T(TD), T(TH)};
+
+// gumbo's tag for a lower-case name: its own names in a small open hash.
+class TagNames {
+public:
+    TagNames() {
+        for (int t = 0; t < GUMBO_TAG_UNKNOWN; ++t) {
+            const char* name = gumbo_normalized_tagname(GumboTag(t));
+            const std::string_view n(name);
+            if (n.empty())
+                continue;
+            size_t h = hash(n);
+            while (m_slots[h].name.data())
+                h = (h + 1) & (kSlots - 1);
+            m_slots[h] = Slot{n, GumboTag(t)};
+        }
+    }
+    // Any case: the names are compared as the tokenizer lower-cases them.
+    GumboTag find(std::string_view n) const {
+        if (n.empty() || n.size() > 16)
+            return GUMBO_TAG_UNKNOWN;
+        for (size_t h = hash(n); m_slots[h].name.data(); h = (h + 1) & (kSlots - 1)) {
+            const std::string_view known = m_slots[h].name;
+            if (known.size() != n.size())
+                continue;
+            size_t i = 0;
+            while (i < n.size() && lowerAscii(n[i]) == known[i])
+                ++i;
+            if (i == n.size())
+                return m_slots[h].tag;
+        }
+        return GUMBO_TAG_UNKNOWN;
+    }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    struct Slot {
+        std::string_view name;
+        GumboTag tag = GUMBO_TAG_UNKNOWN;
+    };
+    static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+    static size_t hash(std::string_view n) {
+        return (n.size() * 131 + size_t(uint8_t(lowerAscii(n[0]))) * 31 +
+                size_t(uint8_t(lowerAscii(n.back()))) * 7 + size_t(uint8_t(lowerAscii(n[n.size() / 2])))) &
+               (kSlots - 1);
+    }
+    Slot m_slots[kSlots];
+};
+
+const TagNames& tagNames() {
+    static const TagNames names;
+    return names;
+}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -161,7 +218,6 @@ struct Token {
     } kind = Eof;
     Tag tag = GUMBO_TAG_UNKNOWN;
     bool selfClosing = false;
-    std::string_view name; // lower-cased
     // How gumbo names a foreign element from the tag as written: a start
     // tag's name up to a blank or '/', an end tag's whole text.
     std::string_view written;
@@ -637,9 +693,9 @@ private:
         while (!m_stack.empty() && !(current().ns == Ns::Html && (stopAt.has(current().tag))))
             pop();
     }
-    void clearToTableContext() { clearStackTo({T(HTML), T(TABLE), T(TEMPLATE)}); }
-    void clearToTableBodyContext() { clearStackTo({T(HTML), T(TBODY), T(TFOOT), T(THEAD), T(TEMPLATE)}); }
-    void clearToRowContext() { clearStackTo({T(HTML), T(TR), T(TEMPLATE)}); }
+    void clearToTableContext() { clearStackTo(SET(T(HTML), T(TABLE), T(TEMPLATE))); }
+    void clearToTableBodyContext() { clearStackTo(SET(T(HTML), T(TBODY), T(TFOOT), T(THEAD), T(TEMPLATE))); }
+    void clearToRowContext() { clearStackTo(SET(T(HTML), T(TR), T(TEMPLATE))); }
 
     Mode currentTemplateMode() const { return m_templateModes.empty() ? Mode::None : m_templateModes.back(); }
 
@@ -918,7 +974,7 @@ private:
             m_mode = Mode::BeforeHead;
             return;
         }
-        if (t.kind == Token::EndTag && !TagSet{T(HEAD), T(BODY), T(HTML), T(BR)}.has(t.tag))
+        if (t.kind == Token::EndTag && !SET(T(HEAD), T(BODY), T(HTML), T(BR)).has(t.tag))
             return;
         insertImplied(T(HTML));
         m_mode = Mode::BeforeHead;
@@ -933,7 +989,7 @@ private:
             m_mode = Mode::InHead;
             return;
         }
-        if (t.kind == Token::EndTag && !TagSet{T(HEAD), T(BODY), T(HTML), T(BR)}.has(t.tag))
+        if (t.kind == Token::EndTag && !SET(T(HEAD), T(BODY), T(HTML), T(BR)).has(t.tag))
             return;
         m_head = insertImplied(T(HEAD)).node;
         m_mode = Mode::InHead;
@@ -952,11 +1008,11 @@ private:
             return;
         if (t.start(T(HTML)))
             return inBody(t);
-        if (t.startIn({T(BASE), T(BASEFONT), T(BGSOUND), T(MENUITEM), T(LINK), T(META)}))
+        if (t.startIn(SET(T(BASE), T(BASEFONT), T(BGSOUND), T(MENUITEM), T(LINK), T(META))))
             return insertVoid(t);
         if (t.start(T(TITLE)))
             return genericText(t, Lex::RcData);
-        if (t.startIn({T(NOFRAMES), T(STYLE)}))
+        if (t.startIn(SET(T(NOFRAMES), T(STYLE))))
             return genericText(t, Lex::RawText);
         if (t.start(T(NOSCRIPT))) {
             insertElement(t);
@@ -970,7 +1026,7 @@ private:
             m_mode = Mode::AfterHead;
             return;
         }
-        if (t.endIn({T(BODY), T(HTML), T(BR)})) {
+        if (t.endIn(SET(T(BODY), T(HTML), T(BR)))) {
             pop();
             m_mode = Mode::AfterHead;
             m_reprocess = true;
@@ -1014,9 +1070,9 @@ private:
             return;
         }
         if (t.kind == Token::Whitespace || t.kind == Token::Comment ||
-            t.startIn({T(BASEFONT), T(BGSOUND), T(LINK), T(META), T(NOFRAMES), T(STYLE)}))
+            t.startIn(SET(T(BASEFONT), T(BGSOUND), T(LINK), T(META), T(NOFRAMES), T(STYLE))))
             return inHead(t);
-        if (t.startIn({T(HEAD), T(NOSCRIPT)}) || (t.kind == Token::EndTag && t.tag != T(BR)))
+        if (t.startIn(SET(T(HEAD), T(NOSCRIPT))) || (t.kind == Token::EndTag && t.tag != T(BR)))
             return;
         pop();
         m_mode = Mode::InHead;
@@ -1039,8 +1095,8 @@ private:
             m_mode = Mode::InFrameset;
             return;
         }
-        if (t.startIn({T(BASE), T(BASEFONT), T(BGSOUND), T(LINK), T(META), T(NOFRAMES), T(SCRIPT), T(STYLE),
-                       T(TEMPLATE), T(TITLE)})) {
+        if (t.startIn(SET(T(BASE), T(BASEFONT), T(BGSOUND), T(LINK), T(META), T(NOFRAMES), T(SCRIPT),
+                          T(STYLE), T(TEMPLATE), T(TITLE)))) {
             if (m_head < 0)
                 return inHead(t);
             Open head;
@@ -1058,7 +1114,7 @@ private:
         }
         if (t.end(T(TEMPLATE)))
             return inHead(t);
-        if (t.start(T(HEAD)) || (t.kind == Token::EndTag && !TagSet{T(BODY), T(HTML), T(BR)}.has(t.tag)))
+        if (t.start(T(HEAD)) || (t.kind == Token::EndTag && !SET(T(BODY), T(HTML), T(BR)).has(t.tag)))
             return;
         insertImplied(T(BODY));
         m_mode = Mode::InBody;
@@ -1218,7 +1274,7 @@ private:
             m_mode = Mode::InTable;
             return;
         }
-        if (TagSet{T(AREA), T(BR), T(EMBED), T(IMG), T(IMAGE), T(KEYGEN), T(WBR)}.has(tag)) {
+        if (SET(T(AREA), T(BR), T(EMBED), T(IMG), T(IMAGE), T(KEYGEN), T(WBR)).has(tag)) {
             reconstruct();
             insertVoid(t);
             m_framesetOk = false;
@@ -1276,7 +1332,7 @@ private:
             insertElement(t);
             return;
         }
-        if (TagSet{T(RB), T(RP), T(RT), T(RTC)}.has(tag)) {
+        if (SET(T(RB), T(RP), T(RT), T(RTC)).has(tag)) {
             const Tag except = (tag == T(RT) || tag == T(RP)) ? T(RTC) : GUMBO_TAG_LAST;
             if (inScope(T(RUBY)))
                 generateImpliedEndTags(except);
@@ -1290,8 +1346,8 @@ private:
                 pop();
             return;
         }
-        if (TagSet{T(CAPTION), T(COL), T(COLGROUP), T(FRAME), T(HEAD), T(TBODY), T(TD), T(TFOOT), T(TH),
-                   T(THEAD), T(TR)}
+        if (SET(T(CAPTION), T(COL), T(COLGROUP), T(FRAME), T(HEAD), T(TBODY), T(TD), T(TFOOT), T(TH),
+                T(THEAD), T(TR))
                 .has(tag))
             return;
         if (tag == T(ISINDEX)) {
@@ -1460,10 +1516,10 @@ private:
             m_reprocess = true;
             return;
         }
-        if (t.startIn({T(TBODY), T(TFOOT), T(THEAD), T(TD), T(TH), T(TR)})) {
+        if (t.startIn(SET(T(TBODY), T(TFOOT), T(THEAD), T(TD), T(TH), T(TR)))) {
             clearToTableContext();
             m_mode = Mode::InTableBody;
-            if (t.startIn({T(TD), T(TH), T(TR)})) {
+            if (t.startIn(SET(T(TD), T(TH), T(TR)))) {
                 insertImplied(T(TBODY));
                 m_reprocess = true;
             } else {
@@ -1480,10 +1536,10 @@ private:
             closeTable();
             return;
         }
-        if (t.endIn({T(BODY), T(CAPTION), T(COL), T(COLGROUP), T(HTML), T(TBODY), T(TD), T(TFOOT), T(TH),
-                     T(THEAD), T(TR)}))
+        if (t.endIn(SET(T(BODY), T(CAPTION), T(COL), T(COLGROUP), T(HTML), T(TBODY), T(TD), T(TFOOT), T(TH),
+                        T(THEAD), T(TR))))
             return;
-        if (t.startIn({T(STYLE), T(SCRIPT), T(TEMPLATE)}) || t.end(T(TEMPLATE)))
+        if (t.startIn(SET(T(STYLE), T(SCRIPT), T(TEMPLATE))) || t.end(T(TEMPLATE)))
             return inHead(t);
         if (t.start(T(INPUT))) {
             // A value with a character reference may read "hidden" once
@@ -1587,7 +1643,7 @@ private:
             m_mode = Mode::InRow;
             return;
         }
-        if (t.startIn({T(TD), T(TH)})) {
+        if (t.startIn(SET(T(TD), T(TH)))) {
             clearToTableBodyContext();
             insertImplied(T(TR));
             m_mode = Mode::InRow;
@@ -1602,7 +1658,8 @@ private:
             m_mode = Mode::InTable;
             return;
         }
-        if (t.startIn({T(CAPTION), T(COL), T(COLGROUP), T(TBODY), T(TFOOT), T(THEAD)}) || t.end(T(TABLE))) {
+        if (t.startIn(SET(T(CAPTION), T(COL), T(COLGROUP), T(TBODY), T(TFOOT), T(THEAD))) ||
+            t.end(T(TABLE))) {
             if (!inScope({T(TBODY), T(THEAD), T(TFOOT)}, Scope::Table))
                 return;
             clearToTableBodyContext();
@@ -1611,13 +1668,13 @@ private:
             m_reprocess = true;
             return;
         }
-        if (t.endIn({T(BODY), T(CAPTION), T(COL), T(TR), T(COLGROUP), T(HTML), T(TD), T(TH)}))
+        if (t.endIn(SET(T(BODY), T(CAPTION), T(COL), T(TR), T(COLGROUP), T(HTML), T(TD), T(TH))))
             return;
         inTable(t);
     }
 
     void inRow(const Token& t) {
-        if (t.startIn({T(TH), T(TD)})) {
+        if (t.startIn(SET(T(TH), T(TD)))) {
             clearToRowContext();
             insertElement(t);
             m_mode = Mode::InCell;
@@ -1632,7 +1689,7 @@ private:
             m_mode = Mode::InTableBody;
             return;
         }
-        if (t.startIn({T(CAPTION), T(COL), T(COLGROUP), T(TBODY), T(TFOOT), T(THEAD), T(TR)}) ||
+        if (t.startIn(SET(T(CAPTION), T(COL), T(COLGROUP), T(TBODY), T(TFOOT), T(THEAD), T(TR))) ||
             t.end(T(TABLE))) {
             if (!inScope(T(TR), Scope::Table))
                 return;
@@ -1651,13 +1708,13 @@ private:
             m_reprocess = true;
             return;
         }
-        if (t.endIn({T(BODY), T(CAPTION), T(COL), T(COLGROUP), T(HTML), T(TD), T(TH)}))
+        if (t.endIn(SET(T(BODY), T(CAPTION), T(COL), T(COLGROUP), T(HTML), T(TD), T(TH))))
             return;
         inTable(t);
     }
 
     void inCell(const Token& t) {
-        if (t.endIn({T(TD), T(TH)})) {
+        if (t.endIn(SET(T(TD), T(TH)))) {
             if (!inScope(t.tag, Scope::Table))
                 return;
             closeCell(t.tag);
@@ -1670,9 +1727,9 @@ private:
             closeCurrentCell();
             return;
         }
-        if (t.endIn({T(BODY), T(CAPTION), T(COL), T(COLGROUP), T(HTML)}))
+        if (t.endIn(SET(T(BODY), T(CAPTION), T(COL), T(COLGROUP), T(HTML))))
             return;
-        if (t.endIn({T(TABLE), T(TBODY), T(TFOOT), T(THEAD), T(TR)})) {
+        if (t.endIn(SET(T(TABLE), T(TBODY), T(TFOOT), T(THEAD), T(TR)))) {
             if (!inScope(t.tag, Scope::Table))
                 return;
             m_reprocess = true;
@@ -1734,14 +1791,14 @@ private:
                 closeSelect();
             return;
         }
-        if (t.startIn({T(INPUT), T(KEYGEN), T(TEXTAREA)})) {
+        if (t.startIn(SET(T(INPUT), T(KEYGEN), T(TEXTAREA)))) {
             if (!inScope(T(SELECT), Scope::Select))
                 return;
             closeSelect();
             m_reprocess = true;
             return;
         }
-        if (t.startIn({T(SCRIPT), T(TEMPLATE)}) || t.end(T(TEMPLATE)))
+        if (t.startIn(SET(T(SCRIPT), T(TEMPLATE))) || t.end(T(TEMPLATE)))
             return inHead(t);
     }
 
@@ -1797,13 +1854,13 @@ private:
         }
         if (kInHeadFromTemplate.has(t.tag))
             return inHead(t);
-        if (t.startIn({T(CAPTION), T(COLGROUP), T(TBODY), T(TFOOT), T(THEAD)}))
+        if (t.startIn(SET(T(CAPTION), T(COLGROUP), T(TBODY), T(TFOOT), T(THEAD))))
             return switchTemplateMode(Mode::InTable);
         if (t.start(T(COL)))
             return switchTemplateMode(Mode::InColumnGroup);
         if (t.start(T(TR)))
             return switchTemplateMode(Mode::InTableBody);
-        if (t.startIn({T(TD), T(TH)}))
+        if (t.startIn(SET(T(TD), T(TH))))
             return switchTemplateMode(Mode::InRow);
         switchTemplateMode(Mode::InBody);
     }
@@ -1961,9 +2018,8 @@ private:
     TreeModel& m_model;
     size_t m_i = 0;
     Token m_token;
-    std::string m_name;
     std::string m_attributeNames;
-    std::string m_lastStart;
+    std::string_view m_lastStart;
     bool m_spoiled = false;
     size_t m_i0 = 0;
     std::vector<std::pair<size_t, size_t>> m_names;
@@ -2135,9 +2191,10 @@ private:
         const size_t n = m_s.size();
         m_i0 = m_i;
         size_t p = m_i + (endTag ? 2 : 1);
-        m_name.clear();
+        const size_t nameStart = p;
         while (p < n && !isSpace(m_s[p]) && m_s[p] != '/' && m_s[p] != '>')
-            m_name.push_back(lower(m_s[p++]));
+            ++p;
+        const std::string_view rawName = m_s.substr(nameStart, p - nameStart);
         m_token.attributes.clear();
         m_attributeNames.clear();
         auto& names = m_names;
@@ -2171,10 +2228,13 @@ private:
             }
             // Attribute name: the first character may be anything, even '='.
             const size_t nameStart = m_attributeNames.size();
-            m_attributeNames.push_back(lower(c));
+            const size_t from = p;
             ++p;
             while (p < n && !isSpace(m_s[p]) && m_s[p] != '/' && m_s[p] != '>' && m_s[p] != '=')
-                m_attributeNames.push_back(lower(m_s[p++]));
+                ++p;
+            m_attributeNames.append(m_s.data() + from, p - from);
+            for (size_t k = nameStart; k < m_attributeNames.size(); ++k)
+                m_attributeNames[k] = lower(m_attributeNames[k]);
             ++count;
             std::string_view value;
             size_t q = p;
@@ -2221,21 +2281,18 @@ private:
         for (size_t a = 0; a < names.size(); ++a)
             m_token.attributes.push_back(Attribute{
                 std::string_view(m_attributeNames).substr(names[a].first, names[a].second), values[a]});
-        m_token.name = m_name;
-        m_token.tag = gumbo_tagn_enum(m_name.data(), unsigned(m_name.size()));
+        m_token.tag = tagNames().find(rawName);
         if (m_spoiled) {
             m_token.written = endTag ? "\x02" : "\x01"; // never equal, as in gumbo
         } else if (endTag) {
             m_token.written = m_s.substr(m_i0 + 2, p - 1 - (m_i0 + 2));
         } else {
-            size_t w = m_i0 + 1;
-            while (w < p - 1 && !std::isspace(static_cast<unsigned char>(m_s[w])) && m_s[w] != '/')
-                ++w;
-            m_token.written = m_s.substr(m_i0 + 1, w - (m_i0 + 1));
+            const size_t tab = rawName.find('\v'); // a blank to gumbo's name reading only
+            m_token.written = rawName.substr(0, tab);
         }
         m_token.selfClosing = selfClosing && !endTag;
         if (!endTag)
-            m_lastStart = m_name;
+            m_lastStart = rawName;
         send(endTag ? Token::EndTag : Token::StartTag);
         m_token.selfClosing = false;
         m_token.attributes.clear();
@@ -2249,7 +2306,7 @@ private:
         const size_t len = m_lastStart.size();
         if (i + 2 + len >= m_s.size())
             return false;
-        if (!equalsLower(m_s.substr(i + 2, len), m_lastStart))
+        if (!sameWritten(m_s.substr(i + 2, len), m_lastStart))
             return false;
         const char c = m_s[i + 2 + len];
         return isSpace(c) || c == '/' || c == '>';
@@ -2373,6 +2430,7 @@ private:
 };
 
 #undef T
+#undef SET
 
 } // namespace
 
