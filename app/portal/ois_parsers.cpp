@@ -199,9 +199,16 @@ QPair<QString, QString> currentTermSelection(const QDate& date) {
     return {season(y - 1), QStringLiteral("3")};
 }
 
-OisInfo parseOisInfoTable(const Document& document) {
+namespace {
+
+const html::Selector& infoLabelCells() {
+    static const html::Selector labels = html::Selector::parse(QStringLiteral("td.bilgi_baslik"));
+    return labels;
+}
+
+OisInfo infoFromLabels(const QList<Element>& labelCells) {
     OisInfo info;
-    for (const Element& labelCell : document.select(QStringLiteral("td.bilgi_baslik"))) {
+    for (const Element& labelCell : labelCells) {
         const QString label = normalizedText(labelCell);
         const Element valueCell = labelCell.nextSiblingElement(QStringLiteral("td"));
         const QString value = valueCell.isNull() ? QString() : normalizedText(valueCell);
@@ -222,6 +229,12 @@ OisInfo parseOisInfoTable(const Document& document) {
     return info;
 }
 
+} // namespace
+
+OisInfo parseOisInfoTable(const Document& document) {
+    return infoFromLabels(document.select(infoLabelCells()));
+}
+
 namespace {
 
 bool hasMoreThanBlanks(QByteArrayView utf8) {
@@ -237,28 +250,85 @@ bool hasMoreThanBlanks(QByteArrayView utf8) {
 // joined with line breaks. A match starting in the first text node that holds
 // the label reads only that node, blank nodes and the next node with more than
 // blanks, so only those are decoded; any other match needs the whole text.
-QString advisorOf(const Document& doc) {
-    static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
-    static const QByteArray label = QByteArrayLiteral("DANI\xC5\x9EMANI:");
-    QStringList window;
-    qsizetype firstLength = 0;
-    forEachTextNode(doc.root(), [&](QByteArrayView text) {
-        if (window.isEmpty()) {
-            if (!text.contains(label))
-                return true;
-            window.append(QString::fromUtf8(text));
-            firstLength = window.first().size();
-            return true;
+// The text nodes come in document order, from the walk that also reads the
+// rest of the page.
+class AdvisorLine {
+public:
+    void take(QByteArrayView text) {
+        if (m_complete)
+            return;
+        if (m_window.isEmpty()) {
+            if (text.size() < label().size() || !text.contains(label()))
+                return;
+            m_window.append(QString::fromUtf8(text));
+            m_firstLength = m_window.first().size();
+            return;
         }
-        window.append(QString::fromUtf8(text));
-        return !hasMoreThanBlanks(text);
-    });
-    if (window.isEmpty())
-        return {};
-    QRegularExpressionMatch m = advisor.match(window.join(u'\n'));
-    if (!m.hasMatch() || m.capturedStart(0) >= firstLength)
-        m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
-    return m.hasMatch() ? collapseWhitespace(m.captured(1)) : QString();
+        m_window.append(QString::fromUtf8(text));
+        m_complete = hasMoreThanBlanks(text);
+    }
+
+    QString result(const Document& doc) const {
+        static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
+        if (m_window.isEmpty())
+            return {};
+        QRegularExpressionMatch m = advisor.match(m_window.join(u'\n'));
+        if (!m.hasMatch() || m.capturedStart(0) >= m_firstLength)
+            m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
+        return m.hasMatch() ? collapseWhitespace(m.captured(1)) : QString();
+    }
+
+private:
+    static const QByteArray& label() {
+        static const QByteArray text = QByteArrayLiteral("DANI\xC5\x9EMANI:");
+        return text;
+    }
+
+    QStringList m_window;
+    qsizetype m_firstLength = 0;
+    bool m_complete = false;
+};
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits from i: one or two, then a colon and two more; the positions after
+// each way the hours can be read.
+template <typename Found> void clockTimesAt(QStringView s, qsizetype i, Found&& found) {
+    for (qsizetype hours = 1; hours <= 2; ++hours) {
+        qsizetype k = i;
+        while (k < i + hours && k < s.size() && isDigit(s[k]))
+            ++k;
+        if (k != i + hours || k + 2 >= s.size() || s[k] != u':' || !isDigit(s[k + 1]) || !isDigit(s[k + 2]))
+            continue;
+        found(k + 3);
+    }
+}
+
+bool isRegexSpace(QChar c) {
+    // \s without Unicode properties: the ASCII blanks.
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// (\d{1,2}):(\d{2})\s*-\s*(\d{1,2}):(\d{2}) found anywhere in the line.
+bool hasTimeRange(QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        bool found = false;
+        clockTimesAt(line, i, [&](qsizetype k) {
+            while (k < line.size() && isRegexSpace(line[k]))
+                ++k;
+            if (found || k >= line.size() || line[k] != u'-')
+                return;
+            ++k;
+            while (k < line.size() && isRegexSpace(line[k]))
+                ++k;
+            clockTimesAt(line, k, [&](qsizetype) { found = true; });
+        });
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -266,18 +336,35 @@ QString advisorOf(const Document& doc) {
 OisSchedule parseOisSchedule(const QString& html) {
     const Document doc = parsePage(html);
     OisSchedule schedule;
-    schedule.info = parseOisInfoTable(doc);
 
     static const html::Selector blockSelector = html::Selector::parse(QStringLiteral("td.bilgi_satir"));
-    static const QRegularExpression timeRange(
-        QStringLiteral("(\\d{1,2}):(\\d{2})\\s*-\\s*(\\d{1,2}):(\\d{2})"));
+    static const html::Selector headerCells = html::Selector::parse(QStringLiteral("td.sutun_baslik"));
+    static const html::Selector rowSelector = html::Selector::parse(QStringLiteral("tr"));
+    QList<Element> labelCells;
     Element header;
-    for (const Element& cell : doc.select(QStringLiteral("td.sutun_baslik"))) {
-        if (normalizedText(cell) == QString::fromUtf8("PAZARTESİ")) {
-            header = cell;
-            break;
-        }
-    }
+    AdvisorLine advisor;
+    // One walk over the page finds the info labels, the weekly grid's header,
+    // the course rows and the advisor line; each row is read when the walk
+    // reaches it, while its cells are at hand.
+    doc.walk(
+        [&](const Element& e) {
+            if (infoLabelCells().matches(e))
+                labelCells.append(e);
+            if (header.isNull() && headerCells.matches(e) &&
+                normalizedText(e) == QString::fromUtf8("PAZARTESİ"))
+                header = e;
+            if (!rowSelector.matches(e))
+                return;
+            const QList<Element> cells = e.children(QStringLiteral("td"), QStringLiteral("belge_satir"));
+            if (cells.size() != 5)
+                return;
+            schedule.courses.append(OisCourse{normalizedText(cells[0]), normalizedText(cells[1]),
+                                              normalizedText(cells[2]), normalizedText(cells[3]),
+                                              normalizedText(cells[4])});
+        },
+        [&](QByteArrayView text) { advisor.take(text); });
+    schedule.info = infoFromLabels(labelCells);
+
     const Element headerRow = header.closestAncestor(QStringLiteral("tr"));
     if (!headerRow.isNull()) {
         QStringList days;
@@ -289,14 +376,15 @@ OisSchedule parseOisSchedule(const QString& html) {
             const QString day = j < days.size() ? days.at(j) : QString();
             for (const Element& block : cells.at(j).select(blockSelector)) {
                 QStringList lines;
-                for (const QString& t : block.textNodes()) {
-                    const QString line = collapseWhitespace(t);
+                forEachTextNode(block, [&](QByteArrayView text) {
+                    QString line = collapsedText(text);
                     if (!line.isEmpty())
-                        lines.append(line);
-                }
+                        lines.append(std::move(line));
+                    return true;
+                });
                 QString time;
                 for (const QString& line : lines) {
-                    if (timeRange.match(line).hasMatch()) {
+                    if (hasTimeRange(line)) {
                         time = line;
                         break;
                     }
@@ -313,16 +401,7 @@ OisSchedule parseOisSchedule(const QString& html) {
         }
     }
 
-    for (const Element& tr : doc.select(QStringLiteral("tr"))) {
-        const QList<Element> cells = tr.children(QStringLiteral("td"), QStringLiteral("belge_satir"));
-        if (cells.size() != 5)
-            continue;
-        schedule.courses.append(OisCourse{normalizedText(cells[0]), normalizedText(cells[1]),
-                                          normalizedText(cells[2]), normalizedText(cells[3]),
-                                          normalizedText(cells[4])});
-    }
-
-    schedule.advisor = advisorOf(doc);
+    schedule.advisor = advisor.result(doc);
     return schedule;
 }
 
@@ -330,27 +409,35 @@ QList<OisExamResult> parseExamResults(const QString& html) {
     const Document doc = parsePage(html);
     static const QRegularExpression courseHeader(
         QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
+    static const html::Selector rows = html::Selector::parse(QStringLiteral("tr"));
+    static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
     QList<OisExamResult> results;
-    for (const Element& tr : doc.select(QStringLiteral("tr"))) {
+    // Each row is read when the walk reaches it, while its cells are at hand.
+    doc.walk([&](const Element& tr) {
+        if (!rows.matches(tr))
+            return;
         const QList<Element> ths = tr.children(QStringLiteral("th"));
         const QList<Element> tds = tr.children(QStringLiteral("td"));
         if (!ths.isEmpty()) {
             for (const Element& th : ths) {
-                const QRegularExpressionMatch m = courseHeader.match(normalizedText(th));
+                const QString text = normalizedText(th);
+                // No course header without a dash: most header cells skip the expression.
+                if (!text.contains(u'-'))
+                    continue;
+                const QRegularExpressionMatch m = courseHeader.match(text);
                 if (m.hasMatch())
                     results.append(OisExamResult{
                         collapseWhitespace(m.captured(1)), collapseWhitespace(m.captured(2)), {}});
             }
-            continue;
+            return;
         }
         if (results.isEmpty() || tds.isEmpty())
-            continue;
-        static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
+            return;
         bool layout = false;
         for (const Element& td : tds)
             layout = layout || !td.selectFirst(table).isNull();
         if (layout)
-            continue;
+            return;
         QStringList cells;
         bool any = false;
         for (const Element& td : tds) {
@@ -359,7 +446,7 @@ QList<OisExamResult> parseExamResults(const QString& html) {
         }
         if (any)
             results.last().entries.append(cells);
-    }
+    });
     return results;
 }
 

@@ -148,6 +148,27 @@ TEST(PageText, CollapsesEveryKindOfSpace) {
         EXPECT_EQ(collapseWhitespace(c.in), c.out) << c.in.toStdString();
 }
 
+TEST(PageText, CollapsedTextReadsBytesAsQtDecodesThem) {
+    // Well-formed UTF-8 is decoded on the way; anything else as QString::fromUtf8 reads it.
+    const QByteArray cases[] = {
+        "",
+        " a  b \t",
+        "\xC2\xA0x\xE2\x80\x83\xE2\x80\x83y\xE3\x80\x80",
+        "\xEF\xBB\xBF a",
+        "a\xEF\xBB\xBF b",
+        "\xEF\xBB\xBF",
+        "\xF0\x9F\x98\x80 \xC4\xB0\xC5\x9F",
+        "x\xC3(y",
+        "\xED\xA0\x80z",
+        "z\xE2\x82",
+        "\xC0\x80 \xF4\x90\x80\x80",
+        "\xEF\xBF\xBE\xEF\xB7\x90",
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_EQ(collapsedText(bytes), collapseWhitespace(QString::fromUtf8(bytes)))
+            << bytes.toHex().toStdString();
+}
+
 TEST(PageText, TurkishCaseRules) {
     EXPECT_EQ(turkishLower(QString::fromUtf8("SINAV SONUÇLARI")), QString::fromUtf8("sınav sonuçları"));
     EXPECT_EQ(turkishLower(QString::fromUtf8("İSTANBUL Işık")), QString::fromUtf8("istanbul ışık"));
@@ -303,4 +324,27 @@ TEST(HtmlNavigation, ClassListsSplitAtEveryHtmlBlank) {
     EXPECT_EQ(p.attr(QStringLiteral("Class")),
               QStringLiteral("a\tb\nc\fd\ne  f")); // the parser reads CR as LF
     EXPECT_FALSE(p.hasAttr(QString::fromUtf8("clası")));
+
+    // Names outside ASCII compare as text.
+    const Document other = Document::parse(QByteArray("<p id=q class=\"s\xC4\xB1nav \xC3\xB6"
+                                                      "dev\">x</p>"));
+    const Element q = other.selectFirst(QString::fromUtf8(".ödev"));
+    EXPECT_EQ(q.attr(QStringLiteral("id")), QStringLiteral("q"));
+    EXPECT_TRUE(q.hasClass(QString::fromUtf8("sınav")));
+    EXPECT_FALSE(q.hasClass(QString::fromUtf8("sinav")));
+    EXPECT_EQ(other.root()
+                  .selectFirst(QStringLiteral("body"))
+                  .children(QStringLiteral("p"), QString::fromUtf8("sınav"))
+                  .size(),
+              1);
+}
+
+TEST(HtmlNavigation, OneWalkSeesWhatTheQueriesSee) {
+    const Document doc = Document::parse(QByteArray(kPage));
+    QList<Element> elements;
+    QStringList texts;
+    doc.walk([&](const Element& e) { elements.append(e); },
+             [&](QByteArrayView text) { texts.append(QString::fromUtf8(text)); });
+    EXPECT_EQ(elements, doc.select(QStringLiteral("*")));
+    EXPECT_EQ(texts, doc.root().textNodes());
 }

@@ -1,10 +1,12 @@
 #include "platform/html/html_document.h"
 
+#include "platform/html/node_access.h"
 #include "platform/html/page_bounds.h"
 #include "platform/html/selector.h"
 
 #include <QRegularExpression>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,19 +14,7 @@
 
 namespace zv::html {
 
-namespace {
-
-bool isElementNode(const GumboNode* n) {
-    return n && (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE);
-}
-
-const GumboVector* childVector(const GumboNode* n) {
-    if (isElementNode(n))
-        return &n->v.element.children;
-    if (n && n->type == GUMBO_NODE_DOCUMENT)
-        return &n->v.document.children;
-    return nullptr;
-}
+namespace detail {
 
 QString tagOf(const GumboNode* n) {
     // Known tags share one string each: a tag test allocates nothing.
@@ -39,6 +29,38 @@ QString tagOf(const GumboNode* n) {
     GumboStringPiece piece = n->v.element.original_tag;
     gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+}
+
+GumboTag knownTag(QStringView name) {
+    // gumbo's names are short, lower-case ASCII.
+    char ascii[24];
+    if (name.isEmpty() || name.size() > qsizetype(sizeof ascii))
+        return GUMBO_TAG_LAST;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c == 0 || c >= 0x80)
+            return GUMBO_TAG_LAST;
+        ascii[i] = char(c);
+    }
+    const GumboTag tag = gumbo_tagn_enum(ascii, unsigned(name.size()));
+    if (tag == GUMBO_TAG_UNKNOWN)
+        return GUMBO_TAG_LAST;
+    // gumbo's lookup ignores case; tagOf() gives the lower-case name only.
+    const char* exact = gumbo_normalized_tagname(tag);
+    return qstrlen(exact) == size_t(name.size()) && std::memcmp(exact, ascii, size_t(name.size())) == 0
+               ? tag
+               : GUMBO_TAG_LAST;
+}
+
+std::optional<AsciiBytes> asciiBytes(QStringView text) {
+    AsciiBytes out(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0 || c >= 0x80)
+            return std::nullopt;
+        out[i] = char(c);
+    }
+    return out;
 }
 
 const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
@@ -61,6 +83,59 @@ const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
     }
     const QByteArray key = name.toLower().toUtf8();
     return gumbo_get_attribute(&n->v.element.attributes, key.constData());
+}
+
+QByteArray attributeKey(const QString& name) {
+    const auto ascii = asciiBytes(name);
+    if (!ascii || name.size() >= 32)
+        return name.toLower().toUtf8();
+    QByteArray key(ascii->data(), ascii->size());
+    for (char& c : key)
+        c = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    return key;
+}
+
+bool sameAsAscii(const char* value, QByteArrayView ascii) {
+    // QString::fromUtf8 drops a leading byte-order mark; any other byte
+    // outside ASCII decodes to a character outside it.
+    if (value[0] == '\xEF' && value[1] == '\xBB' && value[2] == '\xBF')
+        value += 3;
+    return QByteArrayView(value) == ascii;
+}
+
+bool classListHas(const char* value, const QString& name, std::optional<QByteArrayView> ascii) {
+    // Each name between HTML white space is compared in place.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+    for (const char* p = value; *p;) {
+        while (*p && blank(*p))
+            ++p;
+        const char* start = p;
+        while (*p && !blank(*p))
+            ++p;
+        if (p == start)
+            continue;
+        // A name outside ASCII compares as UTF-8 text; an ASCII one equals the same bytes only.
+        const QByteArrayView word(start, p - start);
+        if (ascii ? word == *ascii : QAnyStringView::equal(QUtf8StringView(word), name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::findAttr;
+using detail::isElementNode;
+using detail::tagOf;
+
+const GumboVector* childVector(const GumboNode* n) {
+    if (isElementNode(n))
+        return &n->v.element.children;
+    if (n && n->type == GUMBO_NODE_DOCUMENT)
+        return &n->v.document.children;
+    return nullptr;
 }
 
 enum class Step { Into, Over, Stop };
@@ -181,20 +256,7 @@ QString Element::attr(const QString& name) const {
 
 bool Element::hasClass(const QString& name) const {
     const GumboAttribute* a = findAttr(m_node, QStringLiteral("class"));
-    if (!a)
-        return false;
-    // Each name between HTML white space is compared in place.
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
-    for (const char* p = a->value; *p;) {
-        while (*p && blank(*p))
-            ++p;
-        const char* start = p;
-        while (*p && !blank(*p))
-            ++p;
-        if (p > start && QAnyStringView::equal(QUtf8StringView(start, p - start), name))
-            return true;
-    }
-    return false;
+    return a && detail::classListHas(a->value, name);
 }
 
 QList<Node> Element::childNodes() const {
@@ -223,15 +285,21 @@ QList<Element> Element::children(const QString& tag, const QString& cls) const {
     const GumboVector* kids = childVector(m_node);
     if (!kids)
         return out;
-    // A tag gumbo knows is compared by its number, without building names.
-    const GumboTag known = tag.size() < 32 ? gumbo_tag_enum(tag.toLatin1().constData()) : GUMBO_TAG_UNKNOWN;
+    const detail::TagName name(tag);
+    const auto asciiClass = detail::asciiBytes(cls);
+    const auto asciiView =
+        asciiClass ? std::optional<QByteArrayView>(QByteArrayView(asciiClass->data(), asciiClass->size()))
+                   : std::nullopt;
     for (unsigned i = 0; i < kids->length; ++i) {
         const auto* child = static_cast<const GumboNode*>(kids->data[i]);
-        if (!isElementNode(child))
+        if (!isElementNode(child) || !name.matches(child))
             continue;
-        const bool sameTag = known != GUMBO_TAG_UNKNOWN ? child->v.element.tag == known : tagOf(child) == tag;
-        if (sameTag && (cls.isEmpty() || Element(child).hasClass(cls)))
-            out.append(Element(child));
+        if (!cls.isEmpty()) {
+            const GumboAttribute* a = findAttr(child, QStringLiteral("class"));
+            if (!a || !detail::classListHas(a->value, cls, asciiView))
+                continue;
+        }
+        out.append(Element(child));
     }
     return out;
 }
@@ -243,8 +311,9 @@ Element Element::parent() const {
 }
 
 Element Element::closestAncestor(const QString& tag) const {
+    const detail::TagName name(tag);
     for (Element e = parent(); !e.isNull(); e = e.parent()) {
-        if (e.tag() == tag)
+        if (name.matches(e.m_node))
             return e;
     }
     return Element();
@@ -256,9 +325,10 @@ Element Element::nextSiblingElement(const QString& tag) const {
     const GumboVector* kids = childVector(m_node->parent);
     if (!kids)
         return Element();
+    const detail::TagName name(tag);
     for (unsigned i = m_node->index_within_parent + 1; i < kids->length; ++i) {
         const auto* sibling = static_cast<const GumboNode*>(kids->data[i]);
-        if (isElementNode(sibling) && tagOf(sibling) == tag)
+        if (isElementNode(sibling) && name.matches(sibling))
             return Element(sibling);
     }
     return Element();
@@ -361,6 +431,27 @@ Element Document::selectFirst(const Selector& selector) const {
 
 Element Document::selectFirst(const QString& selector) const {
     return selectFirst(Selector::parse(selector));
+}
+
+void Document::walk(const std::function<void(const Element&)>& element,
+                    const std::function<void(QByteArrayView)>& text) const {
+    const GumboNode* document = m_output->output->document;
+    walkNodes(document, [&](const GumboNode* n) {
+        switch (n->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            element(Element(n));
+            return Step::Into;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            if (text && n->parent != document)
+                text(QByteArrayView(n->v.text.text));
+            return Step::Over;
+        default:
+            return Step::Over;
+        }
+    });
 }
 
 } // namespace zv::html

@@ -2,10 +2,12 @@
 
 #include "platform/base/error.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct GumboInternalNode;
@@ -109,6 +111,13 @@ public:
     QList<Element> select(const Selector& selector) const;
     Element selectFirst(const QString& selector) const;
     Element selectFirst(const Selector& selector) const;
+
+    // Every element of the page in document order, the html element included,
+    // and to `text` the character data of every text node below the html
+    // element as it comes (as forEachTextNode gives it): one walk over the
+    // tree where several queries would each make their own.
+    void walk(const std::function<void(const Element&)>& element,
+              const std::function<void(QByteArrayView)>& text = {}) const;
 
 private:
     struct Output;

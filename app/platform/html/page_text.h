@@ -16,6 +16,9 @@ QString elementText(const html::Element& element, const QString& separator = QSt
 // which QRegularExpression's \s misses) becomes one blank; the ends are trimmed.
 QString collapseWhitespace(const QString& text);
 
+// collapseWhitespace(QString::fromUtf8(utf8)), decoded and collapsed in one pass.
+QString collapsedText(QByteArrayView utf8);
+
 // collapseWhitespace(elementText(element, " ")).
 QString normalizedText(const html::Element& element);
 
