@@ -200,7 +200,7 @@ bool equalsLower(std::string_view text, std::string_view lowerWord) {
 }
 
 struct Attribute {
-    std::string_view name; // lower-cased copy
+    std::string_view name; // as written: gumbo lower-cases it
     std::string_view value;
 };
 
@@ -231,7 +231,7 @@ struct Token {
     // The first of the tag's attributes with this name; gumbo drops the repeats.
     const Attribute* attribute(std::string_view lowerName) const {
         for (const Attribute& a : attributes) {
-            if (a.name == lowerName)
+            if (equalsLower(a.name, lowerName))
                 return &a;
         }
         return nullptr;
@@ -256,6 +256,46 @@ struct Formatting {
 
 constexpr int kDocument = -1;
 
+// A node of the tree being built: its parent (the document is kDocument).
+struct TreeNode {
+    int parent;
+    bool open = false;
+    bool removed = false;
+};
+
+// The vectors of one pass, kept on the thread for the next page: a large new
+// block would make the allocator merge the small blocks the last tree gumbo
+// freed, which its next tree takes up again.
+struct Workspace {
+    std::vector<TreeNode> nodes;
+    std::vector<Open> stack;
+    std::vector<Formatting> formatting;
+    std::vector<int> level;
+    std::vector<int> path;
+    std::vector<Attribute> attributes;
+
+    static Workspace& forThisThread() {
+        thread_local Workspace workspace;
+        return workspace;
+    }
+    // What a large page left is not kept.
+    void trim() {
+        constexpr size_t keep = 256 * 1024; // bytes a vector may keep
+        trimmed(nodes, keep);
+        trimmed(stack, keep);
+        trimmed(formatting, keep);
+        trimmed(level, keep);
+        trimmed(path, keep);
+        trimmed(attributes, keep);
+    }
+
+private:
+    template <typename T> static void trimmed(std::vector<T>& v, size_t keep) {
+        if (v.capacity() * sizeof(T) > keep)
+            std::vector<T>().swap(v);
+    }
+};
+
 class TreeModel {
 public:
     PageCost cost;
@@ -263,8 +303,13 @@ public:
     bool cdataAllowed() const { return !m_stack.empty() && m_stack.back().ns != Ns::Html; }
     bool stopped = false;
 
-    explicit TreeModel(qsizetype bytes) {
-        m_parent.reserve(size_t(bytes / 16) + 16);
+    TreeModel(qsizetype bytes, Workspace& workspace)
+        : m_nodes(workspace.nodes), m_stack(workspace.stack), m_formatting(workspace.formatting),
+          m_level(workspace.level), m_path(workspace.path) {
+        m_nodes.clear();
+        m_stack.clear();
+        m_formatting.clear();
+        m_nodes.reserve(size_t(bytes / 16) + 16);
         m_stack.reserve(64);
     }
 
@@ -284,6 +329,35 @@ public:
         }
     }
 
+    // Whether a text token of this kind would change nothing: text inside a
+    // cell or the body once its first character is in, in raw text, in a
+    // select, or more text for a table once it holds other than blanks.
+    bool textChangesNothing(Token::Kind kind) const {
+        if (m_stack.empty() || m_stack.back().ns != Ns::Html)
+            return false; // foreign content and integration points
+        switch (m_mode) {
+        case Mode::InBody:
+        case Mode::InCell:
+        case Mode::InCaption:
+        case Mode::InTemplate:
+        case Mode::None:
+            // The body's rules: formatting to reconstruct, frameset no longer allowed.
+            return kind == Token::Null ||
+                   ((kind == Token::Whitespace || !m_framesetOk) && reconstructsNothing());
+        case Mode::Text:
+            return kind == Token::Character || kind == Token::Whitespace;
+        case Mode::InSelect:
+        case Mode::InSelectInTable:
+            return true;
+        case Mode::InTableText:
+            return kind != Token::Character || m_tableTextNonSpace;
+        default:
+            return false;
+        }
+    }
+    // What processing such a token leaves behind.
+    void passText() { m_ignoreLinefeed = false; }
+
     // Right after pre, listing or textarea a first line feed is dropped.
     bool takeIgnoredLinefeed() {
         const bool was = m_ignoreLinefeed;
@@ -295,18 +369,19 @@ public:
     // it held are not in it), from each node's parent.
     void finish() {
         int depth = 0;
-        std::vector<int> level(m_parent.size(), 0); // 0: not yet known, -1: not in the tree
-        std::vector<int> path;
-        for (size_t i = 0; i < m_parent.size(); ++i) {
+        std::vector<int>& level = m_level;
+        level.assign(m_nodes.size(), 0); // 0: not yet known, -1: not in the tree
+        std::vector<int>& path = m_path;
+        for (size_t i = 0; i < m_nodes.size(); ++i) {
             int n = int(i);
             path.clear();
             while (n != kDocument && level[size_t(n)] == 0) {
-                if (m_removed[size_t(n)] || path.size() > m_parent.size()) {
+                if (m_nodes[size_t(n)].removed || path.size() > m_nodes.size()) {
                     level[size_t(n)] = -1;
                     break;
                 }
                 path.push_back(n);
-                n = m_parent[size_t(n)];
+                n = m_nodes[size_t(n)].parent;
             }
             int base = n == kDocument ? 0 : level[size_t(n)];
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
@@ -320,11 +395,12 @@ public:
 
 private:
     // --- nodes and the stack ---
-    std::vector<int> m_parent;
-    std::vector<char> m_open;
-    std::vector<char> m_removed;
-    std::vector<Open> m_stack;
-    std::vector<Formatting> m_formatting;
+    using Node = TreeNode;
+    std::vector<Node>& m_nodes;
+    std::vector<Open>& m_stack;
+    std::vector<Formatting>& m_formatting;
+    std::vector<int>& m_level;
+    std::vector<int>& m_path;
     std::vector<std::string> m_strings;
     std::vector<Mode> m_templateModes;
     Mode m_mode = Mode::Initial;
@@ -342,11 +418,12 @@ private:
     bool m_textPending = false;
 
     int newNode(int parent) {
-        m_parent.push_back(parent);
-        m_open.push_back(0);
-        m_removed.push_back(0);
-        return int(m_parent.size()) - 1;
+        m_nodes.push_back(Node{parent});
+        return int(m_nodes.size()) - 1;
     }
+    int& parentOf(int node) { return m_nodes[size_t(node)].parent; }
+    int parentOf(int node) const { return m_nodes[size_t(node)].parent; }
+    bool& isOpen(int node) { return m_nodes[size_t(node)].open; }
 
     Open& current() { return m_stack.back(); }
     bool currentIs(Tag t) const {
@@ -357,7 +434,7 @@ private:
     void push(const Open& e) {
         m_textPending = false;
         m_stack.push_back(e);
-        m_open[size_t(e.node)] = 1;
+        isOpen(e.node) = true;
         const int size = int(m_stack.size());
         if (size > cost.openElements) {
             cost.openElements = size;
@@ -372,12 +449,12 @@ private:
         m_textPending = false;
         if (m_stack.empty())
             return;
-        m_open[size_t(m_stack.back().node)] = 0;
+        isOpen(m_stack.back().node) = false;
         m_stack.pop_back();
     }
 
     void removeAt(size_t index) {
-        m_open[size_t(m_stack[index].node)] = 0;
+        isOpen(m_stack[index].node) = false;
         m_stack.erase(m_stack.begin() + std::ptrdiff_t(index));
     }
 
@@ -499,7 +576,7 @@ private:
             return m_stack[size_t(lastTemplate)].node;
         if (lastTable == -1)
             return m_stack[0].node;
-        const int tableParent = m_parent[size_t(m_stack[size_t(lastTable)].node)];
+        const int tableParent = parentOf(m_stack[size_t(lastTable)].node);
         if (tableParent != kDocument)
             return tableParent;
         return m_stack[size_t(lastTable) - 1].node;
@@ -514,10 +591,16 @@ private:
     int attributeKey(const Token& token) {
         if (token.attributes.empty())
             return -1;
-        std::vector<std::pair<std::string_view, std::string_view>> unique;
+        // Names lower-cased as gumbo keeps them, the first of each name only.
+        std::vector<std::pair<std::string, std::string_view>> unique;
         for (const Attribute& a : token.attributes) {
-            if (token.attribute(a.name) == &a)
-                unique.emplace_back(a.name, a.value);
+            std::string name(a.name);
+            for (char& c : name)
+                c = lower(c);
+            const bool repeated =
+                std::any_of(unique.begin(), unique.end(), [&](const auto& u) { return u.first == name; });
+            if (!repeated)
+                unique.emplace_back(std::move(name), a.value);
         }
         std::sort(unique.begin(), unique.end());
         std::string key;
@@ -602,13 +685,18 @@ private:
         }
     }
 
+    bool reconstructsNothing() const {
+        return m_formatting.empty() || m_formatting.back().node < 0 ||
+               m_nodes[size_t(m_formatting.back().node)].open;
+    }
+
     void reconstruct() {
         if (m_formatting.empty())
             return;
         size_t i = m_formatting.size() - 1;
-        if (m_formatting[i].node < 0 || m_open[size_t(m_formatting[i].node)])
+        if (m_formatting[i].node < 0 || m_nodes[size_t(m_formatting[i].node)].open)
             return;
-        while (i > 0 && m_formatting[i - 1].node >= 0 && !m_open[size_t(m_formatting[i - 1].node)])
+        while (i > 0 && m_formatting[i - 1].node >= 0 && !m_nodes[size_t(m_formatting[i - 1].node)].open)
             --i;
         cost.misnestedFormatting = true;
         for (; i < m_formatting.size(); ++i) {
@@ -843,27 +931,27 @@ private:
                 }
                 const int clone = newNode(kDocument);
                 m_formatting[size_t(fIdx)].node = clone;
-                m_open[size_t(node)] = 0;
+                isOpen(node) = false;
                 m_stack[size_t(nodeIndex)].node = clone;
-                m_open[size_t(clone)] = 1;
+                isOpen(clone) = true;
                 node = clone;
                 if (lastNode == furthestBlock)
                     bookmark = fIdx + 1;
-                m_parent[size_t(lastNode)] = clone;
+                parentOf(lastNode) = clone;
                 lastNode = clone;
             }
-            m_parent[size_t(lastNode)] = insertionParent(commonAncestor);
+            parentOf(lastNode) = insertionParent(commonAncestor);
             // The new formatting element takes the furthest block's children:
             // it keeps the furthest block's node, and the block gets a new one.
-            const int newBlock = newNode(m_parent[size_t(furthestBlock)]);
-            m_parent[size_t(furthestBlock)] = newBlock;
+            const int newBlock = newNode(parentOf(furthestBlock));
+            parentOf(furthestBlock) = newBlock;
             if (m_form == furthestBlock)
                 m_form = newBlock;
             if (m_head == furthestBlock)
                 m_head = newBlock;
             const int fbAt = indexOfNode(furthestBlock);
             m_stack[size_t(fbAt)].node = newBlock;
-            m_open[size_t(newBlock)] = 1;
+            isOpen(newBlock) = true;
             Formatting moved = m_formatting[size_t(formattingIndex(formattingNode))];
             Open ne;
             ne.node = furthestBlock; // stays open as the new formatting element
@@ -879,7 +967,7 @@ private:
             removeAt(size_t(indexOfNode(formattingNode)));
             const int insertAt = indexOfNode(newBlock) + 1;
             m_stack.insert(m_stack.begin() + insertAt, ne);
-            m_open[size_t(furthestBlock)] = 1;
+            isOpen(furthestBlock) = true;
             if (int(m_stack.size()) > cost.openElements)
                 cost.openElements = int(m_stack.size());
         }
@@ -1163,7 +1251,7 @@ private:
             while (m_stack.size() > 1)
                 pop();
             clearAllFormattingToMarker();
-            m_removed[size_t(body)] = 1;
+            m_nodes[size_t(body)].removed = true;
             insertElement(t);
             m_mode = Mode::InFrameset;
             return;
@@ -1981,10 +2069,60 @@ private:
     }
 };
 
+// A set of bytes, tested by one lookup.
+struct ByteSet {
+    bool bits[256] = {};
+    constexpr ByteSet(std::string_view chars, bool withNul = false) {
+        for (const char c : chars)
+            bits[uint8_t(c)] = true;
+        bits[0] = withNul;
+    }
+    constexpr bool has(char c) const { return bits[uint8_t(c)]; }
+};
+
+// What ends a tag's name, and an attribute's name after its first character.
+constexpr ByteSet kEndsTagName{" \t\n\r\f/>"};
+constexpr ByteSet kEndsAttributeName{" \t\n\r\f/>="};
+
+// gumbo's tag for a name as written, remembered for the names read last: a
+// page spells the same few names over and over.
+class RecentTagNames {
+public:
+    GumboTag find(std::string_view name) {
+        if (name.size() > 8)
+            return tagNames().find(name);
+        uint64_t key = 0;
+        for (size_t i = 0; i < name.size(); ++i)
+            key |= uint64_t(uint8_t(name[i])) << (8 * i);
+        Entry& e = m_entries[((key + name.size()) * 0x9E3779B97F4A7C15ull) >> 58];
+        if (e.key != key || e.length != name.size()) {
+            e.key = key;
+            e.length = uint8_t(name.size());
+            e.tag = tagNames().find(name);
+        }
+        return e.tag;
+    }
+
+private:
+    struct Entry {
+        uint64_t key = 0;
+        uint8_t length = 0xFF; // no name yet
+        GumboTag tag = GUMBO_TAG_UNKNOWN;
+    };
+    Entry m_entries[64];
+};
+
 // The tokenizer: the HTML5 states that decide where tags start and end.
 class Tokenizer {
 public:
-    Tokenizer(QByteArrayView s, TreeModel& model) : m_s(s.data(), size_t(s.size())), m_model(model) {}
+    Tokenizer(QByteArrayView s, TreeModel& model, std::vector<Attribute>& attributes)
+        : m_s(s.data(), size_t(s.size())), m_model(model), m_kept(attributes) {
+        m_token.attributes.swap(m_kept);
+        m_token.attributes.clear();
+    }
+    ~Tokenizer() { m_token.attributes.swap(m_kept); }
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
 
     void run() {
         const size_t n = m_s.size();
@@ -2016,14 +2154,13 @@ public:
 private:
     std::string_view m_s;
     TreeModel& m_model;
+    std::vector<Attribute>& m_kept;
     size_t m_i = 0;
     Token m_token;
-    std::string m_attributeNames;
     std::string_view m_lastStart;
     bool m_spoiled = false;
     size_t m_i0 = 0;
-    std::vector<std::pair<size_t, size_t>> m_names;
-    std::vector<std::string_view> m_values;
+    RecentTagNames m_names;
 
     char at(size_t i) const { return i < m_s.size() ? m_s[i] : '\0'; }
     bool atEnd(size_t i) const { return i >= m_s.size(); }
@@ -2032,6 +2169,12 @@ private:
         m_token.kind = kind;
         m_spoiled = false;
         m_model.process(m_token);
+    }
+
+    // A token the tree builder would take without a change.
+    void pass() {
+        m_spoiled = false;
+        m_model.passText();
     }
 
     // Text from..to as the runs of tokens the tree builder tells apart; in
@@ -2052,14 +2195,25 @@ private:
                     if (i == j)
                         continue;
                 }
-            } else if (kind == Token::Null) {
+            }
+            // From here on text that would change nothing is passed over whole.
+            if (m_model.textChangesNothing(Token::Character) &&
+                m_model.textChangesNothing(Token::Whitespace) &&
+                (raw || m_model.textChangesNothing(Token::Null))) {
+                pass();
+                return;
+            }
+            if (kind == Token::Null) {
                 while (j < to && m_s[j] == '\0')
                     ++j;
-            } else {
+            } else if (kind == Token::Character) {
                 while (j < to && !isSpace(m_s[j]) && (raw || m_s[j] != '\0'))
                     ++j;
             }
-            send(kind);
+            if (m_model.textChangesNothing(kind))
+                pass();
+            else
+                send(kind);
             i = j;
         }
     }
@@ -2192,15 +2346,10 @@ private:
         m_i0 = m_i;
         size_t p = m_i + (endTag ? 2 : 1);
         const size_t nameStart = p;
-        while (p < n && !isSpace(m_s[p]) && m_s[p] != '/' && m_s[p] != '>')
+        while (p < n && !kEndsTagName.has(m_s[p]))
             ++p;
         const std::string_view rawName = m_s.substr(nameStart, p - nameStart);
         m_token.attributes.clear();
-        m_attributeNames.clear();
-        auto& names = m_names;
-        auto& values = m_values;
-        names.clear();
-        values.clear();
         bool selfClosing = false;
         int count = 0;
         bool complete = false;
@@ -2227,14 +2376,11 @@ private:
                 break;
             }
             // Attribute name: the first character may be anything, even '='.
-            const size_t nameStart = m_attributeNames.size();
             const size_t from = p;
             ++p;
-            while (p < n && !isSpace(m_s[p]) && m_s[p] != '/' && m_s[p] != '>' && m_s[p] != '=')
+            while (p < n && !kEndsAttributeName.has(m_s[p]))
                 ++p;
-            m_attributeNames.append(m_s.data() + from, p - from);
-            for (size_t k = nameStart; k < m_attributeNames.size(); ++k)
-                m_attributeNames[k] = lower(m_attributeNames[k]);
+            const std::string_view name = m_s.substr(from, p - from);
             ++count;
             std::string_view value;
             size_t q = p;
@@ -2264,8 +2410,7 @@ private:
             } else {
                 p = q;
             }
-            names.emplace_back(nameStart, m_attributeNames.size() - nameStart);
-            values.push_back(value);
+            m_token.attributes.push_back(Attribute{name, value});
             if (count > PageBounds::maxAttributes)
                 break;
         }
@@ -2276,12 +2421,11 @@ private:
             return;
         }
         m_i = p;
-        if (!complete)
+        if (!complete) {
+            m_token.attributes.clear();
             return; // a tag cut off by the end of the page is dropped
-        for (size_t a = 0; a < names.size(); ++a)
-            m_token.attributes.push_back(Attribute{
-                std::string_view(m_attributeNames).substr(names[a].first, names[a].second), values[a]});
-        m_token.tag = tagNames().find(rawName);
+        }
+        m_token.tag = m_names.find(rawName);
         if (m_spoiled) {
             m_token.written = endTag ? "\x02" : "\x01"; // never equal, as in gumbo
         } else if (endTag) {
@@ -2435,8 +2579,10 @@ private:
 } // namespace
 
 PageCost measurePage(QByteArrayView s) {
-    TreeModel model(s.size());
-    Tokenizer(s, model).run();
+    Workspace& workspace = Workspace::forThisThread();
+    TreeModel model(s.size(), workspace);
+    Tokenizer(s, model, workspace.attributes).run();
+    workspace.trim();
     return model.cost;
 }
 
