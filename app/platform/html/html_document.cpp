@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -384,29 +385,106 @@ GumboOptions parseOptions() {
     return options;
 }
 
+// A page's bytes go into the buffer the last page parsed on the thread left
+// behind. A new large block would make the allocator merge every small block
+// the last tree freed, the blocks gumbo's next tree would take up again.
+constexpr qsizetype kSpareBytes = PageBounds::maxBytes;
+
+QByteArray& spareBuffer() {
+    thread_local QByteArray spare;
+    return spare;
+}
+
+void keepSpare(QByteArray&& buffer) {
+    if (!buffer.isDetached() || buffer.capacity() > kSpareBytes ||
+        buffer.capacity() <= spareBuffer().capacity())
+        return;
+    buffer.resize(0); // the block stays
+    spareBuffer() = std::move(buffer);
+}
+
+// QString::toUtf8 into the spare buffer: a lone surrogate becomes '?', as there.
+QByteArray pageBytes(const QString& html) {
+    QByteArray out = std::exchange(spareBuffer(), QByteArray());
+    out.resize(html.size() * 3);
+    auto* o = reinterpret_cast<uchar*>(out.data());
+    const char16_t* in = reinterpret_cast<const char16_t*>(html.constData());
+    const char16_t* const end = in + html.size();
+    while (in < end) {
+        // Four ASCII characters at a time.
+        if (end - in >= 4) {
+            uint64_t four;
+            std::memcpy(&four, in, sizeof four);
+            if ((four & 0xFF80FF80FF80FF80ull) == 0) {
+                o[0] = uchar(in[0]);
+                o[1] = uchar(in[1]);
+                o[2] = uchar(in[2]);
+                o[3] = uchar(in[3]);
+                o += 4;
+                in += 4;
+                continue;
+            }
+        }
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            *o++ = uchar(0xC0 | (c >> 6));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *o++ = uchar(0xE0 | (c >> 12));
+            *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *in++);
+            *o++ = uchar(0xF0 | (u >> 18));
+            *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
+            *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (u & 0x3F));
+        } else {
+            *o++ = '?';
+        }
+    }
+    out.truncate(reinterpret_cast<char*>(o) - out.constData());
+    return out;
+}
+
 } // namespace
 
 struct Document::Output {
     QByteArray source;
+    bool spare = false; // the source is the layer's own buffer
     GumboOutput* output = nullptr;
     ~Output() {
         if (output) {
             const GumboOptions options = parseOptions();
             gumbo_destroy_output(&options, output);
         }
+        if (spare)
+            keepSpare(std::move(source));
     }
 };
 
 Document Document::parse(const QString& html) {
-    return parse(html.toUtf8());
+    QByteArray utf8 = pageBytes(html);
+    if (!withinPageBounds(utf8)) {
+        keepSpare(std::move(utf8));
+        throw PageRefused(pageRefusedText);
+    }
+    return parsed(std::move(utf8), true);
 }
 
 Document Document::parse(const QByteArray& utf8) {
     if (!withinPageBounds(utf8))
         throw PageRefused(pageRefusedText);
+    return parsed(utf8, false);
+}
+
+Document Document::parsed(QByteArray utf8, bool spare) {
     Document doc;
     doc.m_output = std::make_shared<Output>();
-    doc.m_output->source = utf8;
+    doc.m_output->source = std::move(utf8);
+    doc.m_output->spare = spare;
     const GumboOptions options = parseOptions();
     doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
                                                     size_t(doc.m_output->source.size()));

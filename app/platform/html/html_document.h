@@ -121,6 +121,7 @@ public:
 
 private:
     struct Output;
+    static Document parsed(QByteArray utf8, bool spare);
     std::shared_ptr<Output> m_output;
 };
 
