@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace zv {
 
 using html::Document;
@@ -331,6 +334,80 @@ bool hasTimeRange(QStringView line) {
     return false;
 }
 
+bool isCodeLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || c == u'\u00C7' || c == u'\u011E' || c == u'\u0130' || c == u'\u00D6' ||
+           c == u'\u015E' || c == u'\u00DC';
+}
+
+struct CourseHeader {
+    QStringView code, name;
+};
+
+// ^([A-ZÇĞİÖŞÜ]{2,6}\s?\d{2,4}[A-Z]?)\s*-\s*(.+)$ with the groups the expression
+// gives: the ways to read the code are tried in its order, each repeat as
+// long as it can be first. Text with line breaks or surrogates is not taken.
+std::optional<CourseHeader> courseHeaderOf(QStringView s) {
+    const qsizetype n = s.size();
+    qsizetype letters = 0;
+    while (letters < 6 && letters < n && isCodeLetter(s[letters]))
+        ++letters;
+    for (qsizetype l = letters; l >= 2; --l) {
+        for (qsizetype space = l < n && isRegexSpace(s[l]) ? 1 : 0; space >= 0; --space) {
+            const qsizetype d0 = l + space;
+            qsizetype digits = 0;
+            while (digits < 4 && d0 + digits < n && isDigit(s[d0 + digits]))
+                ++digits;
+            for (qsizetype d = digits; d >= 2; --d) {
+                const qsizetype a0 = d0 + d;
+                for (qsizetype upper = a0 < n && s[a0] >= u'A' && s[a0] <= u'Z' ? 1 : 0; upper >= 0;
+                     --upper) {
+                    const qsizetype codeEnd = a0 + upper;
+                    // Blanks, the dash (a blank cannot be one: only all of them can come before it), blanks.
+                    qsizetype k = codeEnd;
+                    while (k < n && isRegexSpace(s[k]))
+                        ++k;
+                    if (k >= n || s[k] != u'-')
+                        continue;
+                    ++k;
+                    qsizetype j = k;
+                    while (j < n && isRegexSpace(s[j]))
+                        ++j;
+                    // The name takes the rest, a blank given back when nothing else is left.
+                    if (j == n && j == k)
+                        continue;
+                    if (j == n)
+                        --j;
+                    return CourseHeader{s.first(codeEnd), s.sliced(j)};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The code and name of a course's header cell, if it is one.
+std::optional<QPair<QString, QString>> courseOfHeader(const QString& text) {
+    // No course header without a dash: most header cells end here.
+    if (!text.contains(u'-'))
+        return std::nullopt;
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
+               c == u'\u2029' || c.isSurrogate();
+    });
+    if (plain) {
+        const std::optional<CourseHeader> header = courseHeaderOf(text);
+        if (!header)
+            return std::nullopt;
+        return QPair<QString, QString>{collapseWhitespace(header->code), collapseWhitespace(header->name)};
+    }
+    static const QRegularExpression courseHeader(
+        QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
+    const QRegularExpressionMatch m = courseHeader.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QPair<QString, QString>{collapseWhitespace(m.captured(1)), collapseWhitespace(m.captured(2))};
+}
+
 } // namespace
 
 OisSchedule parseOisSchedule(const QString& html) {
@@ -407,8 +484,6 @@ OisSchedule parseOisSchedule(const QString& html) {
 
 QList<OisExamResult> parseExamResults(const QString& html) {
     const Document doc = parsePage(html);
-    static const QRegularExpression courseHeader(
-        QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
     static const html::Selector rows = html::Selector::parse(QStringLiteral("tr"));
     static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
     QList<OisExamResult> results;
@@ -420,14 +495,8 @@ QList<OisExamResult> parseExamResults(const QString& html) {
         const QList<Element> tds = tr.children(QStringLiteral("td"));
         if (!ths.isEmpty()) {
             for (const Element& th : ths) {
-                const QString text = normalizedText(th);
-                // No course header without a dash: most header cells skip the expression.
-                if (!text.contains(u'-'))
-                    continue;
-                const QRegularExpressionMatch m = courseHeader.match(text);
-                if (m.hasMatch())
-                    results.append(OisExamResult{
-                        collapseWhitespace(m.captured(1)), collapseWhitespace(m.captured(2)), {}});
+                if (auto course = courseOfHeader(normalizedText(th)))
+                    results.append(OisExamResult{std::move(course->first), std::move(course->second), {}});
             }
             return;
         }
@@ -439,6 +508,7 @@ QList<OisExamResult> parseExamResults(const QString& html) {
         if (layout)
             return;
         QStringList cells;
+        cells.reserve(tds.size());
         bool any = false;
         for (const Element& td : tds) {
             cells.append(normalizedText(td));

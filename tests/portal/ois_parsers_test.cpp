@@ -217,6 +217,59 @@ TEST(ExamResultsParser, ReadsCoursesAndRows) {
     EXPECT_EQ(r[2].code, QStringLiteral("TAR 1001"));
 }
 
+TEST(ExamResultsParser, CourseHeaderForms) {
+    // A header is a code of two to six capitals, digits and a letter, a dash and a name.
+    const struct {
+        const char* header;
+        const char* course; // code/name, empty when the cell is no course header
+    } cases[] = {
+        {"BIL 101 - Programlama", "BIL 101/Programlama"},
+        {"FIZ102A-Fizik II", "FIZ102A/Fizik II"},
+        {"ÇĞİÖŞÜ 12 - Ders", "ÇĞİÖŞÜ 12/Ders"},
+        {"AB1234A - B - C", "AB1234A/B - C"},
+        {"BİL 101 -x", "BİL 101/x"},
+        {"AB 12-x-y", "AB 12/x-y"},
+        {"ABCDEFG 12 - Ders", ""},
+        {"AB12345 - Ders", ""},
+        {"BIL101A5 - Ders", ""},
+        {"A 12 - Ders", ""},
+        {"BIL 101 -", ""},
+        {"BIL 101 – Ders", ""},
+        {"bil 101 - Ders", ""},
+        {"Açıklama", ""},
+    };
+    for (const auto& c : cases) {
+        const QString html =
+            QStringLiteral("<table><tr><th>%1</th></tr></table>").arg(QString::fromUtf8(c.header));
+        const QList<OisExamResult> r = parseExamResults(html);
+        const QString course = r.isEmpty() ? QString() : r[0].code + u'/' + r[0].name;
+        EXPECT_EQ(course, QString::fromUtf8(c.course)) << c.header;
+    }
+}
+
+TEST(ScheduleParser, TimeRangeForms) {
+    // The first line of a block holding a time range anywhere is its time.
+    const struct {
+        const char* line;
+        bool time;
+    } cases[] = {
+        {"09:00 - 09:50", true},  {"9:00-9:50", true},
+        {"13:00 -14:50", true},   {"Saat 08:00 - 08:50 arası", true},
+        {"123:00 - 09:50", true}, {"09:0 - 09:50", false},
+        {"09:00 – 09:50", false}, {"09:00 - 9", false},
+        {"09.00 - 09.50", false}, {"09:00 09:50", false},
+    };
+    for (const auto& c : cases) {
+        const QString html = QString::fromUtf8("<table><tr><td class=sutun_baslik>PAZARTESİ</td></tr>"
+                                               "<tr><td><table><tr><td class=bilgi_satir>BIL101<br>%1<br>A-1"
+                                               "</td></tr></table></td></tr></table>")
+                                 .arg(QString::fromUtf8(c.line));
+        const QList<OisSlot> slots = parseOisSchedule(html).slots;
+        ASSERT_EQ(slots.size(), 1) << c.line;
+        EXPECT_EQ(slots[0].time, c.time ? QString::fromUtf8(c.line) : QString()) << c.line;
+    }
+}
+
 namespace {
 
 QStringList slotsOf(const QString& html) {

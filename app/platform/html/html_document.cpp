@@ -5,6 +5,7 @@
 #include "platform/html/selector.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <cstring>
@@ -33,24 +34,19 @@ QString tagOf(const GumboNode* n) {
 }
 
 GumboTag knownTag(QStringView name) {
-    // gumbo's names are short, lower-case ASCII.
+    // gumbo's names are short, lower-case ASCII; its lookup ignores ASCII
+    // case, so a name without capitals it finds is exactly the tag's.
     char ascii[24];
     if (name.isEmpty() || name.size() > qsizetype(sizeof ascii))
         return GUMBO_TAG_LAST;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
-        if (c == 0 || c >= 0x80)
+        if (c == 0 || c >= 0x80 || (c >= u'A' && c <= u'Z'))
             return GUMBO_TAG_LAST;
         ascii[i] = char(c);
     }
     const GumboTag tag = gumbo_tagn_enum(ascii, unsigned(name.size()));
-    if (tag == GUMBO_TAG_UNKNOWN)
-        return GUMBO_TAG_LAST;
-    // gumbo's lookup ignores case; tagOf() gives the lower-case name only.
-    const char* exact = gumbo_normalized_tagname(tag);
-    return qstrlen(exact) == size_t(name.size()) && std::memcmp(exact, ascii, size_t(name.size())) == 0
-               ? tag
-               : GUMBO_TAG_LAST;
+    return tag == GUMBO_TAG_UNKNOWN ? GUMBO_TAG_LAST : tag;
 }
 
 std::optional<AsciiBytes> asciiBytes(QStringView text) {
@@ -142,26 +138,34 @@ const GumboVector* childVector(const GumboNode* n) {
 enum class Step { Into, Over, Stop };
 
 // Every node below `from` in document order; `visit(node)` says whether to go
-// into the node's children, pass over them or end the walk. Iterative: a page's
-// nesting must never reach the call stack.
+// into the node's children, pass over them or end the walk. Iterative, by the
+// nodes' links to their parents: a page's nesting must never reach the call
+// stack, and a walk allocates nothing.
 template <typename Visit> void walkNodes(const GumboNode* from, Visit&& visit) {
-    std::vector<std::pair<const GumboVector*, unsigned>> levels;
-    if (const GumboVector* kids = childVector(from))
-        levels.emplace_back(kids, 0);
-    while (!levels.empty()) {
-        auto& [kids, next] = levels.back();
-        if (next >= kids->length) {
-            levels.pop_back();
+    if (!childVector(from))
+        return;
+    const GumboNode* parent = from;
+    unsigned next = 0; // the child of `parent` to visit next
+    for (;;) {
+        const GumboVector* kids = childVector(parent);
+        if (next < kids->length) {
+            const auto* child = static_cast<const GumboNode*>(kids->data[next]);
+            const Step step = visit(child);
+            if (step == Step::Stop)
+                return;
+            const GumboVector* below = step == Step::Into ? childVector(child) : nullptr;
+            if (below && below->length > 0) {
+                parent = child;
+                next = 0;
+            } else {
+                ++next;
+            }
             continue;
         }
-        const auto* child = static_cast<const GumboNode*>(kids->data[next++]);
-        const Step step = visit(child);
-        if (step == Step::Stop)
+        if (parent == from)
             return;
-        if (step == Step::Into) {
-            if (const GumboVector* below = childVector(child))
-                levels.emplace_back(below, 0);
-        }
+        next = parent->index_within_parent + 1;
+        parent = parent->parent;
     }
 }
 
@@ -291,17 +295,26 @@ QList<Element> Element::children(const QString& tag, const QString& cls) const {
     const auto asciiView =
         asciiClass ? std::optional<QByteArrayView>(QByteArrayView(asciiClass->data(), asciiClass->size()))
                    : std::nullopt;
+    const auto fits = [&](const GumboNode* child) {
+        if (!isElementNode(child) || !name.matches(child))
+            return false;
+        if (cls.isEmpty())
+            return true;
+        const GumboAttribute* a = gumbo_get_attribute(&child->v.element.attributes, "class");
+        return a && detail::classListHas(a->value, cls, asciiView);
+    };
+    // Gathered first: the list is allocated once.
+    QVarLengthArray<const GumboNode*, 32> found;
     for (unsigned i = 0; i < kids->length; ++i) {
         const auto* child = static_cast<const GumboNode*>(kids->data[i]);
-        if (!isElementNode(child) || !name.matches(child))
-            continue;
-        if (!cls.isEmpty()) {
-            const GumboAttribute* a = findAttr(child, QStringLiteral("class"));
-            if (!a || !detail::classListHas(a->value, cls, asciiView))
-                continue;
-        }
-        out.append(Element(child));
+        if (fits(child))
+            found.append(child);
     }
+    if (found.isEmpty())
+        return out;
+    out.reserve(found.size());
+    for (const GumboNode* child : found)
+        out.append(Element(child));
     return out;
 }
 

@@ -331,7 +331,8 @@ public:
 
     // Whether a text token of this kind would change nothing: text inside a
     // cell or the body once its first character is in, in raw text, in a
-    // select, or more text for a table once it holds other than blanks.
+    // select, more text for a table once it holds other than blanks, and
+    // blanks between the parts of a table or of the head.
     bool textChangesNothing(Token::Kind kind) const {
         if (m_stack.empty() || m_stack.back().ns != Ns::Html)
             return false; // foreign content and integration points
@@ -351,6 +352,17 @@ public:
             return true;
         case Mode::InTableText:
             return kind != Token::Character || m_tableTextNonSpace;
+        case Mode::InTable:
+        case Mode::InTableBody:
+        case Mode::InRow:
+            // Blanks go to the table's text and back, which holds nothing
+            // more (unless text from foreign content still waits).
+            return kind == Token::Whitespace && !m_textPending;
+        case Mode::InHead:
+        case Mode::InHeadNoscript:
+        case Mode::AfterHead:
+        case Mode::InColumnGroup:
+            return kind == Token::Whitespace;
         default:
             return false;
         }

@@ -183,7 +183,7 @@ QString elementText(const html::Element& element, const QString& separator) {
     return element.textNodes().join(separator);
 }
 
-QString collapseWhitespace(const QString& text) {
+QString collapseWhitespace(QStringView text) {
     return collapsed(reinterpret_cast<const char16_t*>(text.constData()), text.size());
 }
 
