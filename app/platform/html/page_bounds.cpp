@@ -2094,6 +2094,7 @@ struct ByteSet {
 
 // What ends a tag's name, and an attribute's name after its first character.
 constexpr ByteSet kEndsTagName{" \t\n\r\f/>"};
+constexpr ByteSet kEndsTagNameOrTab{" \t\n\r\f/>\v"};
 constexpr ByteSet kEndsAttributeName{" \t\n\r\f/>="};
 
 // gumbo's tag for a name as written, remembered for the names read last: a
@@ -2358,8 +2359,15 @@ private:
         m_i0 = m_i;
         size_t p = m_i + (endTag ? 2 : 1);
         const size_t nameStart = p;
-        while (p < n && !kEndsTagName.has(m_s[p]))
+        while (p < n && !kEndsTagNameOrTab.has(m_s[p]))
             ++p;
+        // A vertical tab is a blank to gumbo's reading of the name as written only.
+        size_t tab = std::string_view::npos;
+        if (p < n && m_s[p] == '\v') {
+            tab = p - nameStart;
+            while (p < n && !kEndsTagName.has(m_s[p]))
+                ++p;
+        }
         const std::string_view rawName = m_s.substr(nameStart, p - nameStart);
         m_token.attributes.clear();
         bool selfClosing = false;
@@ -2443,7 +2451,6 @@ private:
         } else if (endTag) {
             m_token.written = m_s.substr(m_i0 + 2, p - 1 - (m_i0 + 2));
         } else {
-            const size_t tab = rawName.find('\v'); // a blank to gumbo's name reading only
             m_token.written = rawName.substr(0, tab);
         }
         m_token.selfClosing = selfClosing && !endTag;

@@ -133,6 +133,10 @@ Selector Selector::parse(const QString& text) {
         inCompound = true;
     }
     endGroup();
+    const Compound& first = selector.m_groups.first().first();
+    selector.m_typeOnly = selector.m_groups.size() == 1 && selector.m_groups.first().size() == 1 &&
+                          !first.tag.isEmpty() && first.id.text.isEmpty() && first.classes.isEmpty() &&
+                          first.attributes.isEmpty();
     return selector;
 }
 
@@ -208,6 +212,10 @@ bool Selector::matchChain(const Chain& chain, const GumboNode* node) {
 bool Selector::matches(const Element& element) const {
     if (element.isNull())
         return false;
+    if (m_typeOnly) {
+        const Compound& only = m_groups.first().first();
+        return detail::TagName(only.tag, GumboTag(only.tagNumber)).matches(element.raw());
+    }
     for (const Chain& chain : m_groups) {
         if (matchChain(chain, element.raw()))
             return true;

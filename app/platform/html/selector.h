@@ -56,6 +56,8 @@ private:
     static bool matchChain(const Chain& chain, const GumboInternalNode* node);
 
     QList<Chain> m_groups;
+    // One type and nothing else: its compound is tested alone.
+    bool m_typeOnly = false;
 };
 
 } // namespace zv::html
