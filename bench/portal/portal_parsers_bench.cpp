@@ -63,6 +63,10 @@ void BM_CourseRowsVsGumbo(benchmark::State& state) {
 }
 BENCHMARK(BM_CourseRowsVsGumbo)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Pages of about 1 MB that stay under the size the parser takes (the last rows
+// can add a few kilobytes past the target).
+constexpr qsizetype kNearlyMaxBytes = (1 << 20) - (8 << 10);
+
 void BM_TimetableVsGumbo(benchmark::State& state) {
     const QString html = zv::bench::timetablePage(state.range(0));
     parserAgainstGumbo(state, html, [](const QString& page) {
@@ -72,7 +76,7 @@ void BM_TimetableVsGumbo(benchmark::State& state) {
 }
 BENCHMARK(BM_TimetableVsGumbo)
     ->Arg(100 << 10)
-    ->Arg(1 << 20)
+    ->Arg(kNearlyMaxBytes)
     ->Iterations(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -86,7 +90,7 @@ void BM_ExamResultsVsGumbo(benchmark::State& state) {
 }
 BENCHMARK(BM_ExamResultsVsGumbo)
     ->Arg(100 << 10)
-    ->Arg(1 << 20)
+    ->Arg(kNearlyMaxBytes)
     ->Iterations(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

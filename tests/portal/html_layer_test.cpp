@@ -339,6 +339,28 @@ TEST(HtmlNavigation, ClassListsSplitAtEveryHtmlBlank) {
               1);
 }
 
+TEST(HtmlNavigation, AttributesAreFoundByTheirWholeNameInAnyAsciiCase) {
+    const Document doc =
+        Document::parse(QByteArray("<p id=p data-xy=2 DATA-X=1 classx=3 class=c>a</p><p id=q data-x>b</p>"));
+    const Element p = doc.selectFirst(QStringLiteral("#p"));
+    const struct {
+        const char* name;
+        const char* value; // nullptr: not there
+    } cases[] = {
+        {"data-x", "1"}, {"Data-X", "1"}, {"data-xy", "2"}, {"data", nullptr},    {"data-x ", nullptr},
+        {"classx", "3"}, {"class", "c"},  {"CLASS", "c"},   {"classxy", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(p.hasAttr(name), c.value != nullptr) << c.name;
+        EXPECT_EQ(p.attr(name), QString::fromUtf8(c.value)) << c.name;
+    }
+    EXPECT_EQ(ids(doc.select(QStringLiteral("[data-x]"))), QStringList({"p", "q"}));
+    EXPECT_EQ(ids(doc.select(QStringLiteral("[DATA-X=1]"))), QStringList({"p"}));
+    EXPECT_EQ(ids(doc.select(QStringLiteral("p.c[classx=3]"))), QStringList({"p"}));
+    EXPECT_EQ(ids(doc.select(QStringLiteral("[data]"))), QStringList());
+}
+
 TEST(HtmlNavigation, OneWalkSeesWhatTheQueriesSee) {
     const Document doc = Document::parse(QByteArray(kPage));
     QList<Element> elements;

@@ -75,11 +75,11 @@ const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
         }
         if (i == name.size()) {
             ascii[i] = '\0';
-            return gumbo_get_attribute(&n->v.element.attributes, ascii);
+            return attributeNamed(&n->v.element.attributes, ascii);
         }
     }
     const QByteArray key = name.toLower().toUtf8();
-    return gumbo_get_attribute(&n->v.element.attributes, key.constData());
+    return attributeNamed(&n->v.element.attributes, key.constData());
 }
 
 QByteArray attributeKey(const QString& name) {
@@ -300,7 +300,7 @@ QList<Element> Element::children(const QString& tag, const QString& cls) const {
             return false;
         if (cls.isEmpty())
             return true;
-        const GumboAttribute* a = gumbo_get_attribute(&child->v.element.attributes, "class");
+        const GumboAttribute* a = detail::attributeNamed(&child->v.element.attributes, "class");
         return a && detail::classListHas(a->value, cls, asciiView);
     };
     // Gathered first: the list is allocated once.

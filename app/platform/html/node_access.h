@@ -47,6 +47,24 @@ private:
 using AsciiBytes = QVarLengthArray<char, 48>;
 std::optional<AsciiBytes> asciiBytes(QStringView text);
 
+// gumbo_get_attribute without the call into the library per attribute: names
+// compare ignoring ASCII case, as there.
+inline const GumboAttribute* attributeNamed(const GumboVector* attributes, const char* name) {
+    const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    for (unsigned i = 0; i < attributes->length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(attributes->data[i]);
+        const char* p = a->name;
+        const char* q = name;
+        while (*p && folded(*p) == folded(*q)) {
+            ++p;
+            ++q;
+        }
+        if (*p == *q)
+            return a;
+    }
+    return nullptr;
+}
+
 const GumboAttribute* findAttr(const GumboNode* n, const QString& name);
 // The name findAttr() asks gumbo for.
 QByteArray attributeKey(const QString& name);

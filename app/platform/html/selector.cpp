@@ -156,12 +156,12 @@ bool Selector::Compound::matches(const GumboNode* n) const {
         return false;
     const GumboVector* attrs = &n->v.element.attributes;
     if (!id.text.isEmpty()) {
-        const GumboAttribute* a = gumbo_get_attribute(attrs, "id");
+        const GumboAttribute* a = detail::attributeNamed(attrs, "id");
         if (!a || !id.matches(a->value))
             return false;
     }
     if (!classes.isEmpty()) {
-        const GumboAttribute* a = gumbo_get_attribute(attrs, "class");
+        const GumboAttribute* a = detail::attributeNamed(attrs, "class");
         if (!a)
             return false;
         for (const Text& cls : classes) {
@@ -171,7 +171,7 @@ bool Selector::Compound::matches(const GumboNode* n) const {
         }
     }
     for (const Attribute& a : attributes) {
-        const GumboAttribute* found = gumbo_get_attribute(attrs, a.key.constData());
+        const GumboAttribute* found = detail::attributeNamed(attrs, a.key.constData());
         if (!found)
             return false;
         if (a.hasValue) {
