@@ -259,6 +259,10 @@ TEST(PageBounds, EstimateFollowsTheRealTree) {
         {"formatting closed by blocks", repeated("<p><b>x</p><div><i>y</div>", 100)},
         {"foreign content",
          repeated("<svg><g><title><div>t</div></title></g></svg><math><mi>x</mi></math>", 50)},
+        // a table closed inside it: the html element of foreign content is
+        // taken for the root, and the next table gets a body of its own
+        {"an html element in foreign content", "<svg><html><desc><table><table>x</table></desc></html></svg>"
+                                               "<math><html><mtext><table></table><p>x<table>x"},
         {"the timetable, every day and slot full", zv::test::timetablePage(10).toUtf8()},
         {"48 courses over eight terms", zv::test::examResultsPage(0, 8, 6).toUtf8()},
         {"900 KB of course rows", zv::test::courseRowsPage(0, 5000).toUtf8()},

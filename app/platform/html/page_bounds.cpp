@@ -804,7 +804,8 @@ private:
             const Open& e = m_stack[size_t(i)];
             const bool last = i == 0;
             Mode mode = Mode::None;
-            if (e.ns != Ns::Html) {
+            // gumbo reads an html element of foreign content as the root here.
+            if (e.ns != Ns::Html && e.tag != T(HTML)) {
                 mode = last ? Mode::InBody : Mode::None;
             } else {
                 switch (e.tag) {
