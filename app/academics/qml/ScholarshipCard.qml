@@ -17,6 +17,15 @@ Card {
             width: parent.width
             height: head.implicitHeight
             TapHandler { onTapped: card.expanded = !card.expanded }
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: card.entry.name || ""
+            Accessible.description: card.entry.subtitle || ""
+            Accessible.onPressAction: card.expanded = !card.expanded
+            Keys.onSpacePressed: card.expanded = !card.expanded
+            Keys.onReturnPressed: card.expanded = !card.expanded
+            Keys.onEnterPressed: card.expanded = !card.expanded
+            FocusRing { radius: 8 }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             Column {
                 id: head

@@ -36,6 +36,12 @@ Item {
                 implicitWidth: Math.max(64, label.implicitWidth + 32)
                 hoverEnabled: true
                 onClicked: if (!current) group.activated(index)
+                Accessible.name: modelData
+                Accessible.selectable: true
+                Accessible.selected: current
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { radius: (seg.first || seg.last) ? group.radius + 3 : 4 }
 
                 // The ends keep the stadium's round outer side; the inner
                 // sides are square, cut from a wider rounded box.

@@ -13,6 +13,8 @@ ItemDelegate {
     default property alias trailing: ends.data
 
     implicitHeight: Math.max(64, layout.implicitHeight + 24)
+    Accessible.name: title
+    Accessible.description: subtitle
     padding: 0
     contentItem: null
     background: Rectangle {
