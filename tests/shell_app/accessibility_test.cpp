@@ -57,6 +57,12 @@ TEST(Accessibility, EveryScreenSignedOutNamesItsControls) {
     ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
     kit.settle(900);
     kit.expectAccessible(QStringLiteral("sign-in screen"));
+    // A dialog lives on the window's overlay, outside the page.
+    ASSERT_TRUE(kit.click(QStringLiteral("forgotPassword")));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("resetContact"))); }, 2000));
+    kit.settle(400);
+    kit.expectAccessible(QStringLiteral("password reset dialog"));
 }
 
 // The narrow layout: the bottom bar, the top bar's buttons and the settings page.
@@ -149,6 +155,13 @@ TEST(Accessibility, EveryScreenSignedInNamesItsControls) {
     kit.signIn(QStringLiteral("yonetici"), {{QStringLiteral("is_admin"), true}});
     ASSERT_NE(kit.loadApplication(), nullptr);
     walkEveryScreen(kit, QStringLiteral("admin"));
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry6"))));
+    kit.settle(900);
+    ASSERT_TRUE(kit.click(QStringLiteral("changePasswordRow")));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }, 2000));
+    kit.settle(400);
+    kit.expectAccessible(QStringLiteral("password change dialog"));
 }
 
 // The name a test knows the focused control by: its own objectName or its

@@ -170,6 +170,7 @@ Rectangle {
                         }
                     }
                     RoundButton {
+                        FocusRing {}
                         objectName: "absenceMinus"
                         enabled: detail.absence !== 0
                         flat: true

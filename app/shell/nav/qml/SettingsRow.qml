@@ -5,6 +5,7 @@ import Zelvora.Ui
 
 // One row of a settings card: icon, title and subtitle, then its end pieces.
 ItemDelegate {
+    FocusRing { anchors.margins: 1; radius: 4 }
     id: row
 
     property string symbol: "info"
