@@ -33,7 +33,6 @@ PageHeader {
     Text {
         objectName: "calendarError"
         visible: calendar.errorText.length > 0 && !calendar.hasRows
-        height: visible ? implicitHeight : 0
         wrapMode: Text.Wrap
         text: calendar.errorText
         textFormat: Text.PlainText

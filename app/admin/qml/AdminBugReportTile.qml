@@ -66,6 +66,15 @@ AdminCard {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: tile.expanded = !tile.expanded
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: tile.report.title || ""
+                Accessible.description: tile.report.meta || ""
+                Accessible.onPressAction: tile.expanded = !tile.expanded
+                Keys.onSpacePressed: tile.expanded = !tile.expanded
+                Keys.onReturnPressed: tile.expanded = !tile.expanded
+                Keys.onEnterPressed: tile.expanded = !tile.expanded
+                FocusRing { radius: 8 }
             }
         }
 

@@ -46,6 +46,12 @@ ColumnLayout {
                     implicitWidth: tabRow.implicitWidth + 28
                     hoverEnabled: true
                     onClicked: view.section = index
+                    Accessible.name: modelData.label
+                    Accessible.selectable: true
+                    Accessible.selected: current
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { radius: 22 }
                     background: Rectangle {
                         radius: 19
                         color: tab.current ? Style.colors.secondaryContainer

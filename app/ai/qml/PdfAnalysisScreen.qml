@@ -133,6 +133,11 @@ Rectangle {
                                         implicitHeight: pickRow.implicitHeight + 20
                                         hoverEnabled: true
                                         onClicked: page.pickFile()
+                                        Accessible.name: analysisModel.fileTitle
+                                        Accessible.description: analysisModel.fileSubtitle
+                                        Keys.onReturnPressed: clicked()
+                                        Keys.onEnterPressed: clicked()
+                                        FocusRing { radius: 15 }
                                         background: Rectangle {
                                             radius: 12
                                             color: pickButton.hovered && !analysisModel.busy ? Style.alpha(Style.colors.primary, 0.08) : Style.colors.surfaceContainer

@@ -214,6 +214,7 @@ Rectangle {
                         onClicked: plannerModel.createAiPlan()
                     }
                     Button {
+                        FocusRing {}
                         objectName: "plannerSimplePlan"
                         flat: true
                         enabled: plannerModel.hasUpcoming && !plannerModel.busy

@@ -63,6 +63,11 @@ Item {
                     height: rail.entryHeight
                     hoverEnabled: true
                     onClicked: rail.selected(index)
+                    Accessible.name: modelData.label
+                    Accessible.selectable: true
+                    Accessible.selected: current
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
 
                     Rectangle {
                         id: indicator
@@ -75,6 +80,7 @@ Item {
                         color: entry.current ? Style.rail.indicatorColor
                              : entry.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
                         Behavior on color { ColorAnimation { duration: Motion.duration(200) } }
+                        FocusRing { control: entry; anchors.fill: indicator; radius: indicator.radius + 3 }
                     }
                     Icon {
                         id: glyph

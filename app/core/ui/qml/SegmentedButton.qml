@@ -41,6 +41,12 @@ Item {
                 ToolTip.visible: hovered && hint.length > 0
                 ToolTip.delay: 400
                 ToolTip.text: hint
+                Accessible.name: modelData
+                Accessible.selectable: true
+                Accessible.selected: current
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { radius: (seg.first || seg.last) ? group.radius + 3 : 4 }
 
                 // The ends keep the stadium's round outer side; the inner
                 // sides are square, cut from a wider rounded box.
