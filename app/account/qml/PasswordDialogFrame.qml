@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
-import Zelvora.Theme
 import Zelvora.Account
 
 // The frame both password dialogs share: title, content, the error line,
@@ -22,12 +20,6 @@ Dialog {
     property var outcome: undefined
     signal finished(var result)
 
-    // Shown on the window's overlay, but created under the opener so the
-    // theme's colours reach its controls.
-    // Popups do not follow the window's theme changes by themselves.
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.primary: Theme.materialPrimary
-    Material.accent: Theme.materialAccent
     modal: true
     dim: true
     closePolicy: Popup.CloseOnEscape

@@ -104,10 +104,8 @@ AdminCard {
                 placeholderText: "Kullanıcıya not"
                 Component.onCompleted: text = tile.report.note || ""
             }
-            Button {
+            FilledButton {
                 objectName: "bugTileSave"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 text: "Kaydet"
                 onClicked: tile.saveRequested(status.currentValue, note.text)
             }

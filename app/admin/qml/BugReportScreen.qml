@@ -63,11 +63,9 @@ Rectangle {
             font: Style.bodyLarge
             color: Style.colors.onSurface
         }
-        Button {
+        FilledButton {
             objectName: "bugSignIn"
             Layout.alignment: Qt.AlignHCenter
-            highlighted: true
-            font.capitalization: Font.MixedCase
             text: "Giriş yap"
             onClicked: accountLinks.showSignInScreen()
         }

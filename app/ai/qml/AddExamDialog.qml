@@ -106,17 +106,13 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            TextButton {
                 objectName: "addExamCancel"
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Vazgeç"
                 onClicked: dialog.close()
             }
-            Button {
+            FilledButton {
                 objectName: "addExamSubmit"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 enabled: courseField.text.trim().length > 0 && dialog.chosenDate !== null
                 text: "Ekle"
                 onClicked: dialog.submit()

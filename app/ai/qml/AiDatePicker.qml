@@ -104,17 +104,13 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            TextButton {
                 objectName: "dateCancel"
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Vazgeç"
                 onClicked: picker.reject()
             }
-            Button {
+            FilledButton {
                 objectName: "dateOk"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 text: "Tamam"
                 onClicked: { picker.picked(picker.selectedDate); picker.accept() }
             }

@@ -245,14 +245,13 @@ Rectangle {
                                         color: Style.colors.error
                                     }
 
-                                    Button {
+                                    FilledButton {
                                         objectName: "analysisRun"
                                         Layout.fillWidth: true
                                         Layout.preferredHeight: 48
-                                        highlighted: true
                                         enabled: analysisModel.canAnalyze
-                                        font.capitalization: Font.MixedCase
-                                        text: "✦  " + analysisModel.analyzeLabel
+                                        iconName: "sparkle"
+                                        text: analysisModel.analyzeLabel
                                         onClicked: analysisModel.analyze(false)
                                     }
                                 }
