@@ -541,5 +541,72 @@ Column {
     theme->finishTransition();
 }
 
+// A labelled field keeps its label once it holds a value: the label rests
+// inside the empty box and floats onto the top edge, still shown, when text
+// is typed or a value is chosen. The hint and the supporting line stay
+// where they belong.
+TEST_F(UiQml, LabelledFieldsKeepTheirLabelsWhenFilled) {
+    Motion::of(&harness.engine())->setAnimationsEnabled(false);
+    QQuickItem* root = harness.load(R"qml(import QtQuick
+import Zelvora.Ui
+Column {
+    spacing: 16
+    width: 400
+    OutlinedField { objectName: "field"; width: 300; label: "Başlık"; hint: "Örn: Vize"; supportingText: "En az 5 karakter"; showCounter: true; maximumLength: 200 }
+    OutlinedTextArea { objectName: "area"; width: 300; label: "Metin" }
+    OutlinedComboBox { objectName: "combo"; width: 300; label: "Kanal"; model: ["Yeni uygulama · Windows", "Yeni uygulama · Android"]; currentIndex: -1 }
+})qml");
+    ASSERT_TRUE(root);
+    harness.settle();
+    const auto labelOf = [](QQuickItem* field) {
+        return field->findChild<QQuickItem*>(QStringLiteral("fieldLabel"));
+    };
+    const auto boxTop = [](QQuickItem* field) { return field->property("topInset").toDouble(); };
+    // The label's vertical centre, in the field's coordinates.
+    const auto labelMiddle = [&](QQuickItem* field) {
+        QQuickItem* label = labelOf(field);
+        return label->mapToItem(field, QPointF(0, label->height() / 2)).y();
+    };
+
+    for (const char* name : {"field", "area", "combo"}) {
+        QQuickItem* field = harness.find(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        QQuickItem* label = labelOf(field);
+        ASSERT_NE(label, nullptr) << name;
+        // Empty: the label rests inside the box.
+        EXPECT_TRUE(label->isVisible()) << name;
+        EXPECT_GT(labelMiddle(field), boxTop(field) + 8) << name;
+
+        if (std::string(name) == "combo")
+            field->setProperty("currentIndex", 1);
+        else
+            field->setProperty("text", QStringLiteral("Final haftası"));
+        harness.settle();
+        // Filled: the label stays, centred on the top edge of the box.
+        EXPECT_TRUE(label->isVisible()) << name;
+        EXPECT_NEAR(labelMiddle(field), boxTop(field), 1) << name;
+        EXPECT_LT(label->scale(), 1) << name;
+    }
+
+    QQuickItem* field = harness.find(QStringLiteral("field"));
+    QQuickItem* support = field->findChild<QQuickItem*>(QStringLiteral("fieldSupport"));
+    QQuickItem* counter = field->findChild<QQuickItem*>(QStringLiteral("fieldCounter"));
+    ASSERT_TRUE(support && counter);
+    EXPECT_EQ(support->property("text").toString(), QStringLiteral("En az 5 karakter"));
+    EXPECT_EQ(counter->property("text").toString(), QStringLiteral("13/200"));
+    // Under the box, not over it.
+    EXPECT_GE(support->mapToItem(field, QPointF(0, 0)).y(),
+              boxTop(field) + field->property("boxHeight").toDouble());
+    // The hint shows only once the label has floated out of its way.
+    field->setProperty("text", QString());
+    harness.settle();
+    EXPECT_EQ(field->property("placeholderText").toString(), QString());
+    field->forceActiveFocus();
+    harness.settle();
+    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Örn: Vize"));
+    EXPECT_NEAR(labelMiddle(field), boxTop(field), 1);
+    Motion::of(&harness.engine())->setAnimationsEnabled(true);
+}
+
 } // namespace
 } // namespace zv

@@ -62,49 +62,22 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "passwordDialogCancel"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: 24
             onClicked: {
                 dialog.cancelled()
                 dialog.finish(false)
             }
         }
-        Button {
-            id: confirm
+        FilledButton {
             objectName: "passwordDialogConfirm"
             enabled: dialog.confirmEnabled && !dialog.busy
-            font.capitalization: Font.MixedCase
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            contentItem: Item {
-                implicitWidth: Math.max(label.implicitWidth, 20)
-                implicitHeight: label.implicitHeight
-                Label {
-                    id: label
-                    anchors.centerIn: parent
-                    visible: !dialog.busy
-                    text: dialog.confirmLabel
-                    textFormat: Text.PlainText
-                    font: Style.labelLarge
-                    color: confirm.enabled ? Style.colors.onPrimary : Style.alpha(Style.colors.onSurface, 0.38)
-                }
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: dialog.busy
-                    running: visible
-                    width: 20; height: 20
-                }
-            }
-            background: Rectangle {
-                implicitHeight: 40
-                implicitWidth: 104
-                radius: 20
-                color: confirm.enabled ? Style.colors.primary : Style.alpha(Style.colors.onSurface, 0.12)
-            }
+            busy: dialog.busy
+            text: dialog.confirmLabel
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 24
             onClicked: dialog.confirmed()
         }
     }

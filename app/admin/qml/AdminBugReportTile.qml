@@ -86,10 +86,11 @@ AdminCard {
             visible: tile.expanded
             Layout.fillWidth: true
             spacing: 12
-            ComboBox {
+            OutlinedComboBox {
                 id: status
                 objectName: "bugTileChoice"
                 Layout.preferredWidth: 180
+                label: "Durum"
                 model: tile.statusOptions
                 textRole: "label"
                 valueRole: "value"
@@ -97,15 +98,17 @@ AdminCard {
                 // The report's own status when it is one of the four, taken once.
                 Component.onCompleted: currentIndex = Math.max(0, indexOfValue(tile.report.choice))
             }
-            TextField {
+            OutlinedField {
                 id: note
                 objectName: "bugTileNote"
                 Layout.fillWidth: true
-                placeholderText: "Kullanıcıya not"
+                label: "Kullanıcıya not"
                 Component.onCompleted: text = tile.report.note || ""
             }
             FilledButton {
                 objectName: "bugTileSave"
+                // Level with the boxes, below their floating labels.
+                Layout.topMargin: 8
                 text: "Kaydet"
                 onClicked: tile.saveRequested(status.currentValue, note.text)
             }

@@ -110,10 +110,8 @@ Item {
                                         text: "Çözüldü"
                                         onClicked: vm.resolve(row.modelData.id, "resolved")
                                     }
-                                    Button {
+                                    TextButton {
                                         objectName: "complaintDismiss"
-                                        flat: true
-                                        font.capitalization: Font.MixedCase
                                         text: "Reddet"
                                         onClicked: vm.resolve(row.modelData.id, "dismissed")
                                     }

@@ -42,11 +42,13 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 14
-        TextField {
+        OutlinedField {
             id: courseField
             objectName: "addExamCourse"
             Layout.fillWidth: true
-            placeholderText: "Listeden seç ya da yaz"
+            label: "Ders"
+            hint: "Listeden seç ya da yaz"
+            rightPadding: 44
             property bool picking: false
             onTextEdited: {
                 options.model = dialog.planner.courseOptions(text)
@@ -56,12 +58,13 @@ Dialog {
                 options.model = dialog.planner.courseOptions("")
                 if (options.count > 0) suggestions.open()
             }
-            Text {
-                text: "Ders"
-                textFormat: Text.PlainText
-                font: Style.labelSmall
+            Icon {
+                x: courseField.width - width - 12
+                y: courseField.topInset + (courseField.boxHeight - height) / 2
+                name: "expand"
+                size: 20
+                rotation: suggestions.visible ? 180 : 0
                 color: Style.colors.onSurfaceVariant
-                y: -height - 2
             }
             Popup {
                 id: suggestions
@@ -94,13 +97,11 @@ Dialog {
                 }
             }
         }
-        Button {
+        OutlinedButton {
             objectName: "addExamDate"
             Layout.fillWidth: true
-            font.capitalization: Font.MixedCase
-            flat: false
+            iconName: "calendar"
             text: dialog.chosenDate === null ? "Tarih seç" : dialog.planner.formatDay(dialog.chosenDate)
-            icon.source: ""
             onClicked: dialog.pickDate()
         }
         RowLayout {

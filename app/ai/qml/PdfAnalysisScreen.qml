@@ -187,17 +187,16 @@ Rectangle {
                                         }
                                     }
 
-                                    ComboBox {
+                                    OutlinedComboBox {
                                         id: courseBox
                                         objectName: "analysisCourse"
                                         Layout.fillWidth: true
+                                        label: "Hangi ders? (Derslerim'e kaydedilir)"
                                         visible: !analysisModel.hasInitialFile && analysisModel.courseOptions.length > 0
                                         enabled: !analysisModel.busy
                                         model: [{ code: "", label: "Derse kaydetme" }].concat(page.analysis.courseOptions)
                                         textRole: "label"
                                         valueRole: "code"
-                                        displayText: currentIndex <= 0 ? "Hangi ders? (Derslerim'e kaydedilir)" : currentText
-                                        font.capitalization: Font.MixedCase
                                         onActivated: function (index) { page.analysis.selectCourse(index <= 0 ? "" : currentValue) }
                                         delegate: ItemDelegate {
                                             width: courseBox.width
@@ -211,10 +210,11 @@ Rectangle {
                                         }
                                     }
 
-                                    TextField {
+                                    OutlinedField {
                                         objectName: "analysisCourseName"
                                         Layout.fillWidth: true
-                                        placeholderText: "Ders adı (isteğe bağlı) — Örn: Diferansiyel Denklemler"
+                                        label: "Ders adı (isteğe bağlı)"
+                                        hint: "Örn: Diferansiyel Denklemler"
                                         maximumLength: 120
                                         text: analysisModel.courseText
                                         onTextEdited: analysisModel.courseText = text

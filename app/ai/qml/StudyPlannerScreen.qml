@@ -62,10 +62,8 @@ Rectangle {
                         font: Style.titleLarge
                         color: Style.colors.onSurface
                     }
-                    Button {
+                    TextButton {
                         objectName: "plannerAddExam"
-                        flat: true
-                        font.capitalization: Font.MixedCase
                         text: "+  Sınav ekle"
                         onClicked: page.addExam()
                     }

@@ -155,11 +155,9 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "newMessageClose"
             text: "Kapat"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             Layout.rightMargin: 16
             onClicked: dialog.close()

@@ -56,11 +56,9 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "reportCancel"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             onClicked: dialog.close()
         }
