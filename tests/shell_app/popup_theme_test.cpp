@@ -5,7 +5,9 @@
 
 #include "academics/course_store.h"
 #include "academics/gpa_store.h"
+#include "account/session_controller.h"
 #include "core/theme/theme_palette.h"
+#include "support/run_task.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -202,6 +204,71 @@ TEST(PopupTheme, TermMenuAndGradeTableInADarkPalette) {
     EXPECT_EQ(probe.values(title), expected(QStringLiteral("forest")));
     kit.settle(300);
     kit.picture(QStringLiteral("popup-grade-table"));
+}
+
+// The analysis screen's course list, opened and chosen in a dark palette:
+// the list carries the palette, and the field keeps its label over the
+// chosen value ("Derse kaydetme" at first, then the course).
+TEST(PopupTheme, TheAnalysisCourseListInADarkPaletteKeepsItsLabel) {
+    ScreenKit kit;
+    kit.backend().route("GET", QStringLiteral("/rest/v1/course_data"), [](const test::RecordedRequest&) {
+        return test::FakeReply::json(QJsonArray{QJsonObject{{"course_code", "MAT101"},
+                                                            {"course_name", "Matematik I"},
+                                                            {"manual", true},
+                                                            {"notes", ""},
+                                                            {"absence", 0}}});
+    });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        kit.backend().route("GET", QString::fromLatin1(table),
+                            [](const test::RecordedRequest&) { return test::FakeReply::json(QJsonArray{}); });
+    // A user who agreed to the AI's use of the text, so the page opens on its form.
+    const QString id = kit.backend().addUser(QStringLiteral("ayse@zelvora.app"), QStringLiteral("gizli123"),
+                                             QJsonObject{{QStringLiteral("consent_ai"), true}});
+    kit.serveProfile(id, QStringLiteral("ayse"));
+    SessionController* session = kit.objects().session.get();
+    test::runTask(session->signIn(QStringLiteral("ayse"), QStringLiteral("gizli123")));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return session->isSignedIn() && session->profileLoaded() && !session->loading(); }));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.objects().courseStore->refreshItem();
+    ASSERT_TRUE(kit.waitFor([&] {
+        return kit.objects().courseStore->courses().contains(QStringLiteral("MAT101"));
+    })) << kit.objects().courseStore->errorText().toStdString();
+    kit.setMotion(false);
+    kit.setTheme(QStringLiteral("midnight"));
+    MaterialProbe probe(kit);
+
+    ASSERT_TRUE(kit.push(QStringLiteral("Zelvora/Ai/PdfAnalysisScreen.qml")));
+    QQuickItem* course = shown(kit, "analysisCourse");
+    QQuickItem* name = shown(kit, "analysisCourseName");
+    ASSERT_TRUE(course && name);
+    const auto label = [](QQuickItem* field) {
+        QQuickItem* l = field->findChild<QQuickItem*>(QStringLiteral("fieldLabel"));
+        return l != nullptr && l->isVisible() ? l->property("text").toString() : QString();
+    };
+    EXPECT_EQ(course->property("displayText").toString(), QStringLiteral("Derse kaydetme"));
+    EXPECT_EQ(label(course), QStringLiteral("Hangi ders? (Derslerim'e kaydedilir)"));
+
+    ASSERT_TRUE(kit.click(course));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        auto* popup = course->property("popup").value<QObject*>();
+        list = popup != nullptr ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return popup != nullptr && popup->property("opened").toBool();
+    }));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(probe.values(list), expected(QStringLiteral("midnight")));
+    kit.settle(300);
+    kit.picture(QStringLiteral("popup-analysis-courses"));
+
+    kit.key(Qt::Key_Down);
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return course->property("currentIndex").toInt() == 1; }));
+    kit.settle(300);
+    EXPECT_EQ(label(course), QStringLiteral("Hangi ders? (Derslerim'e kaydedilir)"));
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Matematik I"));
+    EXPECT_EQ(label(name), QStringLiteral("Ders adı (isteğe bağlı)"));
+    kit.picture(QStringLiteral("popup-analysis-course-chosen"));
 }
 
 } // namespace

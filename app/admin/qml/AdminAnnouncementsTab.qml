@@ -110,12 +110,15 @@ Item {
                                     }
                                 }
                                 Switch {
+                                    id: announcementSwitch
                                     objectName: "announcementSwitch"
                                     // Always the loaded value: it moves when the reload brings the change.
                                     checkable: false
                                     checked: row.modelData.active
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: row.modelData.tooltip
+                                    Tip {
+                                        visible: announcementSwitch.hovered
+                                        text: row.modelData.tooltip
+                                    }
                                     onClicked: vm.setActive(row.modelData.id, !row.modelData.active)
                                 }
                                 IconButton {

@@ -205,11 +205,14 @@ Item {
                                     }
                                 }
                                 Switch {
+                                    id: releaseSwitch
                                     objectName: "releaseSwitch"
                                     checkable: false
                                     checked: row.modelData.active
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: row.modelData.tooltip
+                                    Tip {
+                                        visible: releaseSwitch.hovered
+                                        text: row.modelData.tooltip
+                                    }
                                     onClicked: vm.setActive(row.modelData.id, !row.modelData.active)
                                 }
                             }

@@ -61,15 +61,18 @@ Rectangle {
             title: "PDF analizi"
             backName: "analysisBack"
             Chip {
+                id: creditsChip
                 objectName: "analysisCredits"
+                hoverEnabled: true
                 visible: analysisModel.quotaKnown
                 anchors.verticalCenter: parent.verticalCenter
                 text: analysisModel.quotaText
                 iconName: "sparkle"
                 font.capitalization: Font.MixedCase
-                ToolTip.visible: hovered
-                ToolTip.delay: 400
-                ToolTip.text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+                Tip {
+                    visible: creditsChip.hovered
+                    text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+                }
             }
         }
 
@@ -204,6 +207,7 @@ Rectangle {
                                                 text: modelData.label
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
+                                                verticalAlignment: Text.AlignVCenter
                                                 font: Style.bodyMedium
                                                 color: Style.colors.onSurface
                                             }

@@ -32,6 +32,8 @@ ComboBox {
     implicitHeight: topInset + boxHeight + bottomInset
     hoverEnabled: true
     Accessible.name: label
+    // The list opens under the box, leaving the label and the value in view.
+    popup.y: topInset + boxHeight
     font: Style.bodyLarge
 
     contentItem: Text {
