@@ -37,6 +37,19 @@ Dialog {
     modal: true
     width: Math.min(420, (parent ? parent.width : 420) - 32)
     title: "Sınav ekle"
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    // The title without the stock header's square backing over the corners.
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        font: Style.titleLarge
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 0
+    }
     // Made for one use by the planner.
     onClosed: Qt.callLater(dialog.destroy)
 
