@@ -40,9 +40,10 @@ Card {
                 color: Style.colors.onSecondaryContainer
             }
             HoverHandler { id: badgeHover }
-            ToolTip.visible: badgeHover.hovered
-            ToolTip.text: tooltip
-            ToolTip.delay: 400
+            Tip {
+                visible: badgeHover.hovered
+                text: card.entry.tooltip || ""
+            }
         }
         Column {
             width: parent.width - 52 - 36

@@ -171,14 +171,16 @@ Rectangle {
                     }
                     RoundButton {
                         FocusRing {}
+                        id: absenceMinus
                         objectName: "absenceMinus"
                         enabled: detail.absence !== 0
                         flat: true
                         Layout.preferredWidth: 44
                         Layout.preferredHeight: 44
-                        ToolTip.visible: hovered
-                        ToolTip.text: "−1 saat"
-                        ToolTip.delay: 400
+                        Tip {
+                            visible: absenceMinus.hovered
+                            text: "−1 saat"
+                        }
                         background: Rectangle {
                             radius: width / 2
                             color: "transparent"
@@ -324,6 +326,8 @@ Rectangle {
                             Menu {
                                 id: fileMenu
                                 y: parent.height
+                                // Wide enough for "Yapay zekâ ile analiz et" unelided.
+                                width: 260
                                 MenuItem {
                                     objectName: "pdfMenuAi"
                                     text: "Yapay zekâ ile analiz et"

@@ -80,12 +80,15 @@ Rectangle {
                     onToggled: catalogue.onlyOpen = checked
                 }
                 Chip {
+                    id: privateFilter
                     objectName: "filterPrivate"
+                    hoverEnabled: true
                     text: "Vakıf üniversitesine uygun"
                     checkable: true
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 400
-                    ToolTip.text: "Sadece devlet üniversitesi öğrencilerine verilenleri gizler"
+                    Tip {
+                        visible: privateFilter.hovered
+                        text: "Sadece devlet üniversitesi öğrencilerine verilenleri gizler"
+                    }
                     onToggled: catalogue.privateFriendly = checked
                 }
             }

@@ -137,11 +137,9 @@ Pane {
                 font: Style.bodyMedium
                 color: Style.colors.error
             }
-            Button {
+            TextButton {
                 objectName: "accountRetry"
                 text: "Tekrar dene"
-                flat: true
-                font.capitalization: Font.MixedCase
                 onClicked: SessionScope.startRefresh()
             }
         }

@@ -76,7 +76,8 @@ Item {
     }
     HoverHandler { id: hover }
     // Not for a chip out of any window (a list delegate put aside while hovered).
-    ToolTip.visible: hover.hovered && chip.Window.window !== null
-    ToolTip.delay: Ui.tooltipDelay
-    ToolTip.text: badgeStyle.label
+    Tip {
+        visible: hover.hovered && chip.Window.window !== null
+        text: badgeStyle.label
+    }
 }

@@ -67,23 +67,15 @@ Page {
         signal submitted()
         Layout.fillWidth: true
         spacing: 2
-        TextField {
+        OutlinedField {
             id: input
             objectName: fieldBox.objectName + "Input"
             Layout.fillWidth: true
-            placeholderText: fieldBox.label
-            Accessible.name: fieldBox.label
-            leftPadding: 44
+            label: fieldBox.label
+            iconName: fieldBox.iconName
+            error: fieldBox.error.length > 0
             onTextEdited: fieldBox.edited(text)
             onAccepted: fieldBox.submitted()
-            Icon {
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                name: fieldBox.iconName
-                size: 20
-                color: fieldBox.error.length > 0 ? Style.colors.error : Style.colors.onSurfaceVariant
-            }
         }
         Label {
             objectName: fieldBox.objectName + "Error"
@@ -110,15 +102,15 @@ Page {
         signal chosen(string value)
         Layout.fillWidth: true
         spacing: 2
-        ComboBox {
+        OutlinedComboBox {
             id: combo
             objectName: choiceBox.objectName + "Combo"
             Layout.fillWidth: true
+            label: choiceBox.label
+            iconName: choiceBox.iconName
+            error: choiceBox.error.length > 0
             model: choiceBox.options
             currentIndex: choiceBox.options.indexOf(choiceBox.value)
-            displayText: currentIndex < 0 ? choiceBox.label : currentText
-            Accessible.name: choiceBox.label
-            leftPadding: 44
             onActivated: index => choiceBox.chosen(choiceBox.options[index])
             delegate: ItemDelegate {
                 required property var modelData
@@ -134,23 +126,6 @@ Page {
                     color: Style.colors.onSurface
                 }
                 highlighted: combo.highlightedIndex === index
-            }
-            contentItem: Label {
-                leftPadding: 0
-                text: combo.displayText
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-                font: Style.bodyLarge
-                color: combo.currentIndex < 0 ? Style.colors.onSurfaceVariant : Style.colors.onSurface
-            }
-            Icon {
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                name: choiceBox.iconName
-                size: 20
-                color: choiceBox.error.length > 0 ? Style.colors.error : Style.colors.onSurfaceVariant
             }
         }
         Label {
@@ -304,6 +279,7 @@ Page {
                             anchors.right: parent.right
                             anchors.rightMargin: 4
                             anchors.verticalCenter: parent.verticalCenter
+                            anchors.verticalCenterOffset: (parent.topInset - parent.bottomInset) / 2
                             iconName: hidden ? "eye" : "eyeOff"
                             tooltip: hidden ? "Şifreyi göster" : "Şifreyi gizle"
                             onClicked: hidden = !hidden
@@ -460,14 +436,12 @@ Page {
                             }
                         }
                     }
-                    Button {
+                    TextButton {
                         objectName: "forgotPassword"
                         Layout.alignment: Qt.AlignRight
                         visible: !page.signUp
                         enabled: !form.busy
-                        flat: true
                         text: "Şifremi unuttum"
-                        font.capitalization: Font.MixedCase
                         onClicked: page.openPasswordReset()
                     }
 
@@ -485,36 +459,14 @@ Page {
                         }
                     }
 
-                    Button {
+                    FilledButton {
                         id: submit
                         objectName: "signInSubmit"
                         Layout.fillWidth: true
+                        implicitHeight: 44
                         enabled: !form.busy
-                        font.capitalization: Font.MixedCase
+                        busy: form.busy
                         text: page.signUp ? "Kayıt ol" : "Giriş yap"
-                        FocusRing { radius: 25 }
-                        background: Rectangle {
-                            implicitHeight: 44
-                            radius: 22
-                            color: submit.enabled ? Style.colors.primary : Style.alpha(Style.colors.onSurface, 0.12)
-                        }
-                        contentItem: Item {
-                            implicitHeight: 24
-                            Label {
-                                anchors.centerIn: parent
-                                visible: !form.busy
-                                text: submit.text
-                                textFormat: Text.PlainText
-                                font: Style.labelLarge
-                                color: Style.colors.onPrimary
-                            }
-                            BusyIndicator {
-                                anchors.centerIn: parent
-                                visible: form.busy
-                                running: visible
-                                width: 22; height: 22
-                            }
-                        }
                         onClicked: form.submit()
                     }
                     Label {

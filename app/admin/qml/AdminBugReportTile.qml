@@ -98,10 +98,11 @@ AdminCard {
             visible: tile.expanded
             Layout.fillWidth: true
             spacing: 12
-            ComboBox {
+            OutlinedComboBox {
                 id: status
                 objectName: "bugTileChoice"
                 Layout.preferredWidth: 180
+                label: "Durum"
                 model: tile.statusOptions
                 textRole: "label"
                 valueRole: "value"
@@ -110,18 +111,18 @@ AdminCard {
                 Component.onCompleted: currentIndex = Math.max(0, indexOfValue(tile.report.choice))
                 onActivated: function (index) { tile.choiceEdited(valueAt(index)) }
             }
-            TextField {
+            OutlinedField {
                 id: note
                 objectName: "bugTileNote"
                 Layout.fillWidth: true
-                placeholderText: "Kullanıcıya not"
+                label: "Kullanıcıya not"
                 Component.onCompleted: text = tile.report.note || ""
                 onTextChanged: tile.noteEdited(text)
             }
-            Button {
+            FilledButton {
                 objectName: "bugTileSave"
-                highlighted: true
-                font.capitalization: Font.MixedCase
+                // Level with the boxes, below their floating labels.
+                Layout.topMargin: 8
                 text: "Kaydet"
                 onClicked: tile.saveRequested(status.currentValue, note.text)
             }

@@ -120,9 +120,10 @@ Item {
                     running: visible
                 }
             }
-            ToolTip.visible: hovered
-            ToolTip.delay: 400
-            ToolTip.text: "Gönder"
+            Tip {
+                visible: sendButton.hovered
+                text: "Gönder"
+            }
             onClicked: bar.chat.send()
         }
     }

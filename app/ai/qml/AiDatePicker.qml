@@ -36,6 +36,19 @@ Dialog {
     modal: true
     width: 340
     title: "Tarih seç"
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    // The title without the stock header's square backing over the corners.
+    header: Label {
+        text: picker.title
+        textFormat: Text.PlainText
+        font: Style.titleLarge
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 0
+    }
     standardButtons: Dialog.NoButton
     onOpened: { shownYear = selectedDate.getFullYear(); shownMonth = selectedDate.getMonth() }
 
@@ -110,17 +123,13 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            TextButton {
                 objectName: "dateCancel"
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Vazgeç"
                 onClicked: picker.reject()
             }
-            Button {
+            FilledButton {
                 objectName: "dateOk"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 text: "Tamam"
                 onClicked: { picker.picked(picker.selectedDate); picker.accept() }
             }

@@ -35,7 +35,8 @@ AbstractButton {
             size: button.iconSize
         }
     }
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.delay: 400
-    ToolTip.text: tooltip
+    Tip {
+        visible: button.hovered && button.tooltip.length > 0
+        text: button.tooltip
+    }
 }

@@ -61,15 +61,18 @@ Rectangle {
             title: "PDF analizi"
             backName: "analysisBack"
             Chip {
+                id: creditsChip
                 objectName: "analysisCredits"
+                hoverEnabled: true
                 visible: analysisModel.quotaKnown
                 anchors.verticalCenter: parent.verticalCenter
                 text: analysisModel.quotaText
                 iconName: "bolt"
                 font.capitalization: Font.MixedCase
-                ToolTip.visible: hovered
-                ToolTip.delay: 400
-                ToolTip.text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+                Tip {
+                    visible: creditsChip.hovered
+                    text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+                }
             }
         }
 
@@ -192,17 +195,16 @@ Rectangle {
                                         }
                                     }
 
-                                    ComboBox {
+                                    OutlinedComboBox {
                                         id: courseBox
                                         objectName: "analysisCourse"
                                         Layout.fillWidth: true
+                                        label: "Hangi ders? (Derslerim'e kaydedilir)"
                                         visible: !analysisModel.hasInitialFile && analysisModel.courseOptions.length > 0
                                         enabled: !analysisModel.busy
                                         model: [{ code: "", label: "Derse kaydetme" }].concat(page.analysis.courseOptions)
                                         textRole: "label"
                                         valueRole: "code"
-                                        displayText: currentIndex <= 0 ? "Hangi ders? (Derslerim'e kaydedilir)" : currentText
-                                        font.capitalization: Font.MixedCase
                                         onActivated: function (index) { page.analysis.selectCourse(index <= 0 ? "" : currentValue) }
                                         delegate: ItemDelegate {
                                             width: courseBox.width
@@ -210,16 +212,18 @@ Rectangle {
                                                 text: modelData.label
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
+                                                verticalAlignment: Text.AlignVCenter
                                                 font: Style.bodyMedium
                                                 color: Style.colors.onSurface
                                             }
                                         }
                                     }
 
-                                    TextField {
+                                    OutlinedField {
                                         objectName: "analysisCourseName"
                                         Layout.fillWidth: true
-                                        placeholderText: "Ders adı (isteğe bağlı) — Örn: Diferansiyel Denklemler"
+                                        label: "Ders adı (isteğe bağlı)"
+                                        hint: "Örn: Diferansiyel Denklemler"
                                         maximumLength: 120
                                         text: analysisModel.courseText
                                         onTextEdited: analysisModel.courseText = text
@@ -251,14 +255,13 @@ Rectangle {
                                         color: Style.colors.error
                                     }
 
-                                    Button {
+                                    FilledButton {
                                         objectName: "analysisRun"
                                         Layout.fillWidth: true
                                         Layout.preferredHeight: 48
-                                        highlighted: true
                                         enabled: analysisModel.canAnalyze
-                                        font.capitalization: Font.MixedCase
-                                        text: "✦  " + analysisModel.analyzeLabel
+                                        iconName: "sparkle"
+                                        text: analysisModel.analyzeLabel
                                         onClicked: analysisModel.analyze(false)
                                     }
                                 }

@@ -34,11 +34,9 @@ Column {
                 font: Style.titleSmall
                 color: Style.colors.onSecondaryContainer
             }
-            Button {
+            TextButton {
                 objectName: "quizRestart"
                 visible: quiz.answered > 0
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Baştan"
                 onClicked: quiz.reset()
             }

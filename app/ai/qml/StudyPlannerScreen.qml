@@ -62,10 +62,8 @@ Rectangle {
                         font: Style.titleLarge
                         color: Style.colors.onSurface
                     }
-                    Button {
+                    TextButton {
                         objectName: "plannerAddExam"
-                        flat: true
-                        font.capitalization: Font.MixedCase
                         text: "+  Sınav ekle"
                         onClicked: page.addExam()
                     }
@@ -156,8 +154,10 @@ Rectangle {
                                     implicitHeight: 40
                                     HoverHandler { id: cloudHover }
                                     AiIcon { anchors.centerIn: parent; name: "cloud"; size: 20; color: Style.colors.onSurfaceVariant }
-                                    ToolTip.visible: cloudHover.hovered
-                                    ToolTip.text: "Plan365 sınav programından"
+                                    Tip {
+                                        visible: cloudHover.hovered
+                                        text: "Plan365 sınav programından"
+                                    }
                                 }
                                 AiIconButton {
                                     objectName: "plannerRemoveExam"
@@ -196,38 +196,19 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     spacing: 10
-                    Button {
+                    FilledButton {
                         id: aiButton
                         objectName: "plannerAiPlan"
-                        highlighted: true
                         enabled: plannerModel.hasUpcoming && !plannerModel.busy
-                        font.capitalization: Font.MixedCase
-                        text: (plannerModel.busy ? "      " : "✦  ") + (plannerModel.hasPlan ? "Yapay zekâyla yeniden oluştur" : "Yapay zekâyla plan oluştur")
-                        BusyIndicator {
-                            visible: plannerModel.busy
-                            running: visible
-                            width: 22
-                            height: 22
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
+                        busy: plannerModel.busy
+                        iconName: "sparkle"
+                        text: plannerModel.hasPlan ? "Yapay zekâyla yeniden oluştur" : "Yapay zekâyla plan oluştur"
                         onClicked: plannerModel.createAiPlan()
                     }
-                    Button {
-                        FocusRing {}
+                    OutlinedButton {
                         objectName: "plannerSimplePlan"
-                        flat: true
                         enabled: plannerModel.hasUpcoming && !plannerModel.busy
-                        font.capitalization: Font.MixedCase
                         text: "Basit plan (yapay zekâsız)"
-                        background: Rectangle {
-                            radius: height / 2
-                            color: "transparent"
-                            border.width: 1
-                            border.color: Style.colors.outline
-                            opacity: parent.enabled ? 1 : 0.4
-                            implicitHeight: 40
-                        }
                         onClicked: plannerModel.createSimplePlan()
                     }
                 }

@@ -41,24 +41,10 @@ Item {
                 font: Style.titleLarge
                 color: Style.colors.onSurface
             }
-            Button {
+            TonalButton {
                 objectName: "newMessageButton"
                 text: "Yeni mesaj"
-                font.capitalization: Font.MixedCase
-                Material.background: Style.colors.secondaryContainer
-                Material.foreground: Style.colors.onSecondaryContainer
-                leftPadding: 12
-                contentItem: Row {
-                    spacing: 6
-                    Icon { name: "edit"; size: 18; color: Style.colors.onSecondaryContainer; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: "Yeni mesaj"
-                        textFormat: Text.PlainText
-                        font: Style.labelLarge
-                        color: Style.colors.onSecondaryContainer
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
+                iconName: "edit"
                 onClicked: list.startNewMessage()
             }
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import Zelvora.Ui
-import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Scopes
 
@@ -42,12 +41,11 @@ Item {
                     font: Style.bodyMedium
                     color: Style.colors.onErrorContainer
                 }
-                Button {
+                TextButton {
                     objectName: "secureBoxResetButton"
                     visible: banner.content.showReset
                     text: "Sıfırla"
-                    flat: true
-                    font.capitalization: Font.MixedCase
+                    contentColor: Style.colors.onErrorContainer
                     onClicked: Dialogs.confirmSecureBoxReset(banner, banner.box)
                 }
             }

@@ -79,28 +79,22 @@ Item {
                         Layout.maximumWidth: Math.max(120, content.width * 0.45)
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        Button {
+                        FilledButton {
                             objectName: "updateMain"
                             text: vm.mainLabel
-                            highlighted: true
                             enabled: vm.mainEnabled
-                            font.capitalization: Font.MixedCase
                             onClicked: vm.install()
                         }
-                        Button {
+                        TextButton {
                             objectName: "updateLater"
                             visible: vm.showLater
                             text: "Sonra"
-                            flat: true
-                            font.capitalization: Font.MixedCase
                             onClicked: vm.dismiss()
                         }
-                        Button {
+                        TextButton {
                             objectName: "updateOpenInBrowser"
                             visible: vm.showOpenInBrowser
                             text: "Tarayıcıda aç"
-                            flat: true
-                            font.capitalization: Font.MixedCase
                             onClicked: vm.openInBrowser()
                         }
                     }
