@@ -8,6 +8,7 @@ import Zelvora.Account
 // and the version of the texts at the end.
 Page {
     id: page
+    objectName: "legalTextPage"
 
     // "kvkk", "transfer" or "ai"
     property string documentId: "kvkk"

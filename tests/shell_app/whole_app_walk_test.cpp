@@ -1,0 +1,576 @@
+// The whole application as a person walks it: the real root over the real
+// start-up objects, the loopback fake backend (and the fake portal), reached
+// only through what a person clicks. For every screen: its own key element
+// is on screen, the way back returns where it came from, and its pictures
+// (both sizes, both palettes) are taken inside the application's theme.
+#include "support/screen/screen_kit.h"
+
+#include "core/settings/settings_controller.h"
+#include "core/ui/snack_bar.h"
+#include "shell/frame/qml_modules.h"
+
+#include <QImage>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+using test::ScreenKit;
+
+constexpr int kHome = 0, kSchedule = 1, kCourses = 2, kExams = 3, kMessages = 4, kTools = 5, kSettings = 6;
+
+// Every item of that name at or below root (Repeater rows and popups are
+// only in the item tree).
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> out;
+    if (root == nullptr)
+        return out;
+    if (root->objectName() == name)
+        out << root;
+    for (QQuickItem* child : root->childItems())
+        out << itemsNamed(child, name);
+    return out;
+}
+
+// One person's walk through the application of a kit.
+class Walk {
+public:
+    explicit Walk(ScreenKit& kit) : kit(kit) {}
+
+    ScreenKit& kit;
+    QQuickItem* shell = nullptr;
+
+    void start() {
+        ASSERT_NE(kit.loadApplication(), nullptr);
+        shell = kit.findAnywhere(QStringLiteral("navShell"));
+        ASSERT_NE(shell, nullptr);
+    }
+    bool wide() const { return shell->property("wide").toBool(); }
+    int depth() { return navigator()->property("depth").toInt(); }
+    QObject* navigator() { return kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator")); }
+
+    // The first item of that name that a person sees, below root (the window by default).
+    QQuickItem* shown(const QString& name, QQuickItem* root = nullptr) {
+        for (QQuickItem* item : itemsNamed(root ? root : kit.window().contentItem(), name))
+            if (kit.onScreen(item))
+                return item;
+        return nullptr;
+    }
+    // Waits until an item of that name is on screen (scrolled into view when
+    // it lies below the fold).
+    QQuickItem* waitShown(const QString& name, QQuickItem* root = nullptr, int ms = 5000) {
+        QQuickItem* found = nullptr;
+        kit.waitFor(
+            [&] {
+                found = shown(name, root);
+                if (found)
+                    return true;
+                // Present but scrolled away: bring it into the view.
+                for (QQuickItem* item : itemsNamed(root ? root : kit.window().contentItem(), name)) {
+                    if (item->isVisible() && item->width() > 0 && item->height() > 0) {
+                        kit.reveal(item);
+                        if (kit.onScreen(item)) {
+                            found = item;
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            },
+            ms);
+        return found;
+    }
+    // Clicks the item of that name that a person sees (scrolled into view).
+    bool press(const QString& name, QQuickItem* root = nullptr) {
+        QQuickItem* item = waitShown(name, root);
+        EXPECT_NE(item, nullptr) << "nothing named " << name.toStdString() << " on screen";
+        if (item == nullptr)
+            return false;
+        kit.settle(30);
+        return kit.click(item);
+    }
+
+    // The section through its navigation entry (rail wide, bar narrow).
+    void section(int index) {
+        const QString entry =
+            (wide() ? QStringLiteral("railEntry") : QStringLiteral("barEntry")) + QString::number(index);
+        ASSERT_TRUE(press(entry)) << entry.toStdString();
+        ASSERT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; }, 3000)) << index;
+        kit.settle(100);
+    }
+    // The body of the section shown now.
+    QQuickItem* sectionPage() {
+        for (QQuickItem* page : itemsNamed(shell, QStringLiteral("sectionPage")))
+            if (page->isVisible())
+                return page;
+        return nullptr;
+    }
+
+    // Clicks `target` and waits for a page named `page` on top of the stack
+    // whose `key` element is on screen.
+    QQuickItem* openPage(const QString& target, const QString& page, const QString& key = {},
+                         int line = __builtin_LINE()) {
+        SCOPED_TRACE(testing::Message() << "openPage() at line " << line);
+        const int before = depth();
+        if (!press(target))
+            return nullptr;
+        return awaitPage(before, page, key);
+    }
+    QQuickItem* awaitPage(int before, const QString& page, const QString& key = {}) {
+        const bool pushed = kit.waitFor([&] {
+            return depth() == before + 1 && kit.topPage() && kit.topPage()->objectName() == page &&
+                   kit.onScreen(kit.topPage());
+        });
+        EXPECT_TRUE(pushed) << "the page " << page.toStdString() << " did not open over depth " << before
+                            << (kit.topPage() ? " (top: " + kit.topPage()->objectName().toStdString() + ")"
+                                              : std::string());
+        if (!pushed)
+            return nullptr;
+        // The page's push transition ends.
+        kit.waitFor([&] { return !stackBusy(); }, 2000);
+        if (!key.isEmpty())
+            EXPECT_NE(waitShown(key, kit.topPage()), nullptr)
+                << key.toStdString() << " is not on screen in " << page.toStdString();
+        return kit.topPage();
+    }
+    bool stackBusy() {
+        QQuickItem* stack = kit.findAnywhere(QStringLiteral("pageStack"));
+        return stack && stack->property("busy").toBool();
+    }
+    // The page's own back button (the only one a person sees on it).
+    void back(int line = __builtin_LINE()) {
+        SCOPED_TRACE(testing::Message() << "back() at line " << line);
+        QQuickItem* page = kit.topPage();
+        ASSERT_NE(page, nullptr);
+        const QString name = page->objectName();
+        const int before = depth();
+        QList<QQuickItem*> buttons;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->objectName().endsWith(QLatin1String("Back")) && kit.onScreen(item))
+                buttons << item;
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(page);
+        ASSERT_EQ(buttons.size(), 1) << "back buttons on " << name.toStdString();
+        ASSERT_TRUE(kit.click(buttons.first()));
+        ASSERT_TRUE(kit.waitFor([&] { return depth() == before - 1 && !stackBusy(); }))
+            << "back did not leave " << name.toStdString();
+        kit.settle(50);
+    }
+
+    // No popup (dialog, menu) is open or still leaving: its modal dimmer
+    // would take the next click.
+    bool popupsClosed() {
+        for (QQuickItem* child : kit.window().contentItem()->childItems()) {
+            if (QByteArray(child->metaObject()->className()) != "QQuickOverlay")
+                continue;
+            for (QQuickItem* popup : child->childItems())
+                if (popup->isVisible())
+                    return false;
+        }
+        return true;
+    }
+    void awaitPopupsClosed(int line = __builtin_LINE()) {
+        EXPECT_TRUE(kit.waitFor([&] { return popupsClosed(); })) << "a popup stays open, line " << line;
+    }
+
+    QString snack() {
+        SnackBar* bar = SnackBar::of(&kit.engine());
+        return bar && bar->shown() ? bar->text() : QString();
+    }
+
+    // The settings as a person sees them at each size: the section on a wide
+    // window, the page behind the top bar's gear on a narrow one. `scrolledTo`
+    // names the element brought into view.
+    void settingsPictures(const QString& screen, const QString& scrolledTo = {}) {
+        pictures(screen, [&] {
+            const bool open = shell->property("settingsPageOpen").toBool();
+            if (!wide() && !open)
+                press(QStringLiteral("settingsButton"));
+            if (wide() && open)
+                press(QStringLiteral("settingsBack"));
+            kit.waitFor([&] { return settingsPage() != nullptr; });
+            if (!scrolledTo.isEmpty())
+                waitShown(scrolledTo, settingsPage());
+        });
+        if (shell->property("settingsPageOpen").toBool())
+            press(QStringLiteral("settingsBack"));
+        kit.waitFor([&] { return settingsPage() != nullptr; });
+    }
+    // The settings page on screen (the section or the narrow window's page).
+    QQuickItem* settingsPage() {
+        for (QQuickItem* item : itemsNamed(kit.window().contentItem(), QStringLiteral("settingsPage")))
+            if (kit.onScreen(item) && item->metaObject()->className() != QByteArray("QQuickRectangle"))
+                return item;
+        return nullptr;
+    }
+
+    // The four pictures of what the window shows now.
+    void pictures(const QString& screen, const std::function<void()>& prepare = {}) {
+        kit.pictures(QStringLiteral("walk-") + screen, prepare);
+        kit.resize(QSize(1280, 720));
+        kit.setTheme(ScreenKit::lightTheme);
+    }
+};
+
+// Signed out: every section by its entry, wide and narrow, with the narrow top
+// bar's settings and account buttons.
+TEST(WholeAppWalk, SignedOutSectionsWideAndNarrow) {
+    ScreenKit kit;
+    Walk walk(kit);
+    walk.start();
+    ASSERT_TRUE(walk.wide());
+    struct Expect {
+        int section;
+        const char* key;
+    };
+    const Expect keys[] = {{kHome, "greetingCard"},        {kSchedule, "placeholder1"},
+                           {kCourses, "coursesSignedOut"}, {kExams, "placeholder3"},
+                           {kMessages, "signedOutPanel"},  {kTools, "toolTiles"},
+                           {kSettings, "signedOutCard"}};
+    for (const Expect& e : keys) {
+        walk.section(e.section);
+        EXPECT_NE(walk.waitShown(QString::fromLatin1(e.key), walk.sectionPage()), nullptr) << e.key;
+    }
+
+    kit.resize(QSize(600, 800));
+    ASSERT_FALSE(walk.wide());
+    // Settings has no entry in the bar: home shows in its place.
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kHome);
+    for (const Expect& e : keys) {
+        if (e.section == kSettings)
+            continue;
+        walk.section(e.section);
+        EXPECT_NE(walk.waitShown(QString::fromLatin1(e.key), walk.sectionPage()), nullptr) << e.key;
+    }
+    // The top bar's gear opens the settings page; its back returns to the section.
+    ASSERT_TRUE(walk.press(QStringLiteral("settingsButton")));
+    QQuickItem* settings = walk.waitShown(QStringLiteral("settingsPage"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(walk.waitShown(QStringLiteral("signedOutCard"), settings), nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("settingsBack")));
+    EXPECT_TRUE(kit.waitFor([&] { return !walk.shell->property("settingsPageOpen").toBool(); }));
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kTools);
+    // The top bar's account button, signed out, opens the sign-in screen.
+    ASSERT_NE(walk.openPage(QStringLiteral("barAccount"), QStringLiteral("signInScreen"),
+                            QStringLiteral("signInSubmit")),
+              nullptr);
+    walk.back();
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kTools);
+    // And the rail's account button on a wide window.
+    kit.resize(QSize(1280, 720));
+    ASSERT_NE(walk.openPage(QStringLiteral("railAccount"), QStringLiteral("signInScreen"),
+                            QStringLiteral("signInSubmit")),
+              nullptr);
+    walk.back();
+}
+
+// Signed out: the home cards lead to their sections and pages, the prompt
+// card to the sign-in screen.
+TEST(WholeAppWalk, SignedOutHomeCardsAndTheirTargets) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    Walk walk(kit);
+    walk.start();
+    ASSERT_NE(walk.waitShown(QStringLiteral("summaryCard3")), nullptr);
+    walk.pictures(QStringLiteral("home-signed-out"));
+
+    struct Card {
+        const char* card;
+        int section;
+        const char* key;
+    };
+    for (const Card c :
+         {Card{"summaryCard0", kSchedule, "placeholderChip"}, Card{"summaryCard1", kExams, "placeholderChip"},
+          Card{"summaryCard3", kMessages, "signedOutPanel"}}) {
+        walk.section(kHome);
+        ASSERT_TRUE(walk.press(QString::fromLatin1(c.card))) << c.card;
+        EXPECT_TRUE(kit.waitFor([&] { return walk.shell->property("shown").toInt() == c.section; }))
+            << c.card;
+        EXPECT_NE(walk.waitShown(QString::fromLatin1(c.key), walk.sectionPage()), nullptr) << c.card;
+    }
+    walk.section(kSchedule);
+    walk.pictures(QStringLiteral("schedule-placeholder"));
+    walk.section(kExams);
+    walk.pictures(QStringLiteral("exams-placeholder"));
+    walk.section(kMessages);
+    walk.pictures(QStringLiteral("messages-signed-out"));
+    walk.section(kCourses);
+    EXPECT_NE(walk.waitShown(QStringLiteral("coursesSignIn")), nullptr);
+    walk.pictures(QStringLiteral("courses-signed-out"));
+
+    // The GPA card pushes the calculator; back returns home.
+    walk.section(kHome);
+    ASSERT_NE(walk.openPage(QStringLiteral("summaryCard2"), QStringLiteral("gpaScreen"),
+                            QStringLiteral("gpaFirstTerm")),
+              nullptr);
+    walk.back();
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kHome);
+    ASSERT_NE(walk.openPage(QStringLiteral("signInPrompt"), QStringLiteral("signInScreen"),
+                            QStringLiteral("signInSubmit")),
+              nullptr);
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("greetingCard")), nullptr);
+}
+
+// Signed out: every tools tile; the two portal tools only say they are coming.
+TEST(WholeAppWalk, SignedOutToolsTiles) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    Walk walk(kit);
+    walk.start();
+    walk.section(kTools);
+    ASSERT_NE(walk.waitShown(QStringLiteral("tool7")), nullptr);
+    walk.pictures(QStringLiteral("tools"));
+
+    struct Tile {
+        const char* tile;
+        const char* page;
+        const char* key;
+        const char* picture;
+    };
+    const Tile tiles[] = {
+        {"tool0", "gpaScreen", "gpaFirstTerm", "gpa-empty"},
+        {"tool1", "scholarshipsScreen", "scholarshipBanner", "scholarships"},
+        {"tool2", "studyPlannerScreen", "plannerAddExam", "study-planner-signed-out"},
+        {"tool5", "pdfAnalysisScreen", "aiSignIn", "pdf-analysis-signed-out"},
+        {"tool6", "pdfAnalysisScreen", "aiSignIn", "mock-exam-signed-out"},
+        {"tool7", "aiChatScreen", "aiSignIn", "ai-chat-signed-out"},
+    };
+    for (const Tile& t : tiles) {
+        SCOPED_TRACE(t.tile);
+        QQuickItem* page = walk.openPage(QString::fromLatin1(t.tile), QString::fromLatin1(t.page),
+                                         QString::fromLatin1(t.key));
+        ASSERT_NE(page, nullptr);
+        walk.pictures(QString::fromLatin1(t.picture));
+        if (QString::fromLatin1(t.key) == QStringLiteral("aiSignIn")) {
+            // The AI pages ask for an account: the sign-in screen over them, and back.
+            ASSERT_NE(walk.openPage(QStringLiteral("aiSignIn"), QStringLiteral("signInScreen"),
+                                    QStringLiteral("signInSubmit")),
+                      nullptr);
+            walk.back();
+            EXPECT_EQ(kit.topPage(), page);
+        }
+        walk.back();
+        EXPECT_EQ(walk.depth(), 0);
+        EXPECT_NE(walk.waitShown(QStringLiteral("toolTiles")), nullptr);
+    }
+    // The mock-exam tile opens the analysis page titled as such, set to open on the questions.
+    ASSERT_NE(walk.openPage(QStringLiteral("tool6"), QStringLiteral("pdfAnalysisScreen")), nullptr);
+    EXPECT_TRUE(kit.topPage()->property("openOnQuestions").toBool());
+    QQuickItem* title = walk.shown(QStringLiteral("pageTitle"), kit.topPage());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("PDF analizi"));
+    walk.back();
+
+    // Portal tools while portal features are hidden: a snack bar, no page.
+    for (const auto& [tile, text] : {std::pair{"tool3", "Akademik takvim yakında geliyor."},
+                                     std::pair{"tool4", "OİS mesajları yakında geliyor."}}) {
+        ASSERT_TRUE(walk.press(QString::fromLatin1(tile)));
+        EXPECT_TRUE(kit.waitFor([&] { return walk.snack() == QString::fromUtf8(text); })) << tile;
+        EXPECT_EQ(walk.depth(), 0) << tile;
+        EXPECT_TRUE(kit.waitFor([&] { return kit.onScreen(walk.shown(QStringLiteral("snackBar"))); }))
+            << tile;
+    }
+    // On a narrow window the snack bar stands above the bottom bar, which stays usable.
+    kit.resize(QSize(600, 800));
+    ASSERT_TRUE(walk.press(QStringLiteral("tool4")));
+    QQuickItem* snackBar = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(snackBar = walk.shown(QStringLiteral("snackBar"))); }));
+    QQuickItem* bar = walk.shown(QStringLiteral("bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(snackBar->mapRectToScene(QRectF(0, 0, snackBar->width(), snackBar->height())).bottom(),
+              bar->mapToScene(QPointF(0, 0)).y() + 0.5);
+    kit.resize(QSize(1280, 720));
+
+    // The snack bar lasts 4 s: the tile is pressed again for each picture.
+    walk.pictures(QStringLiteral("tools-coming-soon"), [&] {
+        walk.press(QStringLiteral("tool3"));
+        kit.waitFor([&] { return kit.onScreen(walk.shown(QStringLiteral("snackBar"))); });
+    });
+}
+
+// Clicks the link of a rich text at the first point where the text has one.
+bool clickLink(ScreenKit& kit, QQuickItem* text) {
+    if (text == nullptr)
+        return false;
+    for (int y = 2; y < text->height(); y += 4) {
+        for (int x = 2; x < text->width(); x += 4) {
+            QString link;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x),
+                                      Q_ARG(qreal, y));
+            if (!link.isEmpty()) {
+                QTest::mouseClick(&kit.window(), Qt::LeftButton, Qt::NoModifier,
+                                  text->mapToScene(QPointF(x + 2, y)).toPoint());
+                kit.settle(50);
+                return true;
+            }
+        }
+    }
+    ADD_FAILURE() << "no link in " << text->objectName().toStdString();
+    return false;
+}
+
+// Signed out: every row of the settings page, the legal texts and the
+// sign-in, sign-up and password-reset screens.
+TEST(WholeAppWalk, SignedOutSettingsRowsAndTheAccountScreens) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    Walk walk(kit);
+    walk.start();
+    SettingsController& settings = *kit.objects().settings;
+    walk.section(kSettings);
+    QQuickItem* page = walk.settingsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(walk.waitShown(QStringLiteral("signedOutCard"), page), nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("adminEntry"), page), nullptr);
+    walk.settingsPictures(QStringLiteral("settings-signed-out"));
+    page = walk.settingsPage();
+    ASSERT_NE(page, nullptr);
+
+    // Theme and backdrop pickers act at once and mark the choice.
+    ASSERT_TRUE(walk.press(QStringLiteral("themeOption_midnight"), page));
+    EXPECT_EQ(settings.theme(), QStringLiteral("midnight"));
+    EXPECT_NE(walk.waitShown(QStringLiteral("themeCheck"),
+                             walk.shown(QStringLiteral("themeOption_midnight"), page)),
+              nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("themeOption_indigo"), page));
+    EXPECT_EQ(settings.theme(), QStringLiteral("indigo"));
+    ASSERT_TRUE(walk.press(QStringLiteral("backdropCard3"), page));
+    EXPECT_EQ(settings.backdropIndex(), 3);
+    EXPECT_NE(walk.waitShown(QStringLiteral("backdropCheck3"), page), nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("backdropCard0"), page));
+    EXPECT_EQ(settings.backdropIndex(), 0);
+
+    // Text size: "Büyük" enlarges the page's texts, "Normal" brings them back.
+    QQuickItem* segments = walk.waitShown(QStringLiteral("textSizeSegments"), page);
+    ASSERT_NE(segments, nullptr);
+    QQuickItem* header = walk.waitShown(QStringLiteral("themeHeader"), page);
+    ASSERT_NE(header, nullptr);
+    const double before = header->height();
+    ASSERT_TRUE(walk.press(QStringLiteral("segment2"), segments));
+    EXPECT_EQ(settings.textSizeIndex(), 2);
+    EXPECT_TRUE(kit.waitFor([&] { return header->height() > before; })) << "the texts did not grow";
+    walk.settingsPictures(QStringLiteral("settings-large-text"), QStringLiteral("textSizeSegments"));
+    page = walk.settingsPage();
+    segments = walk.waitShown(QStringLiteral("textSizeSegments"), page);
+    ASSERT_TRUE(walk.press(QStringLiteral("segment1"), segments));
+    EXPECT_EQ(settings.textSizeIndex(), 1);
+
+    // Animations on enables the backdrop-everywhere switch; off disables it again.
+    QQuickItem* everywhere = walk.waitShown(QStringLiteral("everywhereSwitch"), page);
+    ASSERT_NE(everywhere, nullptr);
+    EXPECT_FALSE(everywhere->isEnabled());
+    ASSERT_TRUE(walk.press(QStringLiteral("animationsSwitch"), page));
+    EXPECT_TRUE(settings.animations());
+    EXPECT_TRUE(kit.waitFor([&] { return everywhere->isEnabled(); }));
+    const bool wasEverywhere = settings.backdropEverywhere();
+    ASSERT_TRUE(walk.press(QStringLiteral("everywhereSwitch"), page));
+    EXPECT_NE(settings.backdropEverywhere(), wasEverywhere);
+    ASSERT_TRUE(walk.press(QStringLiteral("everywhereSwitch"), page));
+    ASSERT_TRUE(walk.press(QStringLiteral("animationsSwitch"), page));
+    kit.setMotion(false);
+    EXPECT_FALSE(settings.animations());
+
+    // Privacy: signed out there is no AI consent switch; the portal-AI switch acts at once.
+    QQuickItem* privacy = walk.waitShown(QStringLiteral("privacySection"), page);
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("aiConsentRow"), privacy), nullptr);
+    const bool oisAi = settings.oisAi();
+    ASSERT_TRUE(walk.press(QStringLiteral("oisAiRowSwitch"), privacy));
+    EXPECT_EQ(settings.oisAi(), !oisAi);
+    ASSERT_TRUE(walk.press(QStringLiteral("oisAiRowSwitch"), privacy));
+    EXPECT_EQ(settings.oisAi(), oisAi);
+
+    // The three legal texts, each with its version line, and back to the settings.
+    for (const char* doc : {"kvkk", "transfer", "ai"}) {
+        ASSERT_NE(walk.openPage(QStringLiteral("privacyDoc_") + QLatin1String(doc),
+                                QStringLiteral("legalTextPage"), QStringLiteral("legalParagraph0")),
+                  nullptr)
+            << doc;
+        if (QLatin1String(doc) == QLatin1String("kvkk"))
+            walk.pictures(QStringLiteral("legal-text"));
+        EXPECT_NE(walk.waitShown(QStringLiteral("legalVersion"), kit.topPage()), nullptr) << doc;
+        walk.back();
+        EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
+    }
+    // The narrow window's settings page scrolls below its own bar.
+    kit.resize(QSize(600, 800));
+    ASSERT_TRUE(walk.press(QStringLiteral("settingsButton")));
+    ASSERT_TRUE(kit.waitFor([&] { return walk.settingsPage() != nullptr; }));
+    QTest::mouseMove(&kit.window(), QPoint(300, 28));
+    kit.settle(300);
+    const QImage barBefore = kit.window().grabWindow().copy(0, 0, 600, 56);
+    ASSERT_NE(walk.waitShown(QStringLiteral("privacySection"), walk.settingsPage()), nullptr);
+    kit.settle(100);
+    EXPECT_TRUE(kit.window().grabWindow().copy(0, 0, 600, 56) == barBefore)
+        << "the scrolled page is drawn over the settings bar";
+    ASSERT_TRUE(walk.press(QStringLiteral("settingsBack")));
+    kit.resize(QSize(1280, 720));
+    page = walk.settingsPage();
+    ASSERT_NE(page, nullptr);
+
+    // A window narrowed under a legal text: the page stays alive and its back
+    // returns to the shell, which then shows home (settings has no entry there).
+    ASSERT_NE(walk.openPage(QStringLiteral("privacyDoc_ai"), QStringLiteral("legalTextPage"),
+                            QStringLiteral("legalParagraph0")),
+              nullptr);
+    kit.resize(QSize(600, 800));
+    walk.back();
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kHome);
+    kit.resize(QSize(1280, 720));
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
+    page = walk.settingsPage();
+    ASSERT_NE(page, nullptr);
+
+    // "Hata bildir" asks a signed-out user to sign in.
+    ASSERT_NE(walk.openPage(QStringLiteral("bugReportRow"), QStringLiteral("bugReportScreen"),
+                            QStringLiteral("bugSignIn")),
+              nullptr);
+    walk.pictures(QStringLiteral("bug-report-signed-out"));
+    ASSERT_NE(walk.openPage(QStringLiteral("bugSignIn"), QStringLiteral("signInScreen"),
+                            QStringLiteral("signInSubmit")),
+              nullptr);
+    walk.back();
+    walk.back();
+
+    // The update row checks by hand; with no newer release it says so.
+    ASSERT_TRUE(walk.press(QStringLiteral("updateRow"), page));
+    EXPECT_TRUE(kit.waitFor([&] { return !walk.snack().isEmpty(); })) << "the manual check told nothing";
+
+    // The signed-out card's button: the sign-in screen, its sign-up mode with
+    // the consent texts, and the password-reset dialog.
+    ASSERT_NE(walk.openPage(QStringLiteral("signedOutSignIn"), QStringLiteral("signInScreen"),
+                            QStringLiteral("usernameField")),
+              nullptr);
+    QQuickItem* signIn = kit.topPage();
+    EXPECT_EQ(walk.shown(QStringLiteral("signUpBlock"), signIn), nullptr);
+    walk.pictures(QStringLiteral("sign-in"));
+    ASSERT_TRUE(walk.press(QStringLiteral("modeSegment1"), signIn));
+    EXPECT_NE(walk.waitShown(QStringLiteral("signUpBlock"), signIn), nullptr);
+    EXPECT_NE(walk.waitShown(QStringLiteral("facultyChoiceCombo"), signIn), nullptr);
+    walk.pictures(QStringLiteral("sign-up"));
+    QQuickItem* consent = walk.waitShown(QStringLiteral("consentTransferText"), signIn);
+    const int depth = walk.depth();
+    ASSERT_TRUE(clickLink(kit, consent));
+    ASSERT_NE(walk.awaitPage(depth, QStringLiteral("legalTextPage"), QStringLiteral("legalParagraph0")),
+              nullptr);
+    walk.back();
+    EXPECT_EQ(kit.topPage(), signIn);
+    ASSERT_TRUE(walk.press(QStringLiteral("modeSegment0"), signIn));
+    EXPECT_TRUE(kit.waitFor([&] { return walk.shown(QStringLiteral("signUpBlock"), signIn) == nullptr; }));
+    ASSERT_TRUE(walk.press(QStringLiteral("forgotPassword"), signIn));
+    ASSERT_NE(walk.waitShown(QStringLiteral("resetContact")), nullptr);
+    walk.pictures(QStringLiteral("password-reset-dialog"));
+    ASSERT_TRUE(walk.press(QStringLiteral("passwordDialogCancel")));
+    walk.awaitPopupsClosed();
+    walk.back();
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
+}
+
+} // namespace
+} // namespace zv
