@@ -5,19 +5,26 @@
 // (both sizes, both palettes) are taken inside the application's theme.
 #include "support/screen/screen_kit.h"
 
+#include "../platform_pdf/make_pdf.h"
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace zv {
 namespace {
 
+using test::FakeReply;
+using test::RecordedRequest;
 using test::ScreenKit;
 
 constexpr int kHome = 0, kSchedule = 1, kCourses = 2, kExams = 3, kMessages = 4, kTools = 5, kSettings = 6;
@@ -33,6 +40,20 @@ QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
     for (QQuickItem* child : root->childItems())
         out << itemsNamed(child, name);
     return out;
+}
+
+// The name of the first visible item below root whose name starts with prefix.
+QString nameStartingWith(QQuickItem* root, const QString& prefix) {
+    if (root == nullptr)
+        return {};
+    if (root->objectName().startsWith(prefix) && root->isVisible())
+        return root->objectName();
+    for (QQuickItem* child : root->childItems()) {
+        const QString found = nameStartingWith(child, prefix);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 // One person's walk through the application of a kit.
@@ -211,6 +232,9 @@ public:
 
     // The four pictures of what the window shows now.
     void pictures(const QString& screen, const std::function<void()>& prepare = {}) {
+        // The pointer leaves the window: no hover mark or tooltip of the last click.
+        QTest::mouseMove(&kit.window(), QPoint(-1, -1));
+        kit.settle(150);
         kit.pictures(QStringLiteral("walk-") + screen, prepare);
         kit.resize(QSize(1280, 720));
         kit.setTheme(ScreenKit::lightTheme);
@@ -570,6 +594,201 @@ TEST(WholeAppWalk, SignedOutSettingsRowsAndTheAccountScreens) {
     walk.awaitPopupsClosed();
     walk.back();
     EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
+}
+
+// The course rows, files and analyses of a signed-in user on the fake backend.
+void serveCourses(ScreenKit& kit) {
+    test::FakeBackend& b = kit.backend();
+    b.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_data"), [](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{{"course_code", "MAT101"},
+                                                      {"course_name", "Matematik I"},
+                                                      {"manual", true},
+                                                      {"notes", "Türev kuralları haftaya."},
+                                                      {"absence", 2}},
+                                          QJsonObject{{"course_code", "FIZ101"},
+                                                      {"course_name", "Fizik I"},
+                                                      {"manual", true},
+                                                      {"notes", ""},
+                                                      {"absence", 0}}});
+    });
+    b.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_data"),
+            [](const RecordedRequest&) { return FakeReply::empty(201); });
+    b.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_files"),
+            [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+    const QJsonObject result{
+        {"pages",
+         QJsonArray{QJsonObject{{"page", 1}, {"summary", "Limit ve süreklilik tanımları."}},
+                    QJsonObject{{"page", 2}, {"summary", "Türevin geometrik anlamı: teğetin eğimi."}}}},
+        {"formulas", QJsonArray{QJsonObject{{"name", "Türev"},
+                                            {"text", "f'(x) = lim h→0 (f(x+h) − f(x)) / h"},
+                                            {"meaning", "Eğim"},
+                                            {"page", 2}}}},
+        {"terms",
+         QJsonArray{QJsonObject{{"term", "Limit"}, {"definition", "Yaklaşılan değer"}, {"page", 1}}}},
+        {"questions", QJsonArray{QJsonObject{{"question", "x² fonksiyonunun türevi nedir?"},
+                                             {"options", QJsonArray{"x", "2x", "x²", "2"}},
+                                             {"answer", 1},
+                                             {"explanation", "Kuvvet kuralı."},
+                                             {"page", 2}}}}};
+    b.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_analyses"),
+            [result](const RecordedRequest&) {
+                return FakeReply::json(QJsonArray{QJsonObject{{"id", "an-1"},
+                                                              {"course_code", "MAT101"},
+                                                              {"file_name", "hafta 2.pdf"},
+                                                              {"result", result},
+                                                              {"created_at", "2026-11-02T10:00:00+00:00"}}});
+            });
+}
+
+// The platform's file dialog of the page on top, answered with a file.
+bool pickFile(Walk& walk, const QString& path) {
+    QObject* dialog = nullptr;
+    // Dialogs are no items: look among the QObject children of every item.
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        for (QObject* o : item->children())
+            if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                dialog = o;
+        for (QQuickItem* child : item->childItems())
+            look(child);
+    };
+    walk.kit.waitFor([&] {
+        look(walk.kit.window().contentItem());
+        return dialog != nullptr;
+    });
+    if (dialog == nullptr) {
+        ADD_FAILURE() << "no file dialog opened";
+        return false;
+    }
+    // What a click on the file in the dialog's list and "Aç" choose.
+    dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+    QMetaObject::invokeMethod(dialog, "accepted");
+    QMetaObject::invokeMethod(dialog, "close");
+    walk.kit.settle(100);
+    return true;
+}
+
+// Signed in: courses, a course's page, the PDF viewer over a real PDF, the
+// analysis of that PDF, a saved analysis and the course dialogs.
+TEST(WholeAppWalk, UserCoursesDetailPdfViewerAndAnalyses) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    serveCourses(kit);
+    kit.signIn(QStringLiteral("ali.veli"));
+    Walk walk(kit);
+    walk.start();
+    walk.section(kCourses);
+    ASSERT_NE(walk.waitShown(QStringLiteral("courseCard_MAT101")), nullptr);
+    walk.pictures(QStringLiteral("courses"));
+
+    // The add-course dialog, cancelled.
+    ASSERT_TRUE(walk.press(QStringLiteral("coursesAdd")));
+    ASSERT_NE(walk.waitShown(QStringLiteral("addCourseCode")), nullptr);
+    walk.pictures(QStringLiteral("add-course-dialog"));
+    ASSERT_TRUE(walk.press(QStringLiteral("addCourseCancel")));
+    walk.awaitPopupsClosed();
+
+    QQuickItem* detail = walk.openPage(QStringLiteral("courseCard_MAT101"),
+                                       QStringLiteral("courseDetailScreen"), QStringLiteral("absenceText"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("absenceText"), detail)->property("text").toString(),
+              QStringLiteral("Devamsızlık: 2 / 12 saat"));
+    ASSERT_TRUE(walk.press(QStringLiteral("absencePlus"), detail));
+    EXPECT_TRUE(kit.waitFor([&] {
+        return walk.shown(QStringLiteral("absenceText"), detail)->property("text").toString() ==
+               QStringLiteral("Devamsızlık: 3 / 12 saat");
+    }));
+    walk.pictures(QStringLiteral("course-detail"));
+
+    // "PDF ekle": the file dialog gives a real PDF, kept on this device.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("hafta 3.pdf"));
+    ASSERT_TRUE(test::writeTextPdf(pdf, {QStringLiteral("Sayfa 1: limit"), QStringLiteral("Sayfa 2: türev"),
+                                         QStringLiteral("Sayfa 3: integral")}));
+    ASSERT_TRUE(walk.press(QStringLiteral("addPdf"), detail));
+    ASSERT_TRUE(pickFile(walk, pdf));
+    EXPECT_TRUE(kit.waitFor([&] {
+        return walk.snack() == QStringLiteral("hafta 3.pdf bu cihaza eklendi ✔");
+    })) << walk.snack().toStdString();
+    QString rowName;
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return !(rowName = nameStartingWith(detail, QStringLiteral("pdfRow_"))).isEmpty(); }));
+    QQuickItem* row = walk.waitShown(rowName, detail);
+    ASSERT_NE(row, nullptr);
+    walk.pictures(QStringLiteral("course-detail-with-pdf"),
+                  [&] { walk.waitShown(row->objectName(), detail); });
+
+    // The row opens the viewer: the first page drawn, "1 / 3", no error.
+    QQuickItem* viewer =
+        walk.openPage(row->objectName(), QStringLiteral("pdfViewerScreen"), QStringLiteral("pdfPages"));
+    ASSERT_NE(viewer, nullptr);
+    QQuickItem* counter = walk.waitShown(QStringLiteral("pageCounter"), viewer);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(kit.waitFor([&] { return counter->property("text").toString() == QStringLiteral("1 / 3"); }))
+        << counter->property("text").toString().toStdString();
+    EXPECT_EQ(walk.shown(QStringLiteral("pdfError"), viewer), nullptr);
+    EXPECT_FALSE(viewer->property("failed").toBool());
+    ASSERT_TRUE(walk.press(QStringLiteral("nextPage"), viewer));
+    EXPECT_TRUE(kit.waitFor([&] { return counter->property("text").toString() == QStringLiteral("2 / 3"); }));
+    // The pages scroll below the bar: its back button and title stay as they are.
+    kit.resize(QSize(600, 800));
+    QTest::mouseMove(&kit.window(), QPoint(-1, -1));
+    kit.settle(300);
+    const QImage titleBefore = kit.window().grabWindow().copy(0, 0, 240, 48);
+    ASSERT_TRUE(walk.press(QStringLiteral("nextPage"), viewer));
+    EXPECT_TRUE(kit.waitFor([&] { return counter->property("text").toString() == QStringLiteral("3 / 3"); }));
+    QTest::mouseMove(&kit.window(), QPoint(-1, -1));
+    kit.settle(300);
+    EXPECT_TRUE(kit.window().grabWindow().copy(0, 0, 240, 48) == titleBefore)
+        << "the pages are drawn over the bar";
+    ASSERT_TRUE(walk.press(QStringLiteral("previousPage"), viewer));
+    kit.resize(QSize(1280, 720));
+    walk.pictures(QStringLiteral("pdf-viewer"));
+    walk.back();
+    EXPECT_EQ(kit.topPage(), detail);
+
+    // Its menu: "Yapay zekâ ile analiz et" opens the analysis page on this file and course.
+    ASSERT_TRUE(walk.press(QStringLiteral("pdfMenuButton"), row));
+    ASSERT_NE(walk.waitShown(QStringLiteral("pdfMenuAi")), nullptr);
+    QQuickItem* aiEntry = walk.shown(QStringLiteral("pdfMenuAi"));
+    EXPECT_GE(aiEntry->property("availableWidth").toDouble() + 0.5,
+              aiEntry->property("contentItem").value<QQuickItem*>()->implicitWidth())
+        << "the menu cuts its entry";
+    walk.pictures(QStringLiteral("course-pdf-menu"), [&] {
+        if (walk.shown(QStringLiteral("pdfMenuAi")) == nullptr)
+            walk.press(QStringLiteral("pdfMenuButton"), row);
+        walk.waitShown(QStringLiteral("pdfMenuAi"));
+    });
+    const int before = walk.depth();
+    ASSERT_TRUE(walk.press(QStringLiteral("pdfMenuAi")));
+    QQuickItem* analysis = walk.awaitPage(before, QStringLiteral("pdfAnalysisScreen"));
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_FALSE(analysis->property("openOnQuestions").toBool());
+    EXPECT_EQ(analysis->property("courseCode").toString(), QStringLiteral("MAT101"));
+    EXPECT_EQ(analysis->property("initialFileName").toString(), QStringLiteral("hafta 3.pdf"));
+    walk.pictures(QStringLiteral("course-pdf-analysis"));
+    walk.back();
+    EXPECT_EQ(kit.topPage(), detail);
+
+    // The saved analysis opens as a page of its own.
+    QQuickItem* saved =
+        walk.openPage(QStringLiteral("analysisRow_an-1"), QStringLiteral("analysisResultPage"),
+                      QStringLiteral("analysisResultView"));
+    ASSERT_NE(saved, nullptr);
+    walk.pictures(QStringLiteral("saved-analysis"));
+    walk.back();
+    EXPECT_EQ(kit.topPage(), detail);
+
+    // Deleting the analysis asks first; "Vazgeç" keeps it.
+    ASSERT_TRUE(walk.press(QStringLiteral("deleteAnalysis"), detail));
+    ASSERT_NE(walk.waitShown(QStringLiteral("confirmButton")), nullptr);
+    walk.pictures(QStringLiteral("confirm-dialog"));
+    ASSERT_TRUE(walk.press(QStringLiteral("cancelButton")));
+    walk.awaitPopupsClosed();
+    EXPECT_NE(walk.waitShown(QStringLiteral("analysisRow_an-1"), detail), nullptr);
+
+    walk.back();
+    EXPECT_EQ(walk.depth(), 0);
+    EXPECT_NE(walk.waitShown(QStringLiteral("courseCard_MAT101")), nullptr);
 }
 
 } // namespace
