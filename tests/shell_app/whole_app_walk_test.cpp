@@ -6,6 +6,7 @@
 #include "support/screen/screen_kit.h"
 
 #include "../platform_pdf/make_pdf.h"
+#include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
@@ -195,8 +196,49 @@ public:
         }
         return true;
     }
+    // Until a popup's item of that name has left the screen (its exit
+    // transition takes the clicks meanwhile).
+    void awaitGone(const QString& name, int line = __builtin_LINE()) {
+        EXPECT_TRUE(kit.waitFor([&] {
+            for (QQuickItem* item : itemsNamed(kit.window().contentItem(), name))
+                if (item->isVisible())
+                    return false;
+            return true;
+        })) << name.toStdString()
+            << " stays, line " << line;
+    }
     void awaitPopupsClosed(int line = __builtin_LINE()) {
         EXPECT_TRUE(kit.waitFor([&] { return popupsClosed(); })) << "a popup stays open, line " << line;
+    }
+
+    // Clicks the visible item showing that text (a list entry of a popup, a
+    // button without a name).
+    bool pressText(const QString& text, QQuickItem* root = nullptr) {
+        QQuickItem* found = textShown(text, root);
+        EXPECT_NE(found, nullptr) << "no " << text.toStdString() << " on screen";
+        return found && kit.click(found);
+    }
+    // The visible item showing that text, waited for.
+    QQuickItem* textShown(const QString& text, QQuickItem* root = nullptr) {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            if (found == nullptr && item->property("text").toString() == text && kit.onScreen(item))
+                found = item;
+            for (QQuickItem* child : item->childItems())
+                look(child);
+        };
+        kit.waitFor([&] {
+            look(root ? root : kit.window().contentItem());
+            return found != nullptr;
+        });
+        return found;
+    }
+    // Types into the field of that name a person sees.
+    void fill(const QString& name, const QString& text, QQuickItem* root = nullptr) {
+        QQuickItem* field = waitShown(name, root);
+        ASSERT_NE(field, nullptr) << name.toStdString();
+        ASSERT_TRUE(kit.click(field));
+        kit.type(text);
     }
 
     QString snack() {
@@ -789,6 +831,111 @@ TEST(WholeAppWalk, UserCoursesDetailPdfViewerAndAnalyses) {
     walk.back();
     EXPECT_EQ(walk.depth(), 0);
     EXPECT_NE(walk.waitShown(QStringLiteral("courseCard_MAT101")), nullptr);
+}
+
+// Signed in: the GPA calculator with a term, its grade table and its delete
+// question, then the study planner with its exam and date dialogs and a plan
+// that shows on the home page.
+TEST(WholeAppWalk, UserGpaCalculatorAndStudyPlanner) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    serveCourses(kit);
+    kit.signIn(QStringLiteral("ali.veli"));
+    Walk walk(kit);
+    walk.start();
+    // The courses load once their section shows; the exam dialog offers them.
+    walk.section(kCourses);
+    ASSERT_NE(walk.waitShown(QStringLiteral("courseCard_MAT101")), nullptr);
+    walk.section(kTools);
+
+    QQuickItem* gpa =
+        walk.openPage(QStringLiteral("tool0"), QStringLiteral("gpaScreen"), QStringLiteral("gpaFirstTerm"));
+    ASSERT_NE(gpa, nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("gpaFirstTerm"), gpa));
+    ASSERT_NE(walk.waitShown(QStringLiteral("gpaTermName"), gpa), nullptr);
+    if (walk.shown(QStringLiteral("gpaCourseName"), gpa) == nullptr)
+        ASSERT_TRUE(walk.press(QStringLiteral("gpaAddCourse"), gpa));
+    walk.fill(QStringLiteral("gpaCourseName"), QStringLiteral("Matematik I"), gpa);
+    walk.fill(QStringLiteral("gpaCourseCredit"), QStringLiteral("4"), gpa);
+    ASSERT_TRUE(walk.press(QStringLiteral("gpaCourseGrade"), gpa));
+    ASSERT_TRUE(walk.pressText(QStringLiteral("BA")));
+    walk.awaitPopupsClosed();
+    QQuickItem* value = walk.waitShown(QStringLiteral("gpaValue"), gpa);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(kit.waitFor([&] { return value->property("text").toString() == QStringLiteral("3,50"); }))
+        << value->property("text").toString().toStdString();
+    walk.pictures(QStringLiteral("gpa-calculator"));
+
+    ASSERT_TRUE(walk.press(QStringLiteral("gradeTableButton"), gpa));
+    ASSERT_NE(walk.textShown(QStringLiteral("Harf notları")), nullptr);
+    walk.pictures(QStringLiteral("gpa-grade-table"));
+    ASSERT_TRUE(walk.pressText(QStringLiteral("Tamam")));
+    walk.awaitPopupsClosed();
+
+    ASSERT_TRUE(walk.press(QStringLiteral("gpaTermMenu"), gpa));
+    ASSERT_TRUE(walk.press(QStringLiteral("gpaTermDelete")));
+    ASSERT_NE(walk.waitShown(QStringLiteral("confirmButton")), nullptr);
+    walk.pictures(QStringLiteral("gpa-delete-term"));
+    ASSERT_TRUE(walk.press(QStringLiteral("cancelButton")));
+    walk.awaitPopupsClosed();
+    EXPECT_NE(walk.waitShown(QStringLiteral("gpaTermName"), gpa), nullptr);
+    walk.back();
+
+    // The study planner: an exam added by hand with its date, then a simple plan.
+    QQuickItem* planner = walk.openPage(QStringLiteral("tool2"), QStringLiteral("studyPlannerScreen"),
+                                        QStringLiteral("plannerNoExams"));
+    ASSERT_NE(planner, nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("plannerAddExam"), planner));
+    ASSERT_NE(walk.waitShown(QStringLiteral("addExamCourse")), nullptr);
+    walk.fill(QStringLiteral("addExamCourse"), QStringLiteral("MAT"));
+    ASSERT_NE(walk.waitShown(QStringLiteral("addExamOption0")), nullptr);
+    walk.pictures(QStringLiteral("add-exam-dialog"));
+    ASSERT_TRUE(walk.press(QStringLiteral("addExamOption0")));
+    walk.awaitGone(QStringLiteral("addExamOptions"));
+    ASSERT_TRUE(walk.press(QStringLiteral("addExamDate")));
+    ASSERT_NE(walk.waitShown(QStringLiteral("dateOk")), nullptr);
+    walk.pictures(QStringLiteral("add-exam-date-picker"));
+    ASSERT_TRUE(walk.press(QStringLiteral("dateOk")));
+    walk.awaitGone(QStringLiteral("dateOk"));
+    QQuickItem* submit = walk.waitShown(QStringLiteral("addExamSubmit"));
+    ASSERT_NE(submit, nullptr);
+    EXPECT_TRUE(kit.waitFor([&] { return submit->isEnabled(); }));
+    ASSERT_TRUE(kit.click(submit));
+    walk.awaitPopupsClosed();
+    ASSERT_NE(walk.waitShown(QStringLiteral("plannerExamTitle"), planner), nullptr);
+    QQuickItem* simple = walk.waitShown(QStringLiteral("plannerSimplePlan"), planner);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_TRUE(kit.waitFor([&] { return simple->isEnabled(); }));
+    ASSERT_TRUE(kit.click(simple));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.objects().studyStore->plan().has_value(); }));
+    ASSERT_NE(walk.waitShown(QStringLiteral("studyPlanView"), planner), nullptr);
+    walk.pictures(QStringLiteral("study-planner"),
+                  [&] { walk.waitShown(QStringLiteral("studyPlanView"), planner); });
+    walk.back();
+
+    // Home: today's tasks and the average, each card leading on.
+    walk.section(kHome);
+    QQuickItem* today = walk.waitShown(QStringLiteral("todayStudyCard"));
+    ASSERT_NE(today, nullptr);
+    QQuickItem* average = walk.waitShown(QStringLiteral("summaryValue2"));
+    ASSERT_NE(average, nullptr);
+    EXPECT_EQ(average->property("text").toString(), QStringLiteral("3,50"));
+    walk.pictures(QStringLiteral("home-signed-in"));
+    ASSERT_NE(walk.openPage(QStringLiteral("todayStudyOpen"), QStringLiteral("studyPlannerScreen"),
+                            QStringLiteral("studyPlanView")),
+              nullptr);
+    walk.back();
+    ASSERT_NE(walk.openPage(QStringLiteral("summaryCard2"), QStringLiteral("gpaScreen"),
+                            QStringLiteral("gpaTermName")),
+              nullptr);
+    walk.back();
+    for (const auto& [card, section] :
+         {std::pair{"summaryCard0", kSchedule}, std::pair{"summaryCard1", kExams},
+          std::pair{"summaryCard3", kMessages}}) {
+        walk.section(kHome);
+        ASSERT_TRUE(walk.press(QString::fromLatin1(card)));
+        EXPECT_TRUE(kit.waitFor([&] { return walk.shell->property("shown").toInt() == section; })) << card;
+    }
 }
 
 } // namespace
