@@ -3,9 +3,11 @@
 // only through what a person clicks. For every screen: its own key element
 // is on screen, the way back returns where it came from, and its pictures
 // (both sizes, both palettes) are taken inside the application's theme.
+#include "support/backend/chat_server.h"
 #include "support/screen/screen_kit.h"
 
 #include "../platform_pdf/make_pdf.h"
+#include "account/session_controller.h"
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
@@ -251,12 +253,7 @@ public:
     // names the element brought into view.
     void settingsPictures(const QString& screen, const QString& scrolledTo = {}) {
         pictures(screen, [&] {
-            const bool open = shell->property("settingsPageOpen").toBool();
-            if (!wide() && !open)
-                press(QStringLiteral("settingsButton"));
-            if (wide() && open)
-                press(QStringLiteral("settingsBack"));
-            kit.waitFor([&] { return settingsPage() != nullptr; });
+            showSettings();
             if (!scrolledTo.isEmpty())
                 waitShown(scrolledTo, settingsPage());
         });
@@ -264,6 +261,52 @@ public:
             press(QStringLiteral("settingsBack"));
         kit.waitFor([&] { return settingsPage() != nullptr; });
     }
+    // The settings at this size: the section when wide, the gear's page when narrow.
+    void showSettings() {
+        const bool open = shell->property("settingsPageOpen").toBool();
+        if (!wide() && !open)
+            press(QStringLiteral("settingsButton"));
+        if (wide() && open)
+            press(QStringLiteral("settingsBack"));
+        if (wide() && shell->property("shown").toInt() != kSettings)
+            section(kSettings);
+        kit.waitFor([&] { return settingsPage() != nullptr; });
+        // No tooltip of the button just pressed.
+        QTest::mouseMove(&kit.window(), QPoint(-1, -1));
+        kit.waitFor([&] { return shown(QStringLiteral("tip")) == nullptr; }, 1000);
+    }
+    // A dialog of the settings goes with the page that opened it: at each
+    // size it is opened on the settings shown there and closed again.
+    void settingsDialogPictures(const QString& screen, const std::function<void()>& open,
+                                const std::function<void()>& close) {
+        QTest::mouseMove(&kit.window(), QPoint(-1, -1));
+        setMotionForPictures(true);
+        for (const QSize size : {QSize(1280, 720), QSize(600, 800)}) {
+            kit.resize(size);
+            showSettings();
+            open();
+            for (const QString& theme : {ScreenKit::lightTheme, ScreenKit::darkTheme}) {
+                kit.setTheme(theme);
+                kit.picture(QStringLiteral("walk-") + screen);
+            }
+            kit.setTheme(ScreenKit::lightTheme);
+            close();
+            awaitPopupsClosed();
+        }
+        kit.resize(QSize(1280, 720));
+        showSettings();
+        setMotionForPictures(false);
+    }
+    void setMotionForPictures(bool off) {
+        if (off) {
+            m_motion = kit.objects().settings->animations();
+            kit.setMotion(false);
+        } else {
+            kit.setMotion(m_motion);
+        }
+    }
+    bool m_motion = false;
+
     // The settings page on screen (the section or the narrow window's page).
     QQuickItem* settingsPage() {
         for (QQuickItem* item : itemsNamed(kit.window().contentItem(), QStringLiteral("settingsPage")))
@@ -936,6 +979,123 @@ TEST(WholeAppWalk, UserGpaCalculatorAndStudyPlanner) {
         ASSERT_TRUE(walk.press(QString::fromLatin1(card)));
         EXPECT_TRUE(kit.waitFor([&] { return walk.shell->property("shown").toInt() == section; })) << card;
     }
+}
+
+// Signed in: the announcements on home, then every row of the settings that
+// is the account's: the account card and its password dialog, the AI consent,
+// the bug report with a report sent, and the sign-out.
+TEST(WholeAppWalk, UserAccountSettingsBugReportAndSignOut) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    test::FakeBackend& b = kit.backend();
+    b.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/announcements"), [](const RecordedRequest&) {
+        return FakeReply::json(
+            QJsonArray{QJsonObject{{"id", 2},
+                                   {"title", "Final haftası kütüphane 24 saat açık"},
+                                   {"body", "12–26 Ocak arasında merkez kütüphane gece de açık olacak."},
+                                   {"created_at", "2026-11-09T09:00:00Z"}},
+                       QJsonObject{{"id", 1},
+                                   {"title", "Bakım çalışması"},
+                                   {"body", "Cuma 23:00–01:00 arası sohbet kapalı."},
+                                   {"created_at", "2026-11-05T09:00:00Z"}}});
+    });
+    auto reports =
+        std::make_shared<QJsonArray>(QJsonArray{QJsonObject{{"id", 3},
+                                                            {"title", "Takvim boş görünüyor"},
+                                                            {"body", "Akademik takvim açılınca boş."},
+                                                            {"status", "fixed"},
+                                                            {"admin_note", "Düzeltildi, teşekkürler."},
+                                                            {"app_version", "1.0.9 (windows)"},
+                                                            {"created_at", "2026-11-01T10:00:00Z"}}});
+    b.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/bug_reports"),
+            [reports](const RecordedRequest&) { return FakeReply::json(*reports); });
+    b.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/bug_reports"),
+            [reports](const RecordedRequest& r) {
+                QJsonObject row = r.json().toObject();
+                row.insert("id", 4);
+                row.insert("created_at", "2026-11-10T10:00:00Z");
+                reports->prepend(row);
+                return FakeReply::empty(201);
+            });
+    test::ChatServer chat;
+    chat.installMessages(b);
+    kit.signIn(QStringLiteral("ali.veli"), {{"badges", QJsonArray{"gelistirici"}}});
+    Walk walk(kit);
+    walk.start();
+
+    // Home: the two announcements, no sign-in prompt.
+    ASSERT_NE(walk.waitShown(QStringLiteral("announcement1")), nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("signInPrompt")), nullptr);
+    walk.pictures(QStringLiteral("home-announcements"),
+                  [&] { walk.waitShown(QStringLiteral("announcement0")); });
+
+    // The rail's account button leads to the settings.
+    ASSERT_TRUE(walk.press(QStringLiteral("railAccount")));
+    EXPECT_TRUE(kit.waitFor([&] { return walk.shell->property("shown").toInt() == kSettings; }));
+    QQuickItem* page = walk.settingsPage();
+    ASSERT_NE(page, nullptr);
+    QQuickItem* card = walk.waitShown(QStringLiteral("accountCard"), page);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("accountName"), card)->property("text").toString(),
+              QStringLiteral("Ali Veli"));
+    EXPECT_NE(walk.waitShown(QStringLiteral("accountBadges"), card), nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("adminEntry"), page), nullptr);
+    walk.settingsPictures(QStringLiteral("settings-signed-in"));
+    page = walk.settingsPage();
+
+    // "Şifreyi değiştir": the dialog checks before it sends; "Vazgeç" closes it.
+    ASSERT_TRUE(walk.press(QStringLiteral("changePasswordRow"), page));
+    ASSERT_NE(walk.waitShown(QStringLiteral("currentPassword")), nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("passwordDialogConfirm")));
+    QQuickItem* error = walk.waitShown(QStringLiteral("passwordDialogError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->property("text").toString(), QStringLiteral("Mevcut şifreni yaz."));
+    ASSERT_TRUE(walk.press(QStringLiteral("passwordDialogCancel")));
+    walk.awaitPopupsClosed();
+    walk.settingsDialogPictures(
+        QStringLiteral("password-change-dialog"),
+        [&] {
+            walk.press(QStringLiteral("changePasswordRow"), walk.settingsPage());
+            walk.waitShown(QStringLiteral("currentPassword"));
+            walk.press(QStringLiteral("passwordDialogConfirm"));
+            walk.waitShown(QStringLiteral("passwordDialogError"));
+        },
+        [&] { walk.press(QStringLiteral("passwordDialogCancel")); });
+    page = walk.settingsPage();
+
+    // The AI consent switch, shown only signed in, grants the consent.
+    QQuickItem* privacy = walk.waitShown(QStringLiteral("privacySection"), page);
+    ASSERT_NE(privacy, nullptr);
+    QQuickItem* consent = walk.waitShown(QStringLiteral("aiConsentRowSwitch"), privacy);
+    ASSERT_NE(consent, nullptr);
+    EXPECT_FALSE(consent->property("checked").toBool());
+    ASSERT_TRUE(kit.click(consent));
+    EXPECT_TRUE(kit.waitFor([&] { return walk.snack() == QStringLiteral("Yapay zekâ rızası verildi."); }))
+        << walk.snack().toStdString();
+    EXPECT_TRUE(kit.waitFor([&] { return consent->property("checked").toBool(); }));
+    walk.settingsPictures(QStringLiteral("settings-privacy"), QStringLiteral("aiConsentRow"));
+    page = walk.settingsPage();
+
+    // "Hata bildir": the user's reports and a new one sent.
+    QQuickItem* bug = walk.openPage(QStringLiteral("bugReportRow"), QStringLiteral("bugReportScreen"),
+                                    QStringLiteral("myBugReport3"));
+    ASSERT_NE(bug, nullptr);
+    walk.fill(QStringLiteral("bugTitle"), QStringLiteral("Ders kartı açılmıyor"), bug);
+    walk.fill(QStringLiteral("bugBody"), QStringLiteral("Derslerim'de karta basınca hiçbir şey olmuyor."),
+              bug);
+    ASSERT_TRUE(walk.press(QStringLiteral("bugSend"), bug));
+    EXPECT_NE(walk.waitShown(QStringLiteral("myBugReport4"), bug), nullptr);
+    EXPECT_TRUE(kit.waitFor(
+        [&] { return walk.snack() == QStringLiteral("Teşekkürler! Raporun yöneticilere iletildi."); }));
+    walk.pictures(QStringLiteral("bug-report"));
+    walk.back();
+
+    // "Çıkış": the signed-out card takes the account card's place.
+    page = walk.settingsPage();
+    ASSERT_TRUE(walk.press(QStringLiteral("signOutButton"), page));
+    EXPECT_NE(walk.waitShown(QStringLiteral("signedOutCard"), page), nullptr);
+    EXPECT_FALSE(kit.objects().session->isSignedIn());
+    EXPECT_EQ(walk.shown(QStringLiteral("aiConsentRow"), page), nullptr);
 }
 
 } // namespace
