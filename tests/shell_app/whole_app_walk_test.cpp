@@ -1098,5 +1098,123 @@ TEST(WholeAppWalk, UserAccountSettingsBugReportAndSignOut) {
     EXPECT_EQ(walk.shown(QStringLiteral("aiConsentRow"), page), nullptr);
 }
 
+// The AI functions of the fake backend: quotas, a chat answer and an analysis
+// of every part with summaries, a term and one question.
+void serveAi(ScreenKit& kit) {
+    test::FakeBackend& b = kit.backend();
+    const auto quota = [](const RecordedRequest&) {
+        return FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
+    };
+    b.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/chat_quota"), quota);
+    b.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), quota);
+    b.route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"), [](const RecordedRequest&) {
+        return FakeReply::json(QJsonObject{
+            {"reply", "Türev, bir fonksiyonun anlık değişim hızıdır: f'(x) = lim h→0 (f(x+h) − f(x)) / h."},
+            {"used", 2},
+            {"limit", 30}});
+    });
+    b.route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"), [](const RecordedRequest& r) {
+        const int pages = r.json().toObject().value("pages").toInt();
+        QJsonArray summaries;
+        for (int p = 1; p <= pages; ++p)
+            summaries.append(
+                QJsonObject{{"page", p}, {"summary", QStringLiteral("Sayfa %1: türev kuralları.").arg(p)}});
+        return FakeReply::json(QJsonObject{
+            {"pages", summaries},
+            {"formulas", QJsonArray{}},
+            {"terms",
+             QJsonArray{QJsonObject{{"term", "Türev"}, {"definition", "Anlık değişim hızı"}, {"page", 1}}}},
+            {"questions", QJsonArray{QJsonObject{{"question", "x² fonksiyonunun türevi nedir?"},
+                                                 {"options", QJsonArray{"x", "2x", "x²", "2"}},
+                                                 {"answer", 1},
+                                                 {"explanation", "Kuvvet kuralı."},
+                                                 {"page", 1}}}}});
+    });
+    b.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_analyses"), [](const RecordedRequest& r) {
+        QJsonObject row = r.json().toObject();
+        row.insert("id", "an-2");
+        row.insert("created_at", "2026-11-12T10:00:00+00:00");
+        return FakeReply::json(row, 201);
+    });
+}
+
+// Signed in: the AI consent card, a chat exchange, a PDF analysis of a file
+// picked in the file dialog, and the mock exam, whose result opens on the questions.
+TEST(WholeAppWalk, UserAiChatPdfAnalysisAndMockExam) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    serveCourses(kit);
+    serveAi(kit);
+    kit.signIn(QStringLiteral("ali.veli"));
+    Walk walk(kit);
+    walk.start();
+    walk.section(kCourses);
+    ASSERT_NE(walk.waitShown(QStringLiteral("courseCard_MAT101")), nullptr);
+    walk.section(kTools);
+
+    // The chat asks for the consent first.
+    QQuickItem* chat = walk.openPage(QStringLiteral("tool7"), QStringLiteral("aiChatScreen"),
+                                     QStringLiteral("aiConsentAccept"));
+    ASSERT_NE(chat, nullptr);
+    walk.pictures(QStringLiteral("ai-consent"));
+    ASSERT_TRUE(walk.press(QStringLiteral("aiConsentAccept"), chat));
+    ASSERT_NE(walk.waitShown(QStringLiteral("chatQuestion"), chat), nullptr);
+    EXPECT_TRUE(kit.objects().session->aiConsent());
+    walk.pictures(QStringLiteral("ai-chat-empty"));
+    walk.fill(QStringLiteral("chatQuestion"), QStringLiteral("Türev nedir?"), chat);
+    kit.key(Qt::Key_Return);
+    ASSERT_NE(walk.waitShown(QStringLiteral("chatAnswerText"), chat), nullptr);
+    walk.pictures(QStringLiteral("ai-chat"));
+    walk.back();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("hafta 4.pdf"));
+    QStringList pages;
+    for (const QString& topic : {QStringLiteral("Türev kuralları"), QStringLiteral("Zincir kuralı"),
+                                 QStringLiteral("Örnek sorular")})
+        pages << topic +
+                     QStringLiteral(
+                         ": tanımlar, kurallar ve çözümlü örnekler üzerine haftalık ders notu.\n") +
+                     QStringLiteral(
+                         "Her kural bir örnekle ve sınavda çıkabilecek bir soruyla birlikte anlatılır.");
+    ASSERT_TRUE(test::writeTextPdf(pdf, pages));
+    struct Tool {
+        const char* tile;
+        bool questions;
+        const char* ready;
+        const char* result;
+    };
+    for (const Tool& t : {Tool{"tool5", false, "pdf-analysis-ready", "pdf-analysis-result"},
+                          Tool{"tool6", true, "mock-exam-ready", "mock-exam-questions"}}) {
+        SCOPED_TRACE(t.tile);
+        QQuickItem* page = walk.openPage(QString::fromLatin1(t.tile), QStringLiteral("pdfAnalysisScreen"),
+                                         QStringLiteral("analysisPickFile"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(walk.shown(QStringLiteral("pageTitle"), page)->property("text").toString(),
+                  QStringLiteral("PDF analizi"));
+        ASSERT_TRUE(walk.press(QStringLiteral("analysisPickFile"), page));
+        ASSERT_TRUE(pickFile(walk, pdf));
+        QQuickItem* run = walk.waitShown(QStringLiteral("analysisRun"), page);
+        ASSERT_NE(run, nullptr);
+        ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }, 10000));
+        // Saved to a course chosen in the list.
+        ASSERT_TRUE(walk.press(QStringLiteral("analysisCourse"), page));
+        ASSERT_TRUE(walk.pressText(QStringLiteral("MAT101 · Matematik I")));
+        walk.awaitPopupsClosed();
+        walk.pictures(QString::fromLatin1(t.ready));
+        ASSERT_TRUE(walk.press(QStringLiteral("analysisRun"), page));
+        ASSERT_NE(walk.waitShown(QStringLiteral("analysisResultView"), page, 15000), nullptr);
+        // The mock exam opens on the questions, the analysis on the summaries.
+        EXPECT_EQ(walk.waitShown(QStringLiteral("quizHeader"), page, t.questions ? 5000 : 300) != nullptr,
+                  t.questions);
+        walk.pictures(QString::fromLatin1(t.result),
+                      [&] { walk.waitShown(QStringLiteral("analysisResultView"), page); });
+        walk.back();
+    }
+    EXPECT_EQ(
+        kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_analyses")).size(),
+        2);
+}
+
 } // namespace
 } // namespace zv
