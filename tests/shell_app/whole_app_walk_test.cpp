@@ -11,6 +11,7 @@
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
+#include "messaging/messaging_controller.h"
 #include "shell/frame/qml_modules.h"
 
 #include <QImage>
@@ -313,6 +314,17 @@ public:
             if (kit.onScreen(item) && item->metaObject()->className() != QByteArray("QQuickRectangle"))
                 return item;
         return nullptr;
+    }
+
+    // The two pictures (light and dark) of what the window shows at one size.
+    void picturesAt(const QString& screen, QSize size) {
+        QTest::mouseMove(&kit.window(), QPoint(-1, -1));
+        kit.resize(size);
+        for (const QString& theme : {ScreenKit::lightTheme, ScreenKit::darkTheme}) {
+            kit.setTheme(theme);
+            kit.picture(QStringLiteral("walk-") + screen);
+        }
+        kit.setTheme(ScreenKit::lightTheme);
     }
 
     // The four pictures of what the window shows now.
@@ -1214,6 +1226,115 @@ TEST(WholeAppWalk, UserAiChatPdfAnalysisAndMockExam) {
     EXPECT_EQ(
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_analyses")).size(),
         2);
+}
+
+// Signed in with a history: the public room, a direct conversation, a
+// message sent, a report from a message's menu and the new-message dialog;
+// on a narrow window a conversation opens as a page of its own.
+TEST(WholeAppWalk, UserMessagesRoomDirectNewMessageAndReport) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    test::ChatServer server;
+    server.installMessages(kit.backend());
+    server.insertTime.clear();
+    const QDateTime today(QDate::currentDate(), QTime(9, 5));
+    const auto at = [&](const QDateTime& time) {
+        server.messages.last().insert("created_at", time.toUTC().toString(Qt::ISODate));
+    };
+    server.addProfile("bora", "Bora", "Kaya", "bora");
+    server.profiles.last().insert("badges", QJsonArray{"kurucu"});
+    server.addProfile("bahar", "Bahar", "Ak", "bahar");
+    server.add("bora", QJsonValue(), "genel", "Herkese merhaba! Vize ne zaman?");
+    at(today.addDays(-1));
+    server.add("bahar", QJsonValue(), "genel", "Sanırım haftaya salı.");
+    at(today);
+    const QString me = kit.signIn(QStringLiteral("ali"), {{"first_name", "Ali"}, {"last_name", "Demir"}});
+    server.addProfile(me, "Ali", "Demir", "ali");
+    server.add("bahar", me, QJsonValue(), "Notları atar mısın?");
+    at(today.addSecs(60));
+    server.installProfiles(kit.backend());
+    // The chat as the server holds it now (the first load ran at the sign-in).
+    MessagingController& controller = *kit.root().chat();
+    controller.startReload();
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return controller.state() == ChatState::Ready && controller.conversation("dm:bahar"); }));
+    Walk walk(kit);
+    walk.start();
+    walk.section(kMessages);
+
+    // The public room opens first.
+    QQuickItem* room = walk.waitShown(QStringLiteral("conversationTile:room:genel"));
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(walk.textShown(QStringLiteral("Sanırım haftaya salı.")), nullptr);
+    walk.fill(QStringLiteral("composerField"), QStringLiteral("Teşekkürler!"));
+    kit.key(Qt::Key_Return);
+    ASSERT_NE(walk.textShown(QStringLiteral("Teşekkürler!")), nullptr);
+    walk.pictures(QStringLiteral("messages-room"));
+
+    // A message's menu (right button) reports it.
+    const auto askReport = [&] {
+        QQuickItem* bora = walk.textShown(QStringLiteral("Herkese merhaba! Vize ne zaman?"));
+        ASSERT_NE(bora, nullptr);
+        QTest::mouseClick(&kit.window(), Qt::RightButton, Qt::NoModifier,
+                          bora->mapToScene(QPointF(bora->width() / 2, bora->height() / 2)).toPoint());
+        ASSERT_TRUE(walk.press(QStringLiteral("menuReport")));
+        ASSERT_NE(walk.waitShown(QStringLiteral("reportReason")), nullptr);
+        walk.awaitGone(QStringLiteral("menuReport"));
+        walk.fill(QStringLiteral("reportReason"), QStringLiteral("spam"));
+    };
+    askReport();
+    walk.picturesAt(QStringLiteral("report-dialog"), QSize(1280, 720));
+    // Narrowed, the thread pane goes and its question with it: no dialog is
+    // left that could send nothing.
+    kit.resize(QSize(600, 800));
+    walk.awaitPopupsClosed();
+    ASSERT_NE(walk.openPage(QStringLiteral("conversationTile:room:genel"), QStringLiteral("threadPage"),
+                            QStringLiteral("composerField")),
+              nullptr);
+    askReport();
+    walk.picturesAt(QStringLiteral("report-dialog"), QSize(600, 800));
+    ASSERT_TRUE(walk.press(QStringLiteral("reportSend")));
+    ASSERT_TRUE(kit.backend().waitForRequests("POST", "/rest/v1/rpc/report_message", 1));
+    EXPECT_EQ(kit.backend()
+                  .lastRequestTo("POST", "/rest/v1/rpc/report_message")
+                  .json()
+                  .toObject()
+                  .value("why")
+                  .toString(),
+              QStringLiteral("spam"));
+    walk.awaitPopupsClosed();
+    walk.back();
+    kit.resize(QSize(1280, 720));
+
+    // The direct conversation with Bahar.
+    ASSERT_TRUE(walk.press(QStringLiteral("conversationTile:dm:bahar")));
+    ASSERT_NE(walk.textShown(QStringLiteral("Notları atar mısın?")), nullptr);
+    walk.pictures(QStringLiteral("messages-direct"));
+
+    // A new message to Bora, found by name.
+    ASSERT_TRUE(walk.press(QStringLiteral("newMessageButton")));
+    ASSERT_NE(walk.waitShown(QStringLiteral("userSearchField")), nullptr);
+    walk.fill(QStringLiteral("userSearchField"), QStringLiteral("bor"));
+    ASSERT_NE(walk.waitShown(QStringLiteral("userResult:bora")), nullptr);
+    walk.pictures(QStringLiteral("new-message-dialog"));
+    ASSERT_TRUE(walk.press(QStringLiteral("userResult:bora")));
+    walk.awaitPopupsClosed();
+    EXPECT_TRUE(kit.waitFor([&] {
+        return walk.shown(QStringLiteral("threadTitle")) &&
+               walk.shown(QStringLiteral("threadTitle"))->property("text").toString() ==
+                   QStringLiteral("Bora Kaya");
+    }));
+
+    // Narrow: the list alone; a conversation is a page with its own way back.
+    kit.resize(QSize(600, 800));
+    ASSERT_NE(walk.openPage(QStringLiteral("conversationTile:room:genel"), QStringLiteral("threadPage"),
+                            QStringLiteral("composerField")),
+              nullptr);
+    walk.pictures(QStringLiteral("messages-thread-page"), [&] { kit.resize(QSize(600, 800)); });
+    kit.resize(QSize(600, 800));
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("conversationTile:dm:bahar")), nullptr);
+    walk.pictures(QStringLiteral("messages-list-narrow"), [&] { kit.resize(QSize(600, 800)); });
 }
 
 } // namespace
