@@ -6,6 +6,7 @@
 #include "support/backend/chat_server.h"
 #include "support/screen/screen_kit.h"
 
+#include "../admin_screens/admin_fake.h"
 #include "../platform_pdf/make_pdf.h"
 #include "account/session_controller.h"
 #include "ai/study_store.h"
@@ -1335,6 +1336,125 @@ TEST(WholeAppWalk, UserMessagesRoomDirectNewMessageAndReport) {
     walk.back();
     EXPECT_NE(walk.waitShown(QStringLiteral("conversationTile:dm:bahar")), nullptr);
     walk.pictures(QStringLiteral("messages-list-narrow"), [&] { kit.resize(QSize(600, 800)); });
+}
+
+// An admin: settings → "Yönetim paneli" → each of its eight tabs with its
+// own rows, at both sizes; back returns to the settings.
+TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    const auto at = [](int day) {
+        return QDateTime(QDate(2026, 11, day), QTime(9, 5)).toUTC().toString(Qt::ISODate);
+    };
+    const QString adminId = kit.signIn(QStringLiteral("yonetici"), {{"is_admin", true}});
+    test::AdminFake fake;
+    fake.addProfile(adminId, QStringLiteral("yonetici"), QStringLiteral("Deniz"), QStringLiteral("Yılmaz"),
+                    QStringLiteral("Bilgisayar Mühendisliği"), true);
+    fake.addProfile(QStringLiteral("u1"), QStringLiteral("ayse.k"), QStringLiteral("Ayşe"),
+                    QStringLiteral("Kara"), QStringLiteral("Makine Mühendisliği"));
+    fake.addProfile(QStringLiteral("u2"), QStringLiteral("veli"), QStringLiteral("Veli"),
+                    QStringLiteral("Can"));
+    fake.state().suspended.insert(QStringLiteral("u2"));
+    fake.addRequest(1, QStringLiteral("u1"), QStringLiteral("ayse@example.com"), at(9));
+    fake.state().stats =
+        QJsonObject{{"users", 1204},
+                    {"suspended", 3},
+                    {"bugs_open", 12},
+                    {"reports_open", 2},
+                    {"messages", 5310},
+                    {"by_dept", QJsonArray{QJsonObject{{"department", "Bilgisayar Mühendisliği"}, {"n", 640}},
+                                           QJsonObject{{"department", "Makine Mühendisliği"}, {"n", 320}}}}};
+    test::FakeBackend& b = kit.backend();
+    fake.install(b);
+    const QJsonArray announcements{QJsonObject{{"id", 3},
+                                               {"title", "Final haftası kütüphane 24 saat açık"},
+                                               {"body", "12–26 Ocak arasında merkez kütüphane gece de açık."},
+                                               {"active", true},
+                                               {"created_at", at(9)}}};
+    const QJsonArray bugs{QJsonObject{{"id", 7},
+                                      {"user_id", "u1"},
+                                      {"title", "GNO sayfasında ders silinmiyor"},
+                                      {"body", "Sayfayı yenileyince silinen ders geri geliyor."},
+                                      {"app_version", "1.0.10 (windows)"},
+                                      {"status", "open"},
+                                      {"admin_note", QJsonValue::Null},
+                                      {"created_at", at(8)}}};
+    const QJsonArray complaints{QJsonObject{{"id", 3},
+                                            {"message_id", 88},
+                                            {"reporter", "u1"},
+                                            {"sender", "u2"},
+                                            {"room", "genel"},
+                                            {"snapshot", "Reklam linki: http://x"},
+                                            {"reason", "spam"},
+                                            {"status", "open"},
+                                            {"created_at", at(8)}}};
+    const QJsonArray releases{QJsonObject{{"id", 3},
+                                          {"version", "1.0.11"},
+                                          {"url", "https://example.com/Zelvora.exe"},
+                                          {"sha256", QString(64, 'a')},
+                                          {"notes", "Takvim düzeltmesi ve daha hızlı açılış."},
+                                          {"mandatory", false},
+                                          {"active", true},
+                                          {"channel", "windows"},
+                                          {"created_at", at(9)}}};
+    const QJsonArray audit{QJsonObject{{"id", 2},
+                                       {"actor_name", "yonetici"},
+                                       {"action", "set_suspended"},
+                                       {"target", "veli"},
+                                       {"detail", "true"},
+                                       {"created_at", at(8)}}};
+    b.route("GET", "/rest/v1/announcements",
+            [announcements](const RecordedRequest&) { return FakeReply::json(announcements); });
+    b.route("GET", "/rest/v1/bug_reports", [bugs](const RecordedRequest&) { return FakeReply::json(bugs); });
+    b.route("GET", "/rest/v1/message_reports",
+            [complaints](const RecordedRequest&) { return FakeReply::json(complaints); });
+    b.route("GET", "/rest/v1/app_releases",
+            [releases](const RecordedRequest&) { return FakeReply::json(releases); });
+    b.route("GET", "/rest/v1/audit_log", [audit](const RecordedRequest&) { return FakeReply::json(audit); });
+    test::ChatServer chat;
+    chat.installMessages(b);
+    Walk walk(kit);
+    walk.start();
+
+    walk.section(kSettings);
+    ASSERT_NE(walk.settingsPage(), nullptr);
+    QQuickItem* panel = walk.openPage(QStringLiteral("adminEntry"), QStringLiteral("adminPanel"),
+                                      QStringLiteral("adminTabBar"));
+    ASSERT_NE(panel, nullptr);
+    struct Tab {
+        const char* key;
+        const char* picture;
+    };
+    const Tab tabs[] = {{"overviewTile:users", "admin-overview"},
+                        {"userRow:ayse.k", "admin-users"},
+                        {"requestCard:1", "admin-password-requests"},
+                        {"announcement3", "admin-announcements"},
+                        {"bugReport7", "admin-bug-reports"},
+                        {"complaint3", "admin-complaints"},
+                        {"release3", "admin-releases"},
+                        {"auditRow0", "admin-audit-log"}};
+    // Until the body has slid to the tab, it shows part of its neighbour.
+    const auto slidIn = [&](int index) {
+        QQuickItem* page = walk.shown(QStringLiteral("adminTabPage") + QString::number(index), panel);
+        return page && qAbs(page->mapToScene(QPointF()).x()) < 0.5;
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(tabs[i].picture);
+        const QString tab = QStringLiteral("adminTab") + QString::number(i);
+        ASSERT_TRUE(walk.press(tab, panel));
+        ASSERT_TRUE(kit.waitFor([&] { return panel->property("currentIndex").toInt() == i && slidIn(i); }));
+        EXPECT_NE(walk.waitShown(QString::fromLatin1(tabs[i].key), panel), nullptr);
+        EXPECT_EQ(walk.shown(QStringLiteral("sectionError"), panel), nullptr);
+        walk.pictures(QString::fromLatin1(tabs[i].picture), [&] {
+            // A narrow window scrolls the tab bar; the body stays on the tab.
+            walk.waitShown(tab, panel);
+            kit.waitFor([&] { return slidIn(i); }, 2000);
+            walk.waitShown(QString::fromLatin1(tabs[i].key), panel);
+        });
+    }
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("adminEntry")), nullptr);
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
 }
 
 } // namespace
