@@ -4,6 +4,7 @@
 // is on screen, the way back returns where it came from, and its pictures
 // (both sizes, both palettes) are taken inside the application's theme.
 #include "support/backend/chat_server.h"
+#include "support/portal/fake_portal.h"
 #include "support/screen/screen_kit.h"
 
 #include "../admin_screens/admin_fake.h"
@@ -13,11 +14,17 @@
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
 #include "messaging/messaging_controller.h"
+#include "portal/ois_controller.h"
+#include "portal/ui/ois_connect.h"
 #include "shell/frame/qml_modules.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +250,19 @@ public:
         ASSERT_NE(field, nullptr) << name.toStdString();
         ASSERT_TRUE(kit.click(field));
         kit.type(text);
+    }
+
+    // Whether the named control takes the palette's accent rather than the
+    // stock one (a popup outside the themed root has to set it itself).
+    bool themedAccent(const QString& name) {
+        QQuickItem* item = waitShown(name);
+        if (item == nullptr)
+            return false;
+        const auto eval = [&](const char* expression) {
+            QQmlExpression e(qmlContext(item), item, QString::fromLatin1(expression));
+            return e.evaluate().value<QColor>();
+        };
+        return eval("Material.accent") == eval("Style.colors.primary");
     }
 
     QString snack() {
@@ -781,6 +801,7 @@ TEST(WholeAppWalk, UserCoursesDetailPdfViewerAndAnalyses) {
     // The add-course dialog, cancelled.
     ASSERT_TRUE(walk.press(QStringLiteral("coursesAdd")));
     ASSERT_NE(walk.waitShown(QStringLiteral("addCourseCode")), nullptr);
+    EXPECT_TRUE(walk.themedAccent(QStringLiteral("addCourseConfirm")));
     walk.pictures(QStringLiteral("add-course-dialog"));
     ASSERT_TRUE(walk.press(QStringLiteral("addCourseCancel")));
     walk.awaitPopupsClosed();
@@ -945,11 +966,13 @@ TEST(WholeAppWalk, UserGpaCalculatorAndStudyPlanner) {
     ASSERT_NE(walk.waitShown(QStringLiteral("addExamCourse")), nullptr);
     walk.fill(QStringLiteral("addExamCourse"), QStringLiteral("MAT"));
     ASSERT_NE(walk.waitShown(QStringLiteral("addExamOption0")), nullptr);
+    EXPECT_TRUE(walk.themedAccent(QStringLiteral("addExamCourse")));
     walk.pictures(QStringLiteral("add-exam-dialog"));
     ASSERT_TRUE(walk.press(QStringLiteral("addExamOption0")));
     walk.awaitGone(QStringLiteral("addExamOptions"));
     ASSERT_TRUE(walk.press(QStringLiteral("addExamDate")));
     ASSERT_NE(walk.waitShown(QStringLiteral("dateOk")), nullptr);
+    EXPECT_TRUE(walk.themedAccent(QStringLiteral("dateOk")));
     walk.pictures(QStringLiteral("add-exam-date-picker"));
     ASSERT_TRUE(walk.press(QStringLiteral("dateOk")));
     walk.awaitGone(QStringLiteral("dateOk"));
@@ -1455,6 +1478,119 @@ TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
     walk.back();
     EXPECT_NE(walk.waitShown(QStringLiteral("adminEntry")), nullptr);
     EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
+}
+
+// A captcha picture for the portal's connect dialog.
+QByteArray captchaPng() {
+    QImage image(220, 56, QImage::Format_ARGB32);
+    image.fill(QColor(236, 240, 244));
+    QPainter p(&image);
+    p.setPen(QPen(QColor(60, 70, 90), 2));
+    for (int x = 0; x < 220; x += 14)
+        p.drawLine(x, 0, x + 20, 56);
+    QFont f = p.font();
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 30, 60));
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("d o g r u"));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// With the fake portal: the connect dialog from the timetable's sync button,
+// the timetable and the exam results it fills, the OİS inbox and one message
+// from the tools, and the academic calendar (its rows already fetched today).
+TEST(WholeAppWalk, UserPortalConnectTimetableResultsInboxAndCalendar) {
+    ScreenKit::Options options;
+    options.portal = true;
+    ScreenKit kit(options);
+    kit.setMotion(false);
+    test::FakePortal& portal = *kit.portal();
+    const QByteArray png = captchaPng();
+    portal.route(QStringLiteral("/captcha/image"),
+                 [png](const test::SeenRequest&, QHttpServerResponder& out) {
+                     test::FakeHttpsServer::answer(out, 200, png, {}, "image/png");
+                 });
+    portal.setMessagePages(
+        {QJsonArray{test::messageRow(5, QStringLiteral("BIL101 vize tarihi değişti"), QStringLiteral("0")),
+                    test::messageRow(6, QStringLiteral("Ödev teslimi: 2. proje")),
+                    test::messageRow(7, QStringLiteral("Kulüp etkinliği"))}},
+        1);
+    // The portal's sections are open to admins while the flag is off.
+    kit.signIn(QStringLiteral("ali"), {{"is_admin", true}});
+    test::ChatServer chat;
+    chat.installMessages(kit.backend());
+    Walk walk(kit);
+    walk.start();
+    OisController& ois = *kit.objects().ois;
+    const QDate today = QDate::currentDate();
+    const auto day = [&](int days) { return today.addDays(days).toString(QStringLiteral("dd.MM.yyyy")); };
+    ois.restore(QJsonObject{{"calendar", QJsonArray{QJsonArray{"Ara Sınavlar", day(-30) + " - " + day(-24)},
+                                                    QJsonArray{"Final Sınavları", day(20) + " - " + day(32)},
+                                                    QJsonArray{"Yarıyıl Tatili", day(40)}}},
+                            {"calendarAt", QDateTime::currentDateTime().toString(Qt::ISODate)}});
+    ois.notify();
+
+    // The timetable asks to connect; its sync button opens the dialog.
+    walk.section(kSchedule);
+    ASSERT_NE(walk.waitShown(QStringLiteral("timetableEmpty"), walk.sectionPage()), nullptr);
+    walk.pictures(QStringLiteral("timetable-not-connected"));
+    ASSERT_TRUE(walk.press(QStringLiteral("oisSyncButton")));
+    ASSERT_NE(walk.waitShown(QStringLiteral("captchaImage"), nullptr, 10000), nullptr);
+    auto* model = kit.window().findChild<OisConnectModel*>(QStringLiteral("oisConnectModel"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return !model->loadingCaptcha(); }, 10000));
+    walk.fill(QStringLiteral("oisNumberField"), QStringLiteral("2021"));
+    walk.fill(QStringLiteral("oisPasswordField"), QStringLiteral("gizli"));
+    walk.fill(QStringLiteral("oisWordField"), QStringLiteral("dogru"));
+    EXPECT_EQ(walk.shown(QStringLiteral("oisConnectError")), nullptr);
+    EXPECT_TRUE(walk.themedAccent(QStringLiteral("oisWordField")));
+    walk.pictures(QStringLiteral("ois-connect-dialog"));
+    ASSERT_TRUE(walk.press(QStringLiteral("oisConnectSubmit")));
+    ASSERT_TRUE(kit.waitFor([&] { return ois.connected() && !ois.busy() && ois.schedule(); }, 15000))
+        << ois.errorText().toStdString();
+    walk.awaitPopupsClosed();
+
+    // The week the sync brought.
+    EXPECT_TRUE(kit.waitFor([&] { return walk.shown(QStringLiteral("timetableEmpty")) == nullptr; }));
+    walk.pictures(QStringLiteral("timetable"));
+
+    // The exam results.
+    walk.section(kExams);
+    ASSERT_NE(walk.waitShown(QStringLiteral("resultChip"), walk.sectionPage()), nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("examsEmpty")), nullptr);
+    walk.pictures(QStringLiteral("exam-results"));
+
+    // The OİS inbox from its tile, then one message and back.
+    walk.section(kTools);
+    ASSERT_NE(
+        walk.openPage(QStringLiteral("tool4"), QStringLiteral("oisInboxScreen"), QStringLiteral("inboxRow5")),
+        nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("inboxError")), nullptr);
+    walk.pictures(QStringLiteral("ois-inbox"));
+    ASSERT_NE(walk.openPage(QStringLiteral("inboxRow5"), QStringLiteral("oisMessageScreen"),
+                            QStringLiteral("messageBody")),
+              nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("messageError")), nullptr);
+    walk.pictures(QStringLiteral("ois-message"));
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("inboxRow5")), nullptr);
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("toolTiles")), nullptr);
+
+    // The academic calendar from its tile: the next row stands out.
+    ASSERT_NE(walk.openPage(QStringLiteral("tool3"), QStringLiteral("academicCalendarPage"),
+                            QStringLiteral("calendarNext")),
+              nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("calendarError")), nullptr);
+    walk.pictures(QStringLiteral("academic-calendar"));
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("toolTiles")), nullptr);
 }
 
 } // namespace
