@@ -13,6 +13,7 @@
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
 #include "core/ui/snack_bar.h"
+#include "core/update/update_controller.h"
 #include "messaging/messaging_controller.h"
 #include "portal/ois_controller.h"
 #include "portal/ui/ois_connect.h"
@@ -1591,6 +1592,55 @@ TEST(WholeAppWalk, UserPortalConnectTimetableResultsInboxAndCalendar) {
     walk.pictures(QStringLiteral("academic-calendar"));
     walk.back();
     EXPECT_NE(walk.waitShown(QStringLiteral("toolTiles")), nullptr);
+}
+
+// A newer release on the server: the banner on the home page and in the
+// settings; "Sonra" puts it away on both.
+TEST(WholeAppWalk, UpdateBannerOnHomeAndSettings) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    kit.backend().route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/latest_release_for"),
+                        [](const RecordedRequest&) {
+                            return FakeReply::json(
+                                QJsonObject{{"version", "1.0.11"},
+                                            {"url", "https://localhost:9/Zelvora.exe"},
+                                            {"sha256", QString(64, QLatin1Char('a'))},
+                                            {"notes", "Yeni: takvim ve hata düzeltmeleri."},
+                                            {"mandatory", false}});
+                        });
+    // The start-up check ran with the kit, before the release was served:
+    // the application checks again as it does at start.
+    UpdateController& updates = *kit.root().updateController();
+    ASSERT_TRUE(kit.backend().waitForRequests("POST", "/rest/v1/rpc/latest_release_for", 1));
+    ASSERT_TRUE(kit.waitFor([&] { return !updates.checking(); }));
+    Walk walk(kit);
+    walk.start();
+    updates.startCheck();
+    QQuickItem* title = walk.waitShown(QStringLiteral("updateTitle"), walk.sectionPage());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(walk.shown(QStringLiteral("updateStatus"))->property("text").toString(),
+              QStringLiteral("Yeni: takvim ve hata düzeltmeleri."));
+    EXPECT_NE(walk.shown(QStringLiteral("updateMain")), nullptr);
+    walk.pictures(QStringLiteral("update-banner-home"),
+                  [&] { walk.waitShown(QStringLiteral("updateTitle"), walk.sectionPage()); });
+    walk.showSettings();
+    ASSERT_NE(walk.waitShown(QStringLiteral("updateTitle"), walk.settingsPage()), nullptr);
+    walk.settingsPictures(QStringLiteral("update-banner-settings"), QStringLiteral("updateTitle"));
+
+    // "Sonra": gone here and at home.
+    ASSERT_TRUE(walk.press(QStringLiteral("updateLater"), walk.settingsPage()));
+    EXPECT_TRUE(kit.waitFor([&] { return updates.dismissed(); }));
+    // The banner takes no room any more (no card left, no gap).
+    const auto collapsed = [&] {
+        for (QQuickItem* banner : itemsNamed(kit.window().contentItem(), QStringLiteral("updateBanner")))
+            if (banner->height() > 0)
+                return false;
+        return walk.shown(QStringLiteral("updateTitle")) == nullptr;
+    };
+    EXPECT_TRUE(kit.waitFor(collapsed));
+    walk.section(kHome);
+    ASSERT_NE(walk.waitShown(QStringLiteral("greetingCard")), nullptr);
+    EXPECT_TRUE(collapsed());
 }
 
 } // namespace
