@@ -160,6 +160,29 @@ TEST_F(CourseScreens, PortalVisibleWithoutTimetableOffersTheFetchThenListsPortal
     kit.pictures(QStringLiteral("courses"));
 }
 
+// "OİS'ten getir" opens the portal's connect dialog each time and frees it
+// when it closes: pressing it again does not pile dialogs up.
+TEST_F(CourseScreens, FetchFromThePortalOpensOneConnectDialogAtATime) {
+    serveRows({row("ZZZ100", "Kendi Dersim", true, 3)});
+    kit.signIn(QStringLiteral("ali"), {{"is_admin", true}});
+    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/CoursesScreen.qml")), nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return store().loaded() && shown("coursesFetch"); }));
+    kit.settle(300);
+    auto dialogs = [&] {
+        int n = 0;
+        for (QObject* o : kit.window().contentItem()->findChildren<QObject*>(QStringLiteral("oisConnectDialog")))
+            n += o->property("visible").toBool() ? 1 : 0;
+        return n;
+    };
+    auto alive = [&] { return kit.window().findChildren<QObject*>(QStringLiteral("oisConnectDialog")).size(); };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(kit.click(QStringLiteral("coursesFetch"))) << round;
+        ASSERT_TRUE(kit.waitFor([&] { return dialogs() == 1; })) << round;
+        kit.key(Qt::Key_Escape);
+        ASSERT_TRUE(kit.waitFor([&] { return alive() == 0; })) << round;
+    }
+}
+
 TEST_F(CourseScreens, PortalHiddenListsOnlyManualCoursesAndAnEmptyListSaysSo) {
     kit.signIn();
     restoreTimetable();

@@ -2,6 +2,7 @@
 // real application root over the fake backend.
 #include "ai_screen_helpers.h"
 
+#include "account/ui/legal_documents.h"
 #include "ai/ui/ai_consent.h"
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
@@ -98,6 +99,29 @@ TEST(AiConsentGate, FailedWriteKeepsTheCardShowsTheErrorAndEnablesTheButtonAgain
     EXPECT_TRUE(
         kit.waitFor([&] { return test::visibleItem(kit, QStringLiteral("aiConsentDone")) != nullptr; }));
     EXPECT_TRUE(kit.objects().session->aiConsent());
+}
+
+// The gate's "Açık Rıza Metni'ni oku" opens the one consent text of the legal
+// documents, on the legal text page, as the AI chat tile shows the gate.
+TEST(AiConsentGate, ReadingTheConsentOpensTheLegalDocument) {
+    ScreenKit kit;
+    kit.signIn(QStringLiteral("ayse"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    ASSERT_TRUE(kit.click(QStringLiteral("railEntry5")));
+    kit.settle(800);
+    ASSERT_TRUE(kit.click(QStringLiteral("tool7")));
+    QQuickItem* read = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        read = kit.findAnywhere(QStringLiteral("aiConsentReadText"));
+        return kit.onScreen(read);
+    }));
+    kit.settle(300);
+    ASSERT_TRUE(kit.click(read));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() && kit.topPage()->objectName() == "legalTextPage"; }));
+    const LegalDocument ai = aiConsentDocument();
+    EXPECT_EQ(kit.findIn(kit.topPage(), QStringLiteral("legalTitle"))->property("text").toString(), ai.title);
+    EXPECT_EQ(kit.findIn(kit.topPage(), QStringLiteral("legalParagraph0"))->property("text").toString(),
+              legalParagraphs(ai.body).value(0).text);
 }
 
 TEST(AiConsentGate, BusyWhileTheWriteIsUnderWay) {

@@ -25,7 +25,10 @@ Rectangle {
         portal: OisScope
         isAdmin: SessionScope.profileLoaded === true && SessionScope.isAdmin === true
         // The portal features: for everyone when the flag says so, else admins.
-        portalVisible: SessionScope.oisForEveryone === true || detail.isAdmin
+        // (Not through detail.isAdmin: the view's one change signal would
+        // make this binding depend on itself.)
+        portalVisible: SessionScope.oisForEveryone === true
+                       || (SessionScope.profileLoaded === true && SessionScope.isAdmin === true)
         onSnack: function (text) { screen.showSnack(text) }
         onViewerRequested: function (path, title) { screen.openPdfViewer(path, title, 1) }
         onAnalysisRequested: function (name, path) { screen.openCourseAnalysisScreen(name, path) }

@@ -8,15 +8,23 @@ Card {
     property var entry: ({})
     property bool expanded: entry.expanded === true
     signal openSite(url url)
+    // A person opened or closed the card (not the first evaluation of expanded).
+    signal expandToggled(bool expanded)
     objectName: "scholarship_" + entry.id
 
     Column {
         width: parent.width
         spacing: 12
         Item {
+            objectName: "scholarshipToggle"
             width: parent.width
             height: head.implicitHeight
-            TapHandler { onTapped: card.expanded = !card.expanded }
+            TapHandler {
+                onTapped: {
+                    card.expanded = !card.expanded
+                    card.expandToggled(card.expanded)
+                }
+            }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             Column {
                 id: head

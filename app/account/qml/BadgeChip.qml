@@ -74,7 +74,8 @@ Item {
         }
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
+    // Not for a chip out of any window (a list delegate put aside while hovered).
+    ToolTip.visible: hover.hovered && chip.Window.window !== null
     ToolTip.delay: Ui.tooltipDelay
     ToolTip.text: badgeStyle.label
 }

@@ -13,6 +13,9 @@ AdminCard {
     property var statusOptions: []
     property bool expanded: false
     signal saveRequested(string status, string note)
+    // The status a person chose and the note as it reads after each change.
+    signal choiceEdited(string status)
+    signal noteEdited(string note)
 
     ColumnLayout {
         width: parent.width
@@ -96,6 +99,7 @@ AdminCard {
                 font.capitalization: Font.MixedCase
                 // The report's own status when it is one of the four, taken once.
                 Component.onCompleted: currentIndex = Math.max(0, indexOfValue(tile.report.choice))
+                onActivated: function (index) { tile.choiceEdited(valueAt(index)) }
             }
             TextField {
                 id: note
@@ -103,6 +107,7 @@ AdminCard {
                 Layout.fillWidth: true
                 placeholderText: "Kullanıcıya not"
                 Component.onCompleted: text = tile.report.note || ""
+                onTextChanged: tile.noteEdited(text)
             }
             Button {
                 objectName: "bugTileSave"
