@@ -1479,6 +1479,20 @@ TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
     walk.back();
     EXPECT_NE(walk.waitShown(QStringLiteral("adminEntry")), nullptr);
     EXPECT_EQ(walk.shell->property("shown").toInt(), kSettings);
+
+    // Narrow and signed in, the top bar's account button opens the settings
+    // page with the account card and the admin entry; its back returns.
+    kit.resize(QSize(600, 800));
+    walk.section(kHome);
+    ASSERT_TRUE(walk.press(QStringLiteral("barAccount")));
+    ASSERT_TRUE(kit.waitFor([&] { return walk.shell->property("settingsPageOpen").toBool(); }));
+    QQuickItem* settings = walk.settingsPage();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(walk.waitShown(QStringLiteral("accountCard"), settings), nullptr);
+    EXPECT_NE(walk.waitShown(QStringLiteral("adminEntry"), settings), nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("settingsBack")));
+    EXPECT_TRUE(kit.waitFor([&] { return !walk.shell->property("settingsPageOpen").toBool(); }));
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kHome);
 }
 
 // A captcha picture for the portal's connect dialog.
@@ -1566,6 +1580,13 @@ TEST(WholeAppWalk, UserPortalConnectTimetableResultsInboxAndCalendar) {
     ASSERT_NE(walk.waitShown(QStringLiteral("resultChip"), walk.sectionPage()), nullptr);
     EXPECT_EQ(walk.shown(QStringLiteral("examsEmpty")), nullptr);
     walk.pictures(QStringLiteral("exam-results"));
+    // Its "Akademik takvim" button opens the calendar; back returns to the results.
+    ASSERT_NE(walk.openPage(QStringLiteral("openCalendar"), QStringLiteral("academicCalendarPage"),
+                            QStringLiteral("calendarNext")),
+              nullptr);
+    walk.back();
+    EXPECT_NE(walk.waitShown(QStringLiteral("resultChip"), walk.sectionPage()), nullptr);
+    EXPECT_EQ(walk.shell->property("shown").toInt(), kExams);
 
     // The OİS inbox from its tile, then one message and back.
     walk.section(kTools);
