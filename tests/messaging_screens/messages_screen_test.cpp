@@ -240,7 +240,8 @@ TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
     kit.settle(400);
     ASSERT_NE(kit.findAnywhere(QStringLiteral("reportReason")), nullptr);
     kit.type(QStringLiteral("hakaret"));
-    kit.pictures("messages-report");
+    // Wide only: on a narrow window the thread pane, and its question, go.
+    kit.picture("messages-report");
     kit.backend().clearRequests();
     ASSERT_TRUE(kit.click(QStringLiteral("reportCancel")));
     kit.settle(400);

@@ -326,9 +326,10 @@ Rectangle {
                             Menu {
                                 id: fileMenu
                                 y: parent.height
-                                // Wide enough for "Yapay zekâ ile analiz et" unelided.
-                                width: 260
+                                // As wide as its longest entry, which is never cut.
+                                width: Math.max(implicitWidth, analyseItem.implicitWidth + leftPadding + rightPadding)
                                 MenuItem {
+                                    id: analyseItem
                                     objectName: "pdfMenuAi"
                                     text: "Yapay zekâ ile analiz et"
                                     onTriggered: detail.analyseFile(fileCard.modelData.id)

@@ -26,8 +26,8 @@ Dialog {
         padding: 24
         bottomPadding: 8
     }
-    anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 32 : 420)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: reason.forceActiveFocus()
     onClosed: destroy()

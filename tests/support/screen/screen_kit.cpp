@@ -599,7 +599,8 @@ void ScreenKit::pictures(const QString& screen, const std::function<void()>& pre
     const bool motion = m_objects->settings->animations();
     setMotion(false);
     // Entrances that started before motion went off run to their end.
-    settle(900);
+    if (motion)
+        settle(900);
     for (const QSize size : {QSize(1280, 720), QSize(600, 800)}) {
         for (const QString& theme : {lightTheme, darkTheme}) {
             resize(size);

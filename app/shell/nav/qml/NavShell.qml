@@ -34,6 +34,16 @@ Item {
     // Covered by the settings page or a pushed page: what lies below is muted.
     readonly property bool covered: settingsPageOpen || pages.depth > 0
 
+    // The section body below pushed pages. A pushed page lives in the context
+    // of the screen that pushed it, so that screen stays while pages cover it:
+    // a window narrowed under a page of the settings shows home once it closes.
+    property int bodySection: 0
+    function holdSection() {
+        if (pages.depth === 0)
+            bodySection = shown
+    }
+    onShownChanged: holdSection()
+
     function select(section) { current = section }
     function openSettingsPage() { settingsPageOpen = true }
     // The screen closes itself with Navigator.pop().
@@ -190,7 +200,7 @@ Item {
             SectionSwitcher {
                 id: switcher
                 anchors.fill: parent
-                section: shell.shown
+                section: shell.bodySection
                 oisVisible: shell.oisVisible
                 coreStatus: shell.coreStatus
                 selectSection: shell.select
@@ -250,6 +260,8 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
+                // The page scrolls under its bar, not over it.
+                clip: true
                 section: 6
                 oisVisible: shell.oisVisible
                 coreStatus: shell.coreStatus
@@ -271,8 +283,14 @@ Item {
             // StackView keeps its last page on pop(): the last one goes with clear().
             function onPopRequested() { if (pages.depth > 1) pages.pop(); else pages.clear() }
         }
-        onDepthChanged: Navigator.depth = depth
+        onDepthChanged: {
+            Navigator.depth = depth
+            shell.holdSection()
+        }
     }
 
-    SnackBarHost {}
+    // Above the bottom bar while the shell shows, as the bar stays usable.
+    SnackBarHost {
+        anchors.bottomMargin: shell.covered ? 0 : bar.height
+    }
 }

@@ -15,6 +15,9 @@ Item {
 
     readonly property real fullHeight: vm.shown && body.item ? body.item.implicitHeight + 24 : 0
     implicitHeight: fullHeight
+    // A layout takes an item's current height for a zero implicit height:
+    // without this the banner keeps its size after "Sonra".
+    Layout.preferredHeight: implicitHeight
     clip: true
     visible: height > 0
 
@@ -30,7 +33,7 @@ Item {
     Loader {
         id: body
         width: parent.width
-        active: vm.shown || banner.height > 0
+        active: vm.shown || banner.implicitHeight > 0
         sourceComponent: Rectangle {
             id: card
             implicitHeight: content.implicitHeight + 40
