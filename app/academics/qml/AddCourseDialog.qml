@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
 
@@ -8,9 +7,6 @@ import Zelvora.Ui
 Dialog {
     id: dialog
     objectName: "addCourseDialog"
-    // Popups hang off the window's overlay, outside the themed root: without
-    // this the fields and buttons take the stock accent.
-    Material.accent: Style.colors.primary
 
     readonly property string code: codeField.text
     readonly property string name: nameField.text

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Ai
@@ -10,9 +9,6 @@ import Zelvora.Ai
 Dialog {
     id: dialog
     objectName: "addExamDialog"
-    // Popups hang off the window's overlay, outside the themed root: without
-    // this the fields and buttons take the stock accent.
-    Material.accent: Style.colors.primary
 
     required property StudyPlannerModel planner
     property date now: new Date()

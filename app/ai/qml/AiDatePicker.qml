@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
 
@@ -9,9 +8,6 @@ import Zelvora.Ui
 Dialog {
     id: picker
     objectName: "aiDatePicker"
-    // Popups hang off the window's overlay, outside the themed root: without
-    // this the fields and buttons take the stock accent.
-    Material.accent: Style.colors.primary
 
     property date firstDate
     property date lastDate

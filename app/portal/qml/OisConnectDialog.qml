@@ -12,9 +12,6 @@ import Zelvora.Portal
 Dialog {
     id: dialog
     objectName: "oisConnectDialog"
-    // Popups hang off the window's overlay, outside the themed root: without
-    // this the fields and buttons take the stock accent.
-    Material.accent: Style.colors.primary
 
     signal finished()
 
