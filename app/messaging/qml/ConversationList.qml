@@ -12,6 +12,8 @@ Item {
     id: list
     property ConversationsView view
     property bool showSelection: true
+    // Off where a bar above already names the section.
+    property bool showTitle: true
     signal selectRequested(string key)
 
     // Asks for a user, opens the direct conversation and selects it.
@@ -34,8 +36,14 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 16
             Layout.bottomMargin: 8
-            Text {
+            Item {
                 Layout.fillWidth: true
+                visible: !list.showTitle
+            }
+            Text {
+                objectName: "messagesTitle"
+                Layout.fillWidth: true
+                visible: list.showTitle
                 text: "Mesajlar"
                 textFormat: Text.PlainText
                 font: Style.titleLarge

@@ -11,6 +11,7 @@ Item {
     id: screen
     objectName: "messagesScreen"
     property alias view: conversations
+    property bool showTitle: true
     ConversationsView { id: conversations; controller: ChatScope }
 
     Rectangle {
@@ -39,7 +40,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: conversations.state === 2
-        sourceComponent: MessagesLayout { view: conversations }
+        sourceComponent: MessagesLayout { view: conversations; showTitle: screen.showTitle }
     }
 
     Loader {

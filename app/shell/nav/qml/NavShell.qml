@@ -204,6 +204,7 @@ Item {
                 oisVisible: shell.oisVisible
                 coreStatus: shell.coreStatus
                 selectSection: shell.select
+                titledByBar: !shell.wide
             }
         }
 

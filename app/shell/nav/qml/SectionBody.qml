@@ -14,6 +14,7 @@ Item {
     property var coreStatus: ({ ok: false, text: "" })
     // Makes a section current (the shell's select).
     property var selectSection: null
+    property bool titledByBar: false
     readonly property var placeholder: Shell.placeholder(section)
     readonly property bool portalHidden: (section === 1 || section === 3) && !oisVisible
     readonly property alias item: loader.item
@@ -34,7 +35,7 @@ Item {
         }
     }
     Component { id: exams; ExamResultsScreen {} }
-    Component { id: messages; MessagesScreen {} }
+    Component { id: messages; MessagesScreen { showTitle: !body.titledByBar } }
     Component { id: tools; ToolsPage {} }
     Component {
         id: settings
