@@ -104,6 +104,16 @@ TEST(SnackBarHostState, AnActionRunsOnceAndGoesWithItsMessage) {
     EXPECT_TRUE(bar.actionText().isEmpty());
 }
 
+// Delegates of a repeater hang in the visual tree only.
+QQuickItem* inTree(QQuickItem* at, const QString& name) {
+    if (at->objectName() == name)
+        return at;
+    for (QQuickItem* child : at->childItems())
+        if (QQuickItem* found = inTree(child, name))
+            return found;
+    return nullptr;
+}
+
 class UiQml : public ::testing::Test {
 protected:
     void SetUp() override { registerScopeTypes(); }
@@ -372,16 +382,6 @@ Item {
     ASSERT_TRUE(segments);
     const auto reports = [&] { return item->property("reports").toList(); };
     const auto index = [&] { return segments->property("currentIndex").toInt(); };
-    // Delegates of a repeater hang in the visual tree only.
-    const std::function<QQuickItem*(QQuickItem*, const QString&)> inTree = [&](QQuickItem* at,
-                                                                               const QString& name) {
-        if (at->objectName() == name)
-            return at;
-        for (QQuickItem* child : at->childItems())
-            if (QQuickItem* found = inTree(child, name))
-                return found;
-        return static_cast<QQuickItem*>(nullptr);
-    };
     const auto segment = [&](int i) { return inTree(segments, QStringLiteral("segment%1").arg(i)); };
     ASSERT_TRUE(segment(0) && segment(1) && segment(2));
 
@@ -432,6 +432,55 @@ PageHeader {
     EXPECT_GE(action->mapToScene(QPointF(0, 0)).y(),
               title->mapToScene(QPointF(0, title->height())).y() + 12 - 0.5);
     EXPECT_NEAR(action->mapToScene(QPointF(0, 0)).x(), 16, 0.5);
+}
+
+// A selectable text gets its line height, also for a text set later.
+TEST_F(UiQml, TextLineHeightSpacesTheLinesOfASelectableText) {
+    QQuickItem* root = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item {
+    width: 200; height: 400
+    TextEdit { objectName: "plain"; width: 200; wrapMode: TextEdit.Wrap; textFormat: TextEdit.PlainText
+        text: "bir\niki\nüç\ndört" }
+    TextEdit { id: spaced; objectName: "spaced"; width: 200; wrapMode: TextEdit.Wrap; textFormat: TextEdit.PlainText
+        text: "bir\niki\nüç\ndört"
+        TextLineHeight { document: spaced.textDocument; lineHeight: 1.55 } }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* plain = harness.find(QStringLiteral("plain"));
+    QQuickItem* spaced = harness.find(QStringLiteral("spaced"));
+    ASSERT_TRUE(plain && spaced);
+    harness.settle();
+    const qreal plainHeight = plain->implicitHeight();
+    EXPECT_GT(spaced->implicitHeight(), plainHeight * 1.4);
+
+    // New text is a new document content: the height must follow it.
+    spaced->setProperty("text", QStringLiteral("bir\niki\nüç\ndört\nbeş\naltı\nyedi\nsekiz"));
+    plain->setProperty("text", QStringLiteral("bir\niki\nüç\ndört\nbeş\naltı\nyedi\nsekiz"));
+    harness.settle();
+    EXPECT_GT(spaced->implicitHeight(), plain->implicitHeight() * 1.4);
+}
+
+// The rail's entries stand near the top of the room left to them (−0.85).
+TEST_F(UiQml, RailEntriesGroupNearTheTop) {
+    QQuickItem* root = harness.load(R"(import QtQuick
+import Zelvora.Ui
+NavigationRail {
+    width: 100
+    entries: [ { label: "Bir", icon: "home" }, { label: "İki", icon: "book" } ]
+})");
+    ASSERT_TRUE(root);
+    harness.settle();
+    QQuickItem* first = inTree(root, QStringLiteral("railEntry0"));
+    ASSERT_TRUE(first);
+    // The room is the height less 12 + 16 above, two entries of 64 + 4 and
+    // 32 below; 7.5 % of it stands above the group, then the spacing of 4.
+    const auto expectedTop = [&] { return 12 + 16 + 4 + (root->height() - 196) * 0.075; };
+    EXPECT_NEAR(first->mapToScene(QPointF(0, 0)).y(), expectedTop(), 1.0);
+    EXPECT_GT(expectedTop(), 12 + 16 + 4 + 20);
+    root->setHeight(300);
+    harness.settle();
+    EXPECT_NEAR(first->mapToScene(QPointF(0, 0)).y(), expectedTop(), 1.0);
 }
 
 } // namespace

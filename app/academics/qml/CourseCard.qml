@@ -10,6 +10,14 @@ Card {
 
     HoverHandler { id: cardHover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: card.clicked() }
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: entry.name || ""
+    Accessible.description: entry.subtitle || ""
+    Accessible.onPressAction: card.clicked()
+    Keys.onSpacePressed: card.clicked()
+    Keys.onReturnPressed: card.clicked()
+    Keys.onEnterPressed: card.clicked()
     color: cardHover.hovered ? Style.colors.surfaceContainer : Style.colors.surfaceContainerLow
 
     Row {

@@ -170,6 +170,7 @@ Rectangle {
                         }
                     }
                     RoundButton {
+                        FocusRing {}
                         objectName: "absenceMinus"
                         enabled: detail.absence !== 0
                         flat: true
@@ -281,6 +282,13 @@ Rectangle {
                     Layout.fillWidth: true
                     padding: 12
                     TapHandler { onTapped: detail.openFile(fileCard.modelData.id) }
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name
+                    Accessible.onPressAction: detail.openFile(fileCard.modelData.id)
+                    Keys.onSpacePressed: detail.openFile(fileCard.modelData.id)
+                    Keys.onReturnPressed: detail.openFile(fileCard.modelData.id)
+                    Keys.onEnterPressed: detail.openFile(fileCard.modelData.id)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     RowLayout {
                         width: parent.width
@@ -356,6 +364,13 @@ Rectangle {
                     Layout.fillWidth: true
                     padding: 12
                     TapHandler { onTapped: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName) }
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.fileName
+                    Accessible.onPressAction: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
+                    Keys.onSpacePressed: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
+                    Keys.onReturnPressed: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
+                    Keys.onEnterPressed: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     RowLayout {
                         width: parent.width

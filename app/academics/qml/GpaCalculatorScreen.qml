@@ -94,6 +94,7 @@ Rectangle {
 
     RoundButton {
         objectName: "addTerm"
+        text: "Dönem ekle"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 24

@@ -91,7 +91,7 @@ Rectangle {
             }
             Text {
                 objectName: "scholarshipsNone"
-                visible: catalogue.entries.length === 0
+                visible: cards.count === 0
                 width: parent.width
                 topPadding: 24
                 bottomPadding: 24
@@ -100,16 +100,23 @@ Rectangle {
                 font: Style.bodyLarge
                 color: Style.colors.onSurfaceVariant
             }
+            // Cards are kept by entry id: a filter adds and removes cards, and
+            // an opened or closed card stays so when a filter brings it back.
             Repeater {
-                model: catalogue.entries
+                id: cards
+                model: catalogue.cards
                 delegate: FadeSlideIn {
-                    required property var modelData
+                    id: cell
+                    required property var model
                     required property int index
                     width: body.width
-                    delay: 60 * (index + 1)
+                    // The entrance plays on a card's first appearance only.
+                    delay: model.firstShow ? 60 * (index + 1) : 0
+                    duration: model.firstShow ? 500 : 0
                     ScholarshipCard {
                         width: body.width
-                        entry: modelData
+                        entry: cell.model
+                        onExpandToggled: function (on) { catalogue.setExpanded(cell.model.id, on) }
                         onOpenSite: function (url) { catalogue.openSite(url) }
                     }
                 }

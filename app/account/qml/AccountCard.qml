@@ -102,6 +102,7 @@ Pane {
             }
             Button {
                 objectName: "signOutButton"
+                text: "Çıkış"
                 flat: true
                 enabled: !actions.signingOut
                 font.capitalization: Font.MixedCase
@@ -147,6 +148,7 @@ Pane {
         MenuSeparator { Layout.fillWidth: true }
         ItemDelegate {
             objectName: "changePasswordRow"
+            text: "Şifreyi değiştir"
             Layout.fillWidth: true
             onClicked: card.changePassword()
             contentItem: RowLayout {

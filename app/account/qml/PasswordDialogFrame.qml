@@ -84,7 +84,9 @@ Dialog {
         Button {
             id: confirm
             objectName: "passwordDialogConfirm"
+            text: dialog.confirmLabel
             enabled: dialog.confirmEnabled && !dialog.busy
+            FocusRing { radius: 23 }
             font.capitalization: Font.MixedCase
             Layout.rightMargin: 16
             Layout.bottomMargin: 16

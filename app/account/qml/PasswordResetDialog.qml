@@ -39,6 +39,7 @@ PasswordDialogFrame {
         objectName: "resetUsername"
         Layout.fillWidth: true
         placeholderText: "Kullanıcı adı"
+        Accessible.name: placeholderText
         text: dialog.initialUsername
         onTextEdited: form.username = text
     }
@@ -50,6 +51,7 @@ PasswordDialogFrame {
             objectName: "resetContact"
             Layout.fillWidth: true
             placeholderText: "Sana nasıl ulaşalım?"
+            Accessible.name: placeholderText
             maximumLength: form.maxContactLength
             onTextEdited: form.contact = text
         }

@@ -72,6 +72,7 @@ Page {
             objectName: fieldBox.objectName + "Input"
             Layout.fillWidth: true
             placeholderText: fieldBox.label
+            Accessible.name: fieldBox.label
             leftPadding: 44
             onTextEdited: fieldBox.edited(text)
             onAccepted: fieldBox.submitted()
@@ -116,6 +117,7 @@ Page {
             model: choiceBox.options
             currentIndex: choiceBox.options.indexOf(choiceBox.value)
             displayText: currentIndex < 0 ? choiceBox.label : currentText
+            Accessible.name: choiceBox.label
             leftPadding: 44
             onActivated: index => choiceBox.chosen(choiceBox.options[index])
             delegate: ItemDelegate {
@@ -123,6 +125,7 @@ Page {
                 required property int index
                 objectName: combo.objectName + "Item" + index
                 width: combo.width
+                text: modelData
                 contentItem: Label {
                     text: parent.modelData
                     textFormat: Text.PlainText
@@ -242,6 +245,12 @@ Page {
                                 Layout.fillWidth: true
                                 implicitHeight: 40
                                 onClicked: form.signUpMode = (index === 1)
+                                Accessible.name: modelData
+                                Accessible.selectable: true
+                                Accessible.selected: current
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
+                                FocusRing { radius: 23 }
                                 background: Rectangle {
                                     radius: 20
                                     color: seg.current ? Style.colors.secondaryContainer : "transparent"
@@ -428,6 +437,8 @@ Page {
                             Layout.alignment: Qt.AlignTop
                             enabled: !form.busy
                             checked: form.rememberMe
+                            Accessible.name: "Beni hatırla"
+                            Accessible.description: "İşaretlemezsen uygulamayı kapatınca oturumun kapanır."
                             onToggled: form.rememberMe = checked
                         }
                         ColumnLayout {
@@ -481,6 +492,7 @@ Page {
                         enabled: !form.busy
                         font.capitalization: Font.MixedCase
                         text: page.signUp ? "Kayıt ol" : "Giriş yap"
+                        FocusRing { radius: 25 }
                         background: Rectangle {
                             implicitHeight: 44
                             radius: 22

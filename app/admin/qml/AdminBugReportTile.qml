@@ -13,6 +13,9 @@ AdminCard {
     property var statusOptions: []
     property bool expanded: false
     signal saveRequested(string status, string note)
+    // The status a person chose and the note as it reads after each change.
+    signal choiceEdited(string status)
+    signal noteEdited(string note)
 
     ColumnLayout {
         width: parent.width
@@ -63,6 +66,15 @@ AdminCard {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: tile.expanded = !tile.expanded
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: tile.report.title || ""
+                Accessible.description: tile.report.meta || ""
+                Accessible.onPressAction: tile.expanded = !tile.expanded
+                Keys.onSpacePressed: tile.expanded = !tile.expanded
+                Keys.onReturnPressed: tile.expanded = !tile.expanded
+                Keys.onEnterPressed: tile.expanded = !tile.expanded
+                FocusRing { radius: 8 }
             }
         }
 
@@ -96,6 +108,7 @@ AdminCard {
                 font.capitalization: Font.MixedCase
                 // The report's own status when it is one of the four, taken once.
                 Component.onCompleted: currentIndex = Math.max(0, indexOfValue(tile.report.choice))
+                onActivated: function (index) { tile.choiceEdited(valueAt(index)) }
             }
             TextField {
                 id: note
@@ -103,6 +116,7 @@ AdminCard {
                 Layout.fillWidth: true
                 placeholderText: "Kullanıcıya not"
                 Component.onCompleted: text = tile.report.note || ""
+                onTextChanged: tile.noteEdited(text)
             }
             Button {
                 objectName: "bugTileSave"

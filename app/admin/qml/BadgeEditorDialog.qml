@@ -49,6 +49,7 @@ AdminDialog {
             CheckBox {
                 id: founderBox
                 objectName: "founderBox"
+                Accessible.name: BadgeStyles.style("kurucu").label
                 checked: editorModel.founder
                 enabled: editorModel.canGrantFounder
                 onToggled: {
@@ -75,6 +76,7 @@ AdminDialog {
             CheckBox {
                 id: developerBox
                 objectName: "developerBox"
+                Accessible.name: BadgeStyles.style("gelistirici").label
                 checked: editorModel.developer
                 onToggled: {
                     editorModel.setDeveloper(checked)

@@ -93,6 +93,10 @@ Item {
             enabled: !bar.chat.sending
             hoverEnabled: true
             Layout.alignment: Qt.AlignBottom
+            Accessible.name: "Gönder"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing {}
             background: Rectangle {
                 radius: 24
                 color: sendButton.enabled ? (sendButton.hovered ? Qt.darker(Style.colors.primary, 1.08) : Style.colors.primary)

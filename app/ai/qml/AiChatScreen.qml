@@ -41,7 +41,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chatModel.creditText
                 font.capitalization: Font.MixedCase
-                iconName: "sparkle"
+                iconName: "bolt"
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.delay: 400

@@ -95,6 +95,7 @@ Item {
                     }
                     Button {
                         objectName: "aiConsentReadText"
+                        text: "Açık Rıza Metni'ni oku"
                         Layout.alignment: Qt.AlignHCenter
                         flat: true
                         font.capitalization: Font.MixedCase

@@ -99,6 +99,12 @@ Dialog {
                 }
                 hoverEnabled: true
                 onClicked: picker.selectedDate = model.date
+                Accessible.name: String(model.day)
+                Accessible.selectable: true
+                Accessible.selected: chosen
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { anchors.fill: undefined; anchors.centerIn: parent; width: 42; height: 42; radius: 21 }
             }
         }
         RowLayout {

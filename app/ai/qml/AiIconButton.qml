@@ -16,6 +16,10 @@ AbstractButton {
     implicitHeight: 40
     hoverEnabled: true
     opacity: enabled ? 1 : 0.5
+    Accessible.name: text.length > 0 ? text : tooltip
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing {}
 
     background: Rectangle {
         radius: width / 2

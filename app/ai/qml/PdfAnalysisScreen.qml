@@ -65,7 +65,7 @@ Rectangle {
                 visible: analysisModel.quotaKnown
                 anchors.verticalCenter: parent.verticalCenter
                 text: analysisModel.quotaText
-                iconName: "sparkle"
+                iconName: "bolt"
                 font.capitalization: Font.MixedCase
                 ToolTip.visible: hovered
                 ToolTip.delay: 400
@@ -133,6 +133,11 @@ Rectangle {
                                         implicitHeight: pickRow.implicitHeight + 20
                                         hoverEnabled: true
                                         onClicked: page.pickFile()
+                                        Accessible.name: analysisModel.fileTitle
+                                        Accessible.description: analysisModel.fileSubtitle
+                                        Keys.onReturnPressed: clicked()
+                                        Keys.onEnterPressed: clicked()
+                                        FocusRing { radius: 15 }
                                         background: Rectangle {
                                             radius: 12
                                             color: pickButton.hovered && !analysisModel.busy ? Style.alpha(Style.colors.primary, 0.08) : Style.colors.surfaceContainer
@@ -180,7 +185,7 @@ Rectangle {
                                             AiIcon {
                                                 Layout.rightMargin: 14
                                                 visible: analysisModel.step !== 1
-                                                name: "upload"
+                                                name: "folder"
                                                 size: 22
                                                 color: Style.colors.onSurfaceVariant
                                             }
@@ -230,6 +235,7 @@ Rectangle {
                                         objectName: "analysisKind"
                                         enabled: !analysisModel.busy
                                         options: analysisModel.kinds.map(function (k) { return k.label })
+                                        hints: analysisModel.kinds.map(function (k) { return k.hint })
                                         currentIndex: analysisModel.kind
                                         onActivated: function (index) { analysisModel.kind = index }
                                     }

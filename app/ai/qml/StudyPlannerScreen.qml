@@ -155,7 +155,7 @@ Rectangle {
                                     implicitWidth: 40
                                     implicitHeight: 40
                                     HoverHandler { id: cloudHover }
-                                    Icon { anchors.centerIn: parent; name: "info"; size: 20; color: Style.colors.onSurfaceVariant }
+                                    AiIcon { anchors.centerIn: parent; name: "cloud"; size: 20; color: Style.colors.onSurfaceVariant }
                                     ToolTip.visible: cloudHover.hovered
                                     ToolTip.text: "Plan365 sınav programından"
                                 }
@@ -214,6 +214,7 @@ Rectangle {
                         onClicked: plannerModel.createAiPlan()
                     }
                     Button {
+                        FocusRing {}
                         objectName: "plannerSimplePlan"
                         flat: true
                         enabled: plannerModel.hasUpcoming && !plannerModel.busy

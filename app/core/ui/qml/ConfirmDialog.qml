@@ -73,6 +73,7 @@ Dialog {
             onClicked: Dialogs.closeWithFalse(dialog)
         }
         Button {
+            FocusRing { radius: 23 }
             id: confirmButton
             objectName: "confirmButton"
             text: dialog.confirmLabel

@@ -51,6 +51,8 @@ Item {
         anchors.fill: parent
         style: shell.backdropStyle
         Muting.muted: shell.covered
+        // Keyboard focus stays on the page that covers the shell.
+        enabled: !shell.covered
         playing: Shell.backdropPlays(shell.shown, shell.everywhere)
         fps: Shell.backdropFps(shell.shown)
 

@@ -201,6 +201,7 @@ Item {
                             onClicked: vm.setAnimations(!vm.animations)
                             Switch {
                                 objectName: "animationsSwitch"
+                                Accessible.name: "Animasyonlar"
                                 checked: vm.animations
                                 onToggled: vm.setAnimations(checked)
                             }
@@ -216,6 +217,7 @@ Item {
                             onClicked: vm.setBackdropEverywhere(!vm.backdropEverywhere)
                             Switch {
                                 objectName: "everywhereSwitch"
+                                Accessible.name: "Arka plan her menüde oynasın"
                                 checked: vm.backdropEverywhere
                                 enabled: vm.backdropEverywhereEnabled
                                 onToggled: vm.setBackdropEverywhere(checked)
