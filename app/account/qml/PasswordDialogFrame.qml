@@ -73,7 +73,6 @@ Dialog {
         }
         FilledButton {
             objectName: "passwordDialogConfirm"
-            text: dialog.confirmLabel
             enabled: dialog.confirmEnabled && !dialog.busy
             busy: dialog.busy
             text: dialog.confirmLabel
