@@ -12,6 +12,9 @@ import Zelvora.Ui
 Button {
     id: button
 
+    // The shared ring for keyboard focus, as on every other control.
+    FocusRing {}
+
     property string kind: "filled"
     property string iconName
     property bool busy: false
@@ -128,16 +131,6 @@ Button {
                    : button.down ? 0.12
                    : button.visualFocus ? 0.12
                    : button.hovered ? 0.08 : 0
-        }
-        // Focus ring for the keyboard.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: Style.colors.secondary
-            visible: button.visualFocus
         }
     }
 }
