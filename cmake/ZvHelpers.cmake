@@ -36,6 +36,7 @@ function(zv_add_screens feature)
   qt_add_qml_module(${target}
     URI ${S_URI}
     VERSION 1.0
+    DEPENDENCIES QtQuick
     OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${path}"
     SOURCES ${cpp}
     QML_FILES ${qml}

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Portal
 import Zelvora.Academics
 

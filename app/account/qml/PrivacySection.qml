@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Account
 
 // The privacy card of the settings page: the three legal texts, the AI

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zelvora.Ui
 import Zelvora.Theme
-import Zelvora.Scopes
+import Zelvora.Account
 import Zelvora.Admin
 
 // "Kullanıcılar": search on Enter, one row per user (newest account first).

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Messaging
 import Zelvora.Account
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Portal
 
 // One portal message: the AI summary, the message with its body, and the

@@ -33,8 +33,11 @@ QVariantMap messageMap(const OisMessage& message);
 OisMessage messageFromMap(const QVariantMap& map);
 
 // Portal data and the portal-AI setting that both portal message screens follow.
+// Subclasses derive from zv::OisMessagesBase by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class OisMessagesBase : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QObject* controller READ controllerObject WRITE setController NOTIFY changed)
     Q_PROPERTY(QObject* settings READ settingsObject WRITE setSettings NOTIFY changed)
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY changed)
@@ -77,7 +80,7 @@ private:
     std::function<QDateTime()> m_clock;
 };
 
-class OisInboxView : public OisMessagesBase {
+class OisInboxView : public zv::OisMessagesBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
@@ -141,7 +144,7 @@ private:
     bool m_onlyImportant = false;
 };
 
-class OisMessageView : public OisMessagesBase {
+class OisMessageView : public zv::OisMessagesBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap message READ messageData WRITE setMessageData NOTIFY changed)
