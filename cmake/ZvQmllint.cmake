@@ -2,8 +2,10 @@
 # qmllint through cmake/qmllint_filter.py: Qt 6.4's qmllint reports
 # "Unqualified access" for every read of an id of an enclosing component from
 # an inline component (delegates), which QML resolves at run time and only
-# Qt 6.5's `pragma ComponentBehavior: Bound` can declare. The filter drops
-# exactly those; every other warning fails the target.
+# Qt 6.5's `pragma ComponentBehavior: Bound` can declare, and a few warnings
+# about types Qt 6.4 does not describe to qmllint (JavaScript methods of lists,
+# keys of maps, ...). The filter drops exactly those, by message, and holds the
+# levels that differ from qmllint's; every other warning fails the target.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 get_target_property(zv_qmllint_real Qt6::qmllint LOCATION)
 set(zv_qmllint_wrapper "${CMAKE_BINARY_DIR}/qmllint-filtered")

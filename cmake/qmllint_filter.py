@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs qmllint and fails on its warnings, except one false positive of Qt 6.4.
+"""Runs qmllint and fails on its warnings, except Qt 6.4's false positives.
 
 Qt 6.4's qmllint resolves an id only inside the component that declares it:
 an inline component (a delegate, a Component {} or a property of type
@@ -8,6 +8,9 @@ though QML resolves it at run time through the creation context. Qt 6.5
 answers this with `pragma ComponentBehavior: Bound`, which 6.4 does not know.
 Exactly those warnings are dropped here: the name at the warning is declared
 as `id:` in the same file, by an object no other inline component holds.
+Besides, the warnings in QT_GAPS come from types Qt 6.4 does not describe to
+qmllint; each is dropped only where its message matches exactly.
+LEVELS sets the levels that differ from qmllint's defaults.
 Every other warning (and any failure of qmllint itself) fails the run.
 
 usage: qmllint_filter.py <qmllint> <qmllint arguments...>
@@ -21,6 +24,38 @@ import sys
 import tempfile
 
 EXCUSED = "Unqualified access"
+LEVELS = [
+    # "Cannot defer property assignment to "contentItem". Assigning an id to an
+    # object ... bound to a deferred property will make the assignment
+    # immediate.": a performance note of Qt Quick Controls; the components name
+    # their contentItem to lay it out, which makes it immediate as intended.
+    "--deferred-property-id", "info",
+]
+# Qt 6.4's type information has no JavaScript methods on sequences, no
+# members on maps and no methods on url values, though QML hands these to
+# JavaScript as arrays, objects and urls.
+QT_GAPS = [
+    # QStringList, QVariantList and list<T> reach JavaScript as arrays.
+    (r'Property "(indexOf|map|concat|slice|filter|join|some|every|find|findIndex|includes)" '
+     r'not found on type "(QStringList|QVariantList)"'),
+    r'Type is a list\. You cannot access "(indexOf|map|concat|slice|filter|join|some|every)" from here\.',
+    # A QVariantMap is a plain JavaScript object in QML; its keys are data.
+    r'Property "\w+" not found on type "QVariantMap"',
+    # url values have toString() at run time.
+    r'Property "toString" not found on type "QUrl"',
+    # Qt.callLater is declared as a QJSValue property of the Qt object.
+    r'Property "callLater" is a QJSValue property\. It may or may not be a method\. '
+    r'Use a regular Q_INVOKABLE instead\.',
+    # The button roles are declared by QPlatformDialogHelper, which is not exported.
+    r'Property "\w+Role" not found on type "DialogButtonBox"',
+    # QLocale (the calendar controls' `locale`) and QImage are not QML types in 6.4.
+    r'No type found for property "locale"\. This may be due to a missing import statement '
+    r'or incomplete qmltypes files\.',
+    r'Type "QImage" of property "\w+" not found\. .*',
+    r'No type found for property "image"\. This may be due to a missing import statement '
+    r'or incomplete qmltypes files\.',
+]
+
 # Properties of type Component that the screens bind an inline object to.
 COMPONENT_PROPERTIES = {"delegate", "sourceComponent", "header", "footer", "highlight"}
 # Types whose default property is their delegate.
@@ -102,6 +137,10 @@ class QmlFile:
             block = self.enclosing_object(block[0])
         return found
 
+    def kind_of(self, block):
+        m = re.search(r"([\w.]+)\s*$", self.text[: block[0]])
+        return m.group(1).split(".")[-1] if m else None
+
     def is_component(self, block):
         """Whether the object of this block is an inline component: a
         Component, the value of a Component-typed property, or the delegate
@@ -128,15 +167,20 @@ class QmlFile:
             if not self.mask[m.start()]:
                 continue
             hidden = False
-            for block in self.blocks_around(m.start()):
+            for depth, block in enumerate(self.blocks_around(m.start())):
                 if block[0] < offset < block[1]:
                     break
-                if self.is_component(block):
+                # The id of a Component {} itself belongs to the enclosing one.
+                if self.is_component(block) and not (depth == 0 and self.kind_of(block) == "Component"):
                     hidden = True
                     break
             if not hidden:
                 return True
         return False
+
+
+def qt_gap(warning):
+    return any(re.fullmatch(p, warning.get("message", "")) for p in QT_GAPS)
 
 
 def excused(path, warning, files):
@@ -158,7 +202,7 @@ def main():
     fd, report = tempfile.mkstemp(suffix=".json")
     os.close(fd)
     try:
-        run = subprocess.run([qmllint] + args + ["--json", report], capture_output=True, text=True)
+        run = subprocess.run([qmllint] + LEVELS + args + ["--json", report], capture_output=True, text=True)
         sys.stderr.write(run.stderr)
         try:
             with open(report, encoding="utf-8") as f:
@@ -170,7 +214,7 @@ def main():
     finally:
         os.unlink(report)
 
-    files, failed, dropped = {}, 0, 0
+    files, failed, dropped, gaps = {}, 0, 0, 0
     for entry in result.get("files", []):
         path = entry["filename"]
         if not entry.get("warnings") and not entry.get("success", False):
@@ -183,6 +227,10 @@ def main():
                 if not hint_of_dropped:
                     print("Info: %s:%s:%s: %s" % (path, w.get("line", 0), w.get("column", 0), w["message"]))
                 continue
+            if qt_gap(w):
+                gaps += 1
+                hint_of_dropped = True
+                continue
             if excused(path, w, files):
                 dropped += 1
                 hint_of_dropped = True
@@ -192,6 +240,8 @@ def main():
             print("%s: %s:%s:%s: %s" % (kind.capitalize(), path, w.get("line", 0), w.get("column", 0), w["message"]))
     if dropped:
         print("(%d reads of enclosing ids from inline components not counted: Qt 6.4 cannot bind them)" % dropped)
+    if gaps:
+        print("(%d warnings about types Qt 6.4 does not describe not counted)" % gaps)
     if failed:
         print("%d qmllint warnings" % failed)
     return 1 if failed else 0
