@@ -68,7 +68,7 @@ Item {
         Accessible.name: card.accessibleName
         Accessible.selectable: card.accessibleSelectable
         Accessible.selected: card.accessibleSelectable && card.selected
-        onClicked: card.action()
+        onClicked: card.action.call(card)
     }
     Ripple {
         objectName: "cardRipple"
