@@ -101,7 +101,7 @@ Pane {
                 objectName: "privacyDoc_" + modelData
                 iconName: "document"
                 title: LegalTexts.document(modelData).title
-                onClicked: accountLinks.showLegalText(modelData)
+                onClicked: section.accountLinks.showLegalText(modelData)
             }
         }
         MenuSeparator { Layout.fillWidth: true; visible: SessionScope.signedIn }

@@ -59,6 +59,11 @@ Page {
         id: fieldBox
         property alias field: input
         property alias text: input.text
+        // Named here: qmllint cannot see through `field` of an inline component.
+        property alias echoMode: input.echoMode
+        property alias passwordCharacter: input.passwordCharacter
+        property alias inputMethodHints: input.inputMethodHints
+        property alias fieldRightPadding: input.rightPadding
         property string label
         property string iconName
         property string error
@@ -119,12 +124,13 @@ Page {
             leftPadding: 44
             onActivated: index => choiceBox.chosen(choiceBox.options[index])
             delegate: ItemDelegate {
+                id: choiceItem
                 required property var modelData
                 required property int index
                 objectName: combo.objectName + "Item" + index
                 width: combo.width
                 contentItem: Label {
-                    text: parent.modelData
+                    text: choiceItem.modelData
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Style.bodyMedium
@@ -204,6 +210,7 @@ Page {
                         Icon { anchors.centerIn: parent; name: "school"; size: 30; color: "white" }
                     }
                     Label {
+                        id: signInTitle
                         objectName: "signInTitle"
                         Layout.alignment: Qt.AlignHCenter
                         text: page.signUp ? "Hesap oluştur" : "Tekrar hoş geldin"
@@ -212,9 +219,9 @@ Page {
                         color: Style.colors.onSurface
                         Behavior on text {
                             SequentialAnimation {
-                                NumberAnimation { target: parent; property: "opacity"; to: 0; duration: Motion.duration(125) }
+                                NumberAnimation { target: signInTitle; property: "opacity"; to: 0; duration: Motion.duration(125) }
                                 PropertyAction {}
-                                NumberAnimation { target: parent; property: "opacity"; to: 1; duration: Motion.duration(125) }
+                                NumberAnimation { target: signInTitle; property: "opacity"; to: 1; duration: Motion.duration(125) }
                             }
                         }
                     }
@@ -268,7 +275,7 @@ Page {
                         text: form.username
                         onEdited: t => form.username = t
                         onSubmitted: passwordField.field.forceActiveFocus()
-                        field.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase
+                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase
                     }
                     Field {
                         id: passwordField
@@ -277,9 +284,9 @@ Page {
                         iconName: "lock"
                         error: page.errorOf("password")
                         text: form.password
-                        field.echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
-                        field.passwordCharacter: "•"
-                        field.rightPadding: 44
+                        echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
+                        passwordCharacter: "•"
+                        fieldRightPadding: 44
                         onEdited: t => form.password = t
                         onSubmitted: {
                             if (page.signUp)
@@ -324,8 +331,8 @@ Page {
                                 iconName: "lock"
                                 error: page.errorOf("passwordRepeat")
                                 text: form.passwordRepeat
-                                field.echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
-                                field.passwordCharacter: "•"
+                                echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
+                                passwordCharacter: "•"
                                 onEdited: t => form.passwordRepeat = t
                                 onSubmitted: firstNameField.field.forceActiveFocus()
                             }

@@ -41,7 +41,7 @@ Pane {
                 text: "Giriş yap"
                 highlighted: true
                 font.capitalization: Font.MixedCase
-                onClicked: accountLinks.showSignInScreen()
+                onClicked: card.accountLinks.showSignInScreen()
             }
         }
     }
