@@ -83,7 +83,7 @@ Item {
             highlighted: true
             text: "Giriş yap"
             font.capitalization: Font.MixedCase
-            onClicked: accountLinks.showSignInScreen()
+            onClicked: screen.accountLinks.showSignInScreen()
         }
     }
 
@@ -176,14 +176,15 @@ Item {
             Repeater {
                 model: courses.entries
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: parent.width
                     delay: 60 * index
                     CourseCard {
-                        objectName: "courseCard_" + modelData.code
+                        objectName: "courseCard_" + fadeSlideInDelegate.modelData.code
                         width: parent.width
-                        entry: modelData
+                        entry: fadeSlideInDelegate.modelData
                         onClicked: screen.openDetail(modelData)
                     }
                 }

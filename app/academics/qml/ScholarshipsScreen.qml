@@ -103,13 +103,14 @@ Rectangle {
             Repeater {
                 model: catalogue.entries
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: body.width
                     delay: 60 * (index + 1)
                     ScholarshipCard {
                         width: body.width
-                        entry: modelData
+                        entry: fadeSlideInDelegate.modelData
                         onOpenSite: function (url) { catalogue.openSite(url) }
                     }
                 }

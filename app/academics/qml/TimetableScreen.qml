@@ -61,6 +61,7 @@ PageHeader {
             Repeater {
                 model: timetable.courses
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: parent.width
@@ -78,14 +79,14 @@ PageHeader {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
                                     anchors.centerIn: parent
-                                    text: modelData.badge
+                                    text: fadeSlideInDelegate.modelData.badge
                                     textFormat: Text.PlainText
                                     font: Style.labelLarge
                                     color: Style.colors.onSecondaryContainer
                                 }
                                 HoverHandler { id: badgeHover }
                                 ToolTip.visible: badgeHover.hovered
-                                ToolTip.text: modelData.tooltip
+                                ToolTip.text: fadeSlideInDelegate.modelData.tooltip
                                 ToolTip.delay: 400
                             }
                             Column {
@@ -93,7 +94,7 @@ PageHeader {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
                                     width: parent.width
-                                    text: modelData.title
+                                    text: fadeSlideInDelegate.modelData.title
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Style.titleSmall
@@ -101,7 +102,7 @@ PageHeader {
                                 }
                                 Text {
                                     width: parent.width
-                                    text: modelData.subtitle
+                                    text: fadeSlideInDelegate.modelData.subtitle
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Style.bodySmall

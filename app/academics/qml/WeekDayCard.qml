@@ -36,6 +36,7 @@ Rectangle {
             Repeater {
                 model: day.dayData.slots
                 delegate: Rectangle {
+                    id: rectangleDelegate
                     required property var modelData
                     width: content.width
                     height: slotColumn.implicitHeight + 12
@@ -49,14 +50,14 @@ Rectangle {
                         spacing: 2
                         Text {
                             width: parent.width
-                            text: modelData.time
+                            text: rectangleDelegate.modelData.time
                             textFormat: Text.PlainText
                             font: Style.labelSmall
                             color: Style.colors.onSurfaceVariant
                         }
                         Text {
                             width: parent.width
-                            text: modelData.title
+                            text: rectangleDelegate.modelData.title
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: Style.bodyMedium.family
@@ -66,7 +67,7 @@ Rectangle {
                         }
                         Text {
                             width: parent.width
-                            text: modelData.detail
+                            text: rectangleDelegate.modelData.detail
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Style.bodySmall
