@@ -67,6 +67,8 @@ Flickable {
                 Repeater {
                     model: empty.suggestions
                     Chip {
+                        required property int index
+                        required property var modelData
                         objectName: "chatSuggestion" + index
                         text: modelData.trim()
                         font.capitalization: Font.MixedCase

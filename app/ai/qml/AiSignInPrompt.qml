@@ -29,7 +29,7 @@ Item {
             highlighted: true
             font.capitalization: Font.MixedCase
             text: "Giriş yap"
-            onClicked: accountLinks.showSignInScreen()
+            onClicked: prompt.accountLinks.showSignInScreen()
         }
     }
 }
