@@ -41,14 +41,15 @@ Item {
                 Repeater {
                     model: vm.rows
                     delegate: Item {
+                        id: itemDelegate
                         required property var modelData
                         implicitHeight: tile.implicitHeight + 12
                         AdminBugReportTile {
                             id: tile
-                            objectName: "bugReport" + modelData.id
+                            objectName: "bugReport" + itemDelegate.modelData.id
                             y: 12
                             width: parent.width
-                            report: modelData
+                            report: itemDelegate.modelData
                             statusOptions: vm.statusOptions
                             onSaveRequested: function (status, note) { vm.save(modelData.id, status, note) }
                         }

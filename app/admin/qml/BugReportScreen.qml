@@ -69,7 +69,7 @@ Rectangle {
             highlighted: true
             font.capitalization: Font.MixedCase
             text: "Giriş yap"
-            onClicked: accountLinks.showSignInScreen()
+            onClicked: screen.accountLinks.showSignInScreen()
         }
     }
 
@@ -218,6 +218,7 @@ Rectangle {
             Repeater {
                 model: vm.error.length === 0 ? vm.reports : []
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: body.width
@@ -225,9 +226,9 @@ Rectangle {
                     delay: 60 * index
                     MyBugReportCard {
                         id: card
-                        objectName: "myBugReport" + modelData.id
+                        objectName: "myBugReport" + fadeSlideInDelegate.modelData.id
                         width: parent.width
-                        report: modelData
+                        report: fadeSlideInDelegate.modelData
                     }
                 }
             }
