@@ -15,7 +15,7 @@ Item {
 
     // Asks for a user, opens the direct conversation and selects it.
     function startNewMessage() {
-        var dialog = newMessage.createObject(Overlay.overlay, { controller: list.view.controller })
+        var dialog = newMessage.createObject(Overlay.overlay, { controller: list.view.controller }) as NewMessageDialog
         dialog.chosen.connect(function (key) { list.selectRequested(key) })
         dialog.open()
     }

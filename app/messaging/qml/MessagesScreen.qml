@@ -25,7 +25,7 @@ Item {
         title: "Mesajlaşmak için giriş yap"
         text: "Genel sohbet, bölüm odan ve özel mesajlar hesabınla açılır."
         buttonLabel: "Giriş yap"
-        onActivated: accountLinks.showSignInScreen()
+        onActivated: screen.accountLinks.showSignInScreen()
     }
 
     BusyIndicator {

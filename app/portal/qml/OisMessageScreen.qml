@@ -38,8 +38,8 @@ PortalPage {
 
     Timer { interval: 0; running: true; onTriggered: view.loadDetail() }
     Component.onDestruction: {
-        if (typeof closed === "function")
-            closed()
+        if (typeof screen.closed === "function")
+            screen.closed.call(null)
     }
 
     Flickable {
