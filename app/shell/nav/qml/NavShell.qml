@@ -198,7 +198,7 @@ Item {
         Loader {
             id: bar
             active: !shell.wide
-            height: item ? item.implicitHeight : 0
+            height: item ? (item as Item).implicitHeight : 0
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -11,7 +11,7 @@ Item {
     property bool oisVisible: false
     property var coreStatus: ({ ok: false, text: "" })
     property var selectSection: null
-    property Item current: null
+    property var current: null // the pageComponent shown last
 
     Component {
         id: pageComponent

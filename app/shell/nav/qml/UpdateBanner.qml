@@ -13,7 +13,7 @@ Item {
 
     UpdateBannerModel { id: vm; objectName: "updateBannerModel" }
 
-    readonly property real fullHeight: vm.shown && body.item ? body.item.implicitHeight + 24 : 0
+    readonly property real fullHeight: vm.shown && body.item ? (body.item as Item).implicitHeight + 24 : 0
     implicitHeight: fullHeight
     clip: true
     visible: height > 0
