@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace zv {
 
 using html::Document;
@@ -199,9 +202,16 @@ QPair<QString, QString> currentTermSelection(const QDate& date) {
     return {season(y - 1), QStringLiteral("3")};
 }
 
-OisInfo parseOisInfoTable(const Document& document) {
+namespace {
+
+const html::Selector& infoLabelCells() {
+    static const html::Selector labels = html::Selector::parse(QStringLiteral("td.bilgi_baslik"));
+    return labels;
+}
+
+OisInfo infoFromLabels(const QList<Element>& labelCells) {
     OisInfo info;
-    for (const Element& labelCell : document.select(QStringLiteral("td.bilgi_baslik"))) {
+    for (const Element& labelCell : labelCells) {
         const QString label = normalizedText(labelCell);
         const Element valueCell = labelCell.nextSiblingElement(QStringLiteral("td"));
         const QString value = valueCell.isNull() ? QString() : normalizedText(valueCell);
@@ -222,6 +232,12 @@ OisInfo parseOisInfoTable(const Document& document) {
     return info;
 }
 
+} // namespace
+
+OisInfo parseOisInfoTable(const Document& document) {
+    return infoFromLabels(document.select(infoLabelCells()));
+}
+
 namespace {
 
 bool hasMoreThanBlanks(QByteArrayView utf8) {
@@ -237,28 +253,159 @@ bool hasMoreThanBlanks(QByteArrayView utf8) {
 // joined with line breaks. A match starting in the first text node that holds
 // the label reads only that node, blank nodes and the next node with more than
 // blanks, so only those are decoded; any other match needs the whole text.
-QString advisorOf(const Document& doc) {
-    static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
-    static const QByteArray label = QByteArrayLiteral("DANI\xC5\x9EMANI:");
-    QStringList window;
-    qsizetype firstLength = 0;
-    forEachTextNode(doc.root(), [&](QByteArrayView text) {
-        if (window.isEmpty()) {
-            if (!text.contains(label))
-                return true;
-            window.append(QString::fromUtf8(text));
-            firstLength = window.first().size();
-            return true;
+// The text nodes come in document order, from the walk that also reads the
+// rest of the page.
+class AdvisorLine {
+public:
+    void take(QByteArrayView text) {
+        if (m_complete)
+            return;
+        if (m_window.isEmpty()) {
+            if (text.size() < label().size() || !text.contains(label()))
+                return;
+            m_window.append(QString::fromUtf8(text));
+            m_firstLength = m_window.first().size();
+            return;
         }
-        window.append(QString::fromUtf8(text));
-        return !hasMoreThanBlanks(text);
+        m_window.append(QString::fromUtf8(text));
+        m_complete = hasMoreThanBlanks(text);
+    }
+
+    QString result(const Document& doc) const {
+        static const QRegularExpression advisor(QString::fromUtf8("DANIŞMANI:\\s*([^\\n<]+)"));
+        if (m_window.isEmpty())
+            return {};
+        QRegularExpressionMatch m = advisor.match(m_window.join(u'\n'));
+        if (!m.hasMatch() || m.capturedStart(0) >= m_firstLength)
+            m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
+        return m.hasMatch() ? collapseWhitespace(m.captured(1)) : QString();
+    }
+
+private:
+    static const QByteArray& label() {
+        static const QByteArray text = QByteArrayLiteral("DANI\xC5\x9EMANI:");
+        return text;
+    }
+
+    QStringList m_window;
+    qsizetype m_firstLength = 0;
+    bool m_complete = false;
+};
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits from i: one or two, then a colon and two more; the positions after
+// each way the hours can be read.
+template <typename Found> void clockTimesAt(QStringView s, qsizetype i, Found&& found) {
+    for (qsizetype hours = 1; hours <= 2; ++hours) {
+        qsizetype k = i;
+        while (k < i + hours && k < s.size() && isDigit(s[k]))
+            ++k;
+        if (k != i + hours || k + 2 >= s.size() || s[k] != u':' || !isDigit(s[k + 1]) || !isDigit(s[k + 2]))
+            continue;
+        found(k + 3);
+    }
+}
+
+bool isRegexSpace(QChar c) {
+    // \s without Unicode properties: the ASCII blanks.
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// (\d{1,2}):(\d{2})\s*-\s*(\d{1,2}):(\d{2}) found anywhere in the line.
+bool hasTimeRange(QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        bool found = false;
+        clockTimesAt(line, i, [&](qsizetype k) {
+            while (k < line.size() && isRegexSpace(line[k]))
+                ++k;
+            if (found || k >= line.size() || line[k] != u'-')
+                return;
+            ++k;
+            while (k < line.size() && isRegexSpace(line[k]))
+                ++k;
+            clockTimesAt(line, k, [&](qsizetype) { found = true; });
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+bool isCodeLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || c == u'\u00C7' || c == u'\u011E' || c == u'\u0130' || c == u'\u00D6' ||
+           c == u'\u015E' || c == u'\u00DC';
+}
+
+struct CourseHeader {
+    QStringView code, name;
+};
+
+// ^([A-ZÇĞİÖŞÜ]{2,6}\s?\d{2,4}[A-Z]?)\s*-\s*(.+)$ with the groups the expression
+// gives: the ways to read the code are tried in its order, each repeat as
+// long as it can be first. Text with line breaks or surrogates is not taken.
+std::optional<CourseHeader> courseHeaderOf(QStringView s) {
+    const qsizetype n = s.size();
+    qsizetype letters = 0;
+    while (letters < 6 && letters < n && isCodeLetter(s[letters]))
+        ++letters;
+    for (qsizetype l = letters; l >= 2; --l) {
+        for (qsizetype space = l < n && isRegexSpace(s[l]) ? 1 : 0; space >= 0; --space) {
+            const qsizetype d0 = l + space;
+            qsizetype digits = 0;
+            while (digits < 4 && d0 + digits < n && isDigit(s[d0 + digits]))
+                ++digits;
+            for (qsizetype d = digits; d >= 2; --d) {
+                const qsizetype a0 = d0 + d;
+                for (qsizetype upper = a0 < n && s[a0] >= u'A' && s[a0] <= u'Z' ? 1 : 0; upper >= 0;
+                     --upper) {
+                    const qsizetype codeEnd = a0 + upper;
+                    // Blanks, the dash (a blank cannot be one: only all of them can come before it), blanks.
+                    qsizetype k = codeEnd;
+                    while (k < n && isRegexSpace(s[k]))
+                        ++k;
+                    if (k >= n || s[k] != u'-')
+                        continue;
+                    ++k;
+                    qsizetype j = k;
+                    while (j < n && isRegexSpace(s[j]))
+                        ++j;
+                    // The name takes the rest, a blank given back when nothing else is left.
+                    if (j == n && j == k)
+                        continue;
+                    if (j == n)
+                        --j;
+                    return CourseHeader{s.first(codeEnd), s.sliced(j)};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The code and name of a course's header cell, if it is one.
+std::optional<QPair<QString, QString>> courseOfHeader(const QString& text) {
+    // No course header without a dash: most header cells end here.
+    if (!text.contains(u'-'))
+        return std::nullopt;
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
+               c == u'\u2029' || c.isSurrogate();
     });
-    if (window.isEmpty())
-        return {};
-    QRegularExpressionMatch m = advisor.match(window.join(u'\n'));
-    if (!m.hasMatch() || m.capturedStart(0) >= firstLength)
-        m = advisor.match(elementText(doc.root(), QStringLiteral("\n")));
-    return m.hasMatch() ? collapseWhitespace(m.captured(1)) : QString();
+    if (plain) {
+        const std::optional<CourseHeader> header = courseHeaderOf(text);
+        if (!header)
+            return std::nullopt;
+        return QPair<QString, QString>{collapseWhitespace(header->code), collapseWhitespace(header->name)};
+    }
+    static const QRegularExpression courseHeader(
+        QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
+    const QRegularExpressionMatch m = courseHeader.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QPair<QString, QString>{collapseWhitespace(m.captured(1)), collapseWhitespace(m.captured(2))};
 }
 
 } // namespace
@@ -266,18 +413,35 @@ QString advisorOf(const Document& doc) {
 OisSchedule parseOisSchedule(const QString& html) {
     const Document doc = parsePage(html);
     OisSchedule schedule;
-    schedule.info = parseOisInfoTable(doc);
 
     static const html::Selector blockSelector = html::Selector::parse(QStringLiteral("td.bilgi_satir"));
-    static const QRegularExpression timeRange(
-        QStringLiteral("(\\d{1,2}):(\\d{2})\\s*-\\s*(\\d{1,2}):(\\d{2})"));
+    static const html::Selector headerCells = html::Selector::parse(QStringLiteral("td.sutun_baslik"));
+    static const html::Selector rowSelector = html::Selector::parse(QStringLiteral("tr"));
+    QList<Element> labelCells;
     Element header;
-    for (const Element& cell : doc.select(QStringLiteral("td.sutun_baslik"))) {
-        if (normalizedText(cell) == QString::fromUtf8("PAZARTESİ")) {
-            header = cell;
-            break;
-        }
-    }
+    AdvisorLine advisor;
+    // One walk over the page finds the info labels, the weekly grid's header,
+    // the course rows and the advisor line; each row is read when the walk
+    // reaches it, while its cells are at hand.
+    doc.walk(
+        [&](const Element& e) {
+            if (infoLabelCells().matches(e))
+                labelCells.append(e);
+            if (header.isNull() && headerCells.matches(e) &&
+                normalizedText(e) == QString::fromUtf8("PAZARTESİ"))
+                header = e;
+            if (!rowSelector.matches(e))
+                return;
+            const QList<Element> cells = e.children(QStringLiteral("td"), QStringLiteral("belge_satir"));
+            if (cells.size() != 5)
+                return;
+            schedule.courses.append(OisCourse{normalizedText(cells[0]), normalizedText(cells[1]),
+                                              normalizedText(cells[2]), normalizedText(cells[3]),
+                                              normalizedText(cells[4])});
+        },
+        [&](QByteArrayView text) { advisor.take(text); });
+    schedule.info = infoFromLabels(labelCells);
+
     const Element headerRow = header.closestAncestor(QStringLiteral("tr"));
     if (!headerRow.isNull()) {
         QStringList days;
@@ -289,14 +453,15 @@ OisSchedule parseOisSchedule(const QString& html) {
             const QString day = j < days.size() ? days.at(j) : QString();
             for (const Element& block : cells.at(j).select(blockSelector)) {
                 QStringList lines;
-                for (const QString& t : block.textNodes()) {
-                    const QString line = collapseWhitespace(t);
+                forEachTextNode(block, [&](QByteArrayView text) {
+                    QString line = collapsedText(text);
                     if (!line.isEmpty())
-                        lines.append(line);
-                }
+                        lines.append(std::move(line));
+                    return true;
+                });
                 QString time;
                 for (const QString& line : lines) {
-                    if (timeRange.match(line).hasMatch()) {
+                    if (hasTimeRange(line)) {
                         time = line;
                         break;
                     }
@@ -313,45 +478,37 @@ OisSchedule parseOisSchedule(const QString& html) {
         }
     }
 
-    for (const Element& tr : doc.select(QStringLiteral("tr"))) {
-        const QList<Element> cells = tr.children(QStringLiteral("td"), QStringLiteral("belge_satir"));
-        if (cells.size() != 5)
-            continue;
-        schedule.courses.append(OisCourse{normalizedText(cells[0]), normalizedText(cells[1]),
-                                          normalizedText(cells[2]), normalizedText(cells[3]),
-                                          normalizedText(cells[4])});
-    }
-
-    schedule.advisor = advisorOf(doc);
+    schedule.advisor = advisor.result(doc);
     return schedule;
 }
 
 QList<OisExamResult> parseExamResults(const QString& html) {
     const Document doc = parsePage(html);
-    static const QRegularExpression courseHeader(
-        QString::fromUtf8("^([A-ZÇĞİÖŞÜ]{2,6}\\s?\\d{2,4}[A-Z]?)\\s*-\\s*(.+)$"));
+    static const html::Selector rows = html::Selector::parse(QStringLiteral("tr"));
+    static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
     QList<OisExamResult> results;
-    for (const Element& tr : doc.select(QStringLiteral("tr"))) {
+    // Each row is read when the walk reaches it, while its cells are at hand.
+    doc.walk([&](const Element& tr) {
+        if (!rows.matches(tr))
+            return;
         const QList<Element> ths = tr.children(QStringLiteral("th"));
         const QList<Element> tds = tr.children(QStringLiteral("td"));
         if (!ths.isEmpty()) {
             for (const Element& th : ths) {
-                const QRegularExpressionMatch m = courseHeader.match(normalizedText(th));
-                if (m.hasMatch())
-                    results.append(OisExamResult{
-                        collapseWhitespace(m.captured(1)), collapseWhitespace(m.captured(2)), {}});
+                if (auto course = courseOfHeader(normalizedText(th)))
+                    results.append(OisExamResult{std::move(course->first), std::move(course->second), {}});
             }
-            continue;
+            return;
         }
         if (results.isEmpty() || tds.isEmpty())
-            continue;
-        static const html::Selector table = html::Selector::parse(QStringLiteral("table"));
+            return;
         bool layout = false;
         for (const Element& td : tds)
             layout = layout || !td.selectFirst(table).isNull();
         if (layout)
-            continue;
+            return;
         QStringList cells;
+        cells.reserve(tds.size());
         bool any = false;
         for (const Element& td : tds) {
             cells.append(normalizedText(td));
@@ -359,7 +516,7 @@ QList<OisExamResult> parseExamResults(const QString& html) {
         }
         if (any)
             results.last().entries.append(cells);
-    }
+    });
     return results;
 }
 

@@ -1,6 +1,7 @@
 // The timetable and exam-results parsers against gumbo's bare parse (and the
 // freeing of its tree) of the same page in the same run, and the message list.
 #include "paired_timing.h"
+#include "portal/large_pages.h"
 #include "portal/ois_parsers.h"
 #include "portal_pages.h"
 
@@ -25,12 +26,46 @@ void gumboBareParse(const QByteArray& utf8) {
     gumbo_destroy_output(&options, output);
 }
 
-template <typename Parse> void parserAgainstGumbo(benchmark::State& state, const QString& html, Parse parse) {
+template <typename Parse>
+void parserAgainstGumbo(benchmark::State& state, const QString& html, Parse parse, int batch = 1) {
     const QByteArray utf8 = html.toUtf8();
     zv::bench::runAgainstFloor(
-        state, 1, [&] { gumboBareParse(utf8); }, [&] { parse(html); });
-    state.SetBytesProcessed(int64_t(state.iterations()) * utf8.size());
+        state, batch, [&] { gumboBareParse(utf8); }, [&] { parse(html); });
+    state.SetBytesProcessed(int64_t(state.iterations()) * batch * utf8.size());
+    state.counters["page_kb"] = double(utf8.size()) / 1024;
 }
+
+void readSchedule(const QString& page) {
+    const zv::OisSchedule s = zv::parseOisSchedule(page);
+    benchmark::DoNotOptimize(s.slots.size());
+}
+
+void readExamResults(const QString& page) {
+    const QList<zv::OisExamResult> r = zv::parseExamResults(page);
+    benchmark::DoNotOptimize(r.size());
+}
+
+// The large pages a senior student's portal sends: every day and slot of the
+// week full (with 60 course rows), 48 courses over eight terms with one table
+// per course, and a 900 KB course table. Small pages run in batches of ten.
+void BM_FullTimetableVsGumbo(benchmark::State& state) {
+    parserAgainstGumbo(state, zv::test::timetablePage(10, {}, 60), readSchedule, 10);
+}
+BENCHMARK(BM_FullTimetableVsGumbo)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EightTermExamResultsVsGumbo(benchmark::State& state) {
+    parserAgainstGumbo(state, zv::test::examResultsPage(0, 8, 6), readExamResults, 10);
+}
+BENCHMARK(BM_EightTermExamResultsVsGumbo)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CourseRowsVsGumbo(benchmark::State& state) {
+    parserAgainstGumbo(state, zv::test::courseRowsPage(0, 5000), readSchedule);
+}
+BENCHMARK(BM_CourseRowsVsGumbo)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Pages of about 1 MB that stay under the size the parser takes (the last rows
+// can add a few kilobytes past the target).
+constexpr qsizetype kNearlyMaxBytes = (1 << 20) - (8 << 10);
 
 void BM_TimetableVsGumbo(benchmark::State& state) {
     const QString html = zv::bench::timetablePage(state.range(0));
@@ -41,7 +76,7 @@ void BM_TimetableVsGumbo(benchmark::State& state) {
 }
 BENCHMARK(BM_TimetableVsGumbo)
     ->Arg(100 << 10)
-    ->Arg(1 << 20)
+    ->Arg(kNearlyMaxBytes)
     ->Iterations(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -55,7 +90,7 @@ void BM_ExamResultsVsGumbo(benchmark::State& state) {
 }
 BENCHMARK(BM_ExamResultsVsGumbo)
     ->Arg(100 << 10)
-    ->Arg(1 << 20)
+    ->Arg(kNearlyMaxBytes)
     ->Iterations(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

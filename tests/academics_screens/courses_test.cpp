@@ -170,11 +170,14 @@ TEST_F(CourseScreens, FetchFromThePortalOpensOneConnectDialogAtATime) {
     kit.settle(300);
     auto dialogs = [&] {
         int n = 0;
-        for (QObject* o : kit.window().contentItem()->findChildren<QObject*>(QStringLiteral("oisConnectDialog")))
+        for (QObject* o :
+             kit.window().contentItem()->findChildren<QObject*>(QStringLiteral("oisConnectDialog")))
             n += o->property("visible").toBool() ? 1 : 0;
         return n;
     };
-    auto alive = [&] { return kit.window().findChildren<QObject*>(QStringLiteral("oisConnectDialog")).size(); };
+    auto alive = [&] {
+        return kit.window().findChildren<QObject*>(QStringLiteral("oisConnectDialog")).size();
+    };
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(kit.click(QStringLiteral("coursesFetch"))) << round;
         ASSERT_TRUE(kit.waitFor([&] { return dialogs() == 1; })) << round;
@@ -353,6 +356,14 @@ TEST_F(CourseScreens, ANonAdminsPdfStaysOnTheDeviceAnAdminsGoesToTheCloud) {
             "PDF'ler şimdilik sadece bu cihazda saklanır. Notların ve analizlerin her cihazda görünür."));
     kit.settle();
     kit.pictures(QStringLiteral("course-detail-pdf"));
+    // The file's menu lives on the overlay and still takes the palette.
+    ASSERT_TRUE(kit.click(QStringLiteral("pdfMenuButton")));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* entry = kit.findAnywhere(QStringLiteral("pdfMenuAi"));
+        return entry != nullptr && kit.onScreen(entry);
+    }));
+    kit.settle(300);
+    kit.pictures(QStringLiteral("course-detail-pdf-menu"));
 }
 
 TEST_F(CourseScreens, AnAdminsPdfIsUploaded) {

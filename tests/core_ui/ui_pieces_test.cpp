@@ -1,4 +1,6 @@
 #include "core/settings/settings_controller.h"
+#include "core/theme/theme.h"
+#include "core/theme/theme_palette.h"
 #include "core/ui/motion.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
@@ -103,6 +106,16 @@ TEST(SnackBarHostState, AnActionRunsOnceAndGoesWithItsMessage) {
     // Without a callable there is no action to offer.
     bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"), QJSValue(42));
     EXPECT_TRUE(bar.actionText().isEmpty());
+}
+
+// Delegates of a repeater hang in the visual tree only.
+QQuickItem* inTree(QQuickItem* at, const QString& name) {
+    if (at->objectName() == name)
+        return at;
+    for (QQuickItem* child : at->childItems())
+        if (QQuickItem* found = inTree(child, name))
+            return found;
+    return nullptr;
 }
 
 class UiQml : public ::testing::Test {
@@ -372,16 +385,6 @@ Item {
     ASSERT_TRUE(segments);
     const auto reports = [&] { return item->property("reports").toList(); };
     const auto index = [&] { return segments->property("currentIndex").toInt(); };
-    // Delegates of a repeater hang in the visual tree only.
-    const std::function<QQuickItem*(QQuickItem*, const QString&)> inTree = [&](QQuickItem* at,
-                                                                               const QString& name) {
-        if (at->objectName() == name)
-            return at;
-        for (QQuickItem* child : at->childItems())
-            if (QQuickItem* found = inTree(child, name))
-                return found;
-        return static_cast<QQuickItem*>(nullptr);
-    };
     const auto segment = [&](int i) { return inTree(segments, QStringLiteral("segment%1").arg(i)); };
     ASSERT_TRUE(segment(0) && segment(1) && segment(2));
 
@@ -432,6 +435,226 @@ PageHeader {
     EXPECT_GE(action->mapToScene(QPointF(0, 0)).y(),
               title->mapToScene(QPointF(0, title->height())).y() + 12 - 0.5);
     EXPECT_NEAR(action->mapToScene(QPointF(0, 0)).x(), 16, 0.5);
+}
+
+// A selectable text gets its line height, also for a text set later.
+TEST_F(UiQml, TextLineHeightSpacesTheLinesOfASelectableText) {
+    QQuickItem* root = harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item {
+    width: 200; height: 400
+    TextEdit { objectName: "plain"; width: 200; wrapMode: TextEdit.Wrap; textFormat: TextEdit.PlainText
+        text: "bir\niki\nüç\ndört" }
+    TextEdit { id: spaced; objectName: "spaced"; width: 200; wrapMode: TextEdit.Wrap; textFormat: TextEdit.PlainText
+        text: "bir\niki\nüç\ndört"
+        TextLineHeight { document: spaced.textDocument; lineHeight: 1.55 } }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* plain = harness.find(QStringLiteral("plain"));
+    QQuickItem* spaced = harness.find(QStringLiteral("spaced"));
+    ASSERT_TRUE(plain && spaced);
+    harness.settle();
+    const qreal plainHeight = plain->implicitHeight();
+    EXPECT_GT(spaced->implicitHeight(), plainHeight * 1.4);
+
+    // New text is a new document content: the height must follow it.
+    spaced->setProperty("text", QStringLiteral("bir\niki\nüç\ndört\nbeş\naltı\nyedi\nsekiz"));
+    plain->setProperty("text", QStringLiteral("bir\niki\nüç\ndört\nbeş\naltı\nyedi\nsekiz"));
+    harness.settle();
+    EXPECT_GT(spaced->implicitHeight(), plain->implicitHeight() * 1.4);
+}
+
+// The rail's entries stand near the top of the room left to them (−0.85).
+TEST_F(UiQml, RailEntriesGroupNearTheTop) {
+    QQuickItem* root = harness.load(R"(import QtQuick
+import Zelvora.Ui
+NavigationRail {
+    width: 100
+    entries: [ { label: "Bir", icon: "home" }, { label: "İki", icon: "book" } ]
+})");
+    ASSERT_TRUE(root);
+    harness.settle();
+    QQuickItem* first = inTree(root, QStringLiteral("railEntry0"));
+    ASSERT_TRUE(first);
+    // The room is the height less 12 + 16 above, two entries of 64 + 4 and
+    // 32 below; 7.5 % of it stands above the group, then the spacing of 4.
+    const auto expectedTop = [&] { return 12 + 16 + 4 + (root->height() - 196) * 0.075; };
+    EXPECT_NEAR(first->mapToScene(QPointF(0, 0)).y(), expectedTop(), 1.0);
+    EXPECT_GT(expectedTop(), 12 + 16 + 4 + 20);
+    root->setHeight(300);
+    harness.settle();
+    EXPECT_NEAR(first->mapToScene(QPointF(0, 0)).y(), expectedTop(), 1.0);
+}
+
+// Hidden actions take no room: the visible ones end at the margin, and the
+// title block has the rest of the line.
+TEST_F(UiQml, PageHeaderCountsOnlyVisibleActions) {
+    QQuickItem* page = harness.load(R"(import QtQuick
+import Zelvora.Ui
+PageHeader {
+    title: "Ders Programı"
+    property bool showFirst: false
+    property bool showLast: true
+    actions: [
+        Rectangle { objectName: "first"; visible: showFirst; implicitWidth: 100; implicitHeight: 40 },
+        Rectangle { objectName: "last"; visible: showLast; implicitWidth: 40; implicitHeight: 40 }
+    ]
+})");
+    ASSERT_TRUE(page);
+    harness.settle();
+    QQuickItem* title = harness.find(QStringLiteral("titleBlock"));
+    QQuickItem* first = harness.find(QStringLiteral("first"));
+    QQuickItem* last = harness.find(QStringLiteral("last"));
+    ASSERT_TRUE(title && first && last);
+    const auto left = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
+    const auto right = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width(), 0)).x(); };
+    const double end = 800 - 32;
+    const double line = 800 - 2 * 32;
+
+    struct Case {
+        bool showFirst, showLast;
+        double titleWidth;
+    };
+    for (const Case c : {Case{false, true, line - 40 - 12}, Case{true, true, line - 148 - 12},
+                         Case{true, false, line - 100 - 12}, Case{false, false, line}}) {
+        page->setProperty("showFirst", c.showFirst);
+        page->setProperty("showLast", c.showLast);
+        harness.settle();
+        const std::string what = std::to_string(c.showFirst) + std::to_string(c.showLast);
+        EXPECT_NEAR(title->width(), c.titleWidth, 0.5) << what;
+        if (c.showLast)
+            EXPECT_NEAR(right(last), end, 0.5) << what;
+        if (c.showFirst)
+            EXPECT_NEAR(right(first), c.showLast ? left(last) - 8 : end, 0.5) << what;
+    }
+
+    // A page that is hidden and shown again lays its actions out anew.
+    page->setProperty("showFirst", false);
+    page->setProperty("showLast", true);
+    page->setVisible(false);
+    harness.settle();
+    page->setVisible(true);
+    harness.settle();
+    EXPECT_NEAR(right(last), end, 0.5);
+    EXPECT_NEAR(title->width(), line - 40 - 12, 0.5);
+}
+
+// The shared buttons draw their labels on their own container (filled,
+// tonal) or on the page (outlined, text) readably in every theme, and keep
+// the pill shape at any height.
+TEST_F(UiQml, SharedButtonsAreReadableInEveryThemeAndPillShaped) {
+    QQuickItem* root = harness.load(R"qml(import QtQuick
+import Zelvora.Ui
+Column {
+    FilledButton { objectName: "filled"; text: "Giriş yap" }
+    FilledButton { objectName: "destructive"; text: "Sil"; destructive: true }
+    TonalButton { objectName: "tonal"; text: "Tekrar dene" }
+    OutlinedButton { objectName: "outlined"; text: "Basit plan (yapay zekâsız)" }
+    TextButton { objectName: "text"; text: "Vazgeç"; iconName: "add" }
+    FilledButton { objectName: "tall"; text: "Analiz et"; iconName: "sparkle"; height: 48; width: 300 }
+})qml");
+    ASSERT_TRUE(root);
+    Theme* theme = Theme::of(&harness.engine());
+    const auto contrast = [](const QColor& a, const QColor& b) {
+        const double la = relativeLuminance(a), lb = relativeLuminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QStringList ids{QStringLiteral("system")};
+    for (const ThemePalette& p : themePalettes())
+        ids << p.id;
+    for (const bool systemDark : {false, true}) {
+        for (const QString& id : ids) {
+            theme->setThemeId(id);
+            theme->setSystemDark(systemDark);
+            theme->finishTransition();
+            harness.settle(0);
+            for (const char* name : {"filled", "destructive", "tonal", "outlined", "text", "tall"}) {
+                auto* button = harness.find(QString::fromLatin1(name));
+                ASSERT_NE(button, nullptr) << name;
+                auto* label = button->findChild<QQuickItem*>(QStringLiteral("buttonLabel"));
+                auto* container = button->findChild<QQuickItem*>(QStringLiteral("buttonContainer"));
+                ASSERT_TRUE(label && container) << name;
+                QColor ground = container->property("color").value<QColor>();
+                if (ground.alpha() == 0)
+                    ground = theme->pageBackground();
+                const QColor ink = label->property("color").value<QColor>();
+                EXPECT_GE(contrast(ink, ground), 4.5)
+                    << id.toStdString() << systemDark << " " << name << ": " << ink.name().toStdString()
+                    << " on " << ground.name().toStdString();
+                EXPECT_DOUBLE_EQ(container->property("radius").toDouble(), button->height() / 2) << name;
+            }
+        }
+    }
+    theme->setThemeId(QStringLiteral("system"));
+    theme->setSystemDark(false);
+    theme->finishTransition();
+}
+
+// A labelled field keeps its label once it holds a value: the label rests
+// inside the empty box and floats onto the top edge, still shown, when text
+// is typed or a value is chosen. The hint and the supporting line stay
+// where they belong.
+TEST_F(UiQml, LabelledFieldsKeepTheirLabelsWhenFilled) {
+    Motion::of(&harness.engine())->setAnimationsEnabled(false);
+    QQuickItem* root = harness.load(R"qml(import QtQuick
+import Zelvora.Ui
+Column {
+    spacing: 16
+    width: 400
+    OutlinedField { objectName: "field"; width: 300; label: "Başlık"; hint: "Örn: Vize"; supportingText: "En az 5 karakter"; showCounter: true; maximumLength: 200 }
+    OutlinedTextArea { objectName: "area"; width: 300; label: "Metin" }
+    OutlinedComboBox { objectName: "combo"; width: 300; label: "Kanal"; model: ["Yeni uygulama · Windows", "Yeni uygulama · Android"]; currentIndex: -1 }
+})qml");
+    ASSERT_TRUE(root);
+    harness.settle();
+    const auto labelOf = [](QQuickItem* field) {
+        return field->findChild<QQuickItem*>(QStringLiteral("fieldLabel"));
+    };
+    const auto boxTop = [](QQuickItem* field) { return field->property("topInset").toDouble(); };
+    // The label's vertical centre, in the field's coordinates.
+    const auto labelMiddle = [&](QQuickItem* field) {
+        QQuickItem* label = labelOf(field);
+        return label->mapToItem(field, QPointF(0, label->height() / 2)).y();
+    };
+
+    for (const char* name : {"field", "area", "combo"}) {
+        QQuickItem* field = harness.find(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        QQuickItem* label = labelOf(field);
+        ASSERT_NE(label, nullptr) << name;
+        // Empty: the label rests inside the box.
+        EXPECT_TRUE(label->isVisible()) << name;
+        EXPECT_GT(labelMiddle(field), boxTop(field) + 8) << name;
+
+        if (std::string(name) == "combo")
+            field->setProperty("currentIndex", 1);
+        else
+            field->setProperty("text", QStringLiteral("Final haftası"));
+        harness.settle();
+        // Filled: the label stays, centred on the top edge of the box.
+        EXPECT_TRUE(label->isVisible()) << name;
+        EXPECT_NEAR(labelMiddle(field), boxTop(field), 1) << name;
+        EXPECT_LT(label->scale(), 1) << name;
+    }
+
+    QQuickItem* field = harness.find(QStringLiteral("field"));
+    QQuickItem* support = field->findChild<QQuickItem*>(QStringLiteral("fieldSupport"));
+    QQuickItem* counter = field->findChild<QQuickItem*>(QStringLiteral("fieldCounter"));
+    ASSERT_TRUE(support && counter);
+    EXPECT_EQ(support->property("text").toString(), QStringLiteral("En az 5 karakter"));
+    EXPECT_EQ(counter->property("text").toString(), QStringLiteral("13/200"));
+    // Under the box, not over it.
+    EXPECT_GE(support->mapToItem(field, QPointF(0, 0)).y(),
+              boxTop(field) + field->property("boxHeight").toDouble());
+    // The hint shows only once the label has floated out of its way.
+    field->setProperty("text", QString());
+    harness.settle();
+    EXPECT_EQ(field->property("placeholderText").toString(), QString());
+    field->forceActiveFocus();
+    harness.settle();
+    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Örn: Vize"));
+    EXPECT_NEAR(labelMiddle(field), boxTop(field), 1);
+    Motion::of(&harness.engine())->setAnimationsEnabled(true);
 }
 
 } // namespace

@@ -170,6 +170,17 @@ TEST_F(MessagesScreen, NarrowListPushesTheThreadPage) {
     ASSERT_TRUE(kit.waitFor(
         [&] { return kit.findAnywhere(QStringLiteral("conversationTile:dm:bahar")) != nullptr; }));
     kit.settle(700);
+    // The narrow top bar names the section; the list does not name it again,
+    // but keeps its button. A wide window has no such bar: the list names it.
+    QQuickItem* title = kit.findAnywhere(QStringLiteral("messagesTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(kit.onScreen(title));
+    EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("newMessageButton"))));
+    kit.resize(QSize(1280, 720));
+    kit.settle(300);
+    EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("messagesTitle"))));
+    kit.resize(QSize(600, 800));
+    kit.settle(300);
     ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
     kit.settle(100);
     EXPECT_EQ(chat().selectedKey().value_or(QString()), QStringLiteral("dm:bahar"));
@@ -240,7 +251,8 @@ TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
     kit.settle(400);
     ASSERT_NE(kit.findAnywhere(QStringLiteral("reportReason")), nullptr);
     kit.type(QStringLiteral("hakaret"));
-    kit.pictures("messages-report");
+    // Wide only: on a narrow window the thread pane, and its question, go.
+    kit.picture("messages-report");
     kit.backend().clearRequests();
     ASSERT_TRUE(kit.click(QStringLiteral("reportCancel")));
     kit.settle(400);

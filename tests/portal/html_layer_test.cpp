@@ -3,7 +3,11 @@
 #include "platform/html/page_text.h"
 #include "platform/html/selector.h"
 
+#include "large_pages.h"
 #include "memory_budget.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +148,27 @@ TEST(PageText, CollapsesEveryKindOfSpace) {
         EXPECT_EQ(collapseWhitespace(c.in), c.out) << c.in.toStdString();
 }
 
+TEST(PageText, CollapsedTextReadsBytesAsQtDecodesThem) {
+    // Well-formed UTF-8 is decoded on the way; anything else as QString::fromUtf8 reads it.
+    const QByteArray cases[] = {
+        "",
+        " a  b \t",
+        "\xC2\xA0x\xE2\x80\x83\xE2\x80\x83y\xE3\x80\x80",
+        "\xEF\xBB\xBF a",
+        "a\xEF\xBB\xBF b",
+        "\xEF\xBB\xBF",
+        "\xF0\x9F\x98\x80 \xC4\xB0\xC5\x9F",
+        "x\xC3(y",
+        "\xED\xA0\x80z",
+        "z\xE2\x82",
+        "\xC0\x80 \xF4\x90\x80\x80",
+        "\xEF\xBF\xBE\xEF\xB7\x90",
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_EQ(collapsedText(bytes), collapseWhitespace(QString::fromUtf8(bytes)))
+            << bytes.toHex().toStdString();
+}
+
 TEST(PageText, TurkishCaseRules) {
     EXPECT_EQ(turkishLower(QString::fromUtf8("SINAV SONUÇLARI")), QString::fromUtf8("sınav sonuçları"));
     EXPECT_EQ(turkishLower(QString::fromUtf8("İSTANBUL Işık")), QString::fromUtf8("istanbul ışık"));
@@ -167,6 +192,13 @@ TEST(PageBounds, HostilePagesAreRefusedBeforeParsing) {
         // each <p> reopens the hundred distinct bold elements the div closed
         {"reopened formatting", "<div>" + distinctFormatting(100) + "</div>" + repeated("<p>x", 10000)},
         {"too large", QByteArray(PageBounds::maxBytes + 1, 'a')},
+        // markup the tokenizer reads as tags although a simpler scan skips it
+        {"divs after a comment closed by --!>", "<!-- x --!>" + repeated("<div>", 100000)},
+        {"divs after a style inside svg", "<svg><style>" + repeated("<div>", 100000)},
+        {"divs after an xmp the select ignores", "<select><xmp></select>" + repeated("<div>", 100000)},
+        // text from foreign content still waiting when a table sees text:
+        // gumbo's assertion ends the process
+        {"table text after CDATA at an integration point", "<table><math><mtext><![CDATA[z]]>x"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(zv::html::withinPageBounds(c.page)) << c.what;
@@ -196,6 +228,56 @@ TEST(PageBounds, OrdinaryPagesPass) {
     }
 }
 
+namespace {
+
+// Elements from the html element down to the deepest one in the parsed tree.
+int treeDepth(const Element& root) {
+    int deepest = 0;
+    QList<QPair<Element, int>> todo{{root, 1}};
+    while (!todo.isEmpty()) {
+        const auto [e, depth] = todo.takeLast();
+        deepest = qMax(deepest, depth);
+        for (const Element& child : e.children())
+            todo.append({child, depth + 1});
+    }
+    return deepest;
+}
+
+} // namespace
+
+TEST(PageBounds, EstimateFollowsTheRealTree) {
+    const QByteArray table = "<table><tr><td>a</td></tr></table>";
+    QList<QPair<QString, QByteArray>> pages{
+        {"one table", table},
+        {"three sibling tables", table.repeated(3)},
+        {"200 sibling tables", table.repeated(200)},
+        {"tables in cells", "<table><tr><td>" + table.repeated(50) + "</td></tr></table>"},
+        {"implied cells, rows and sections", "<table>" + repeated("<tr><td>a<td>b<tbody><tr><th>c", 100)},
+        {"paragraphs, items and options", repeated("<p>a<ul><li>b<li>c</ul><dl><dt>d<dd>e</dl>", 100) +
+                                              "<select>" + repeated("<option>o<optgroup>", 100)},
+        {"foster-parented content", repeated("<table><tr><div>x</div><td>y</td></tr></table>", 100)},
+        {"formatting closed by blocks", repeated("<p><b>x</p><div><i>y</div>", 100)},
+        {"foreign content",
+         repeated("<svg><g><title><div>t</div></title></g></svg><math><mi>x</mi></math>", 50)},
+        // a table closed inside it: the html element of foreign content is
+        // taken for the root, and the next table gets a body of its own
+        {"an html element in foreign content", "<svg><html><desc><table><table>x</table></desc></html></svg>"
+                                               "<math><html><mtext><table></table><p>x<table>x"},
+        {"the timetable, every day and slot full", zv::test::timetablePage(10).toUtf8()},
+        {"48 courses over eight terms", zv::test::examResultsPage(0, 8, 6).toUtf8()},
+        {"900 KB of course rows", zv::test::courseRowsPage(0, 5000).toUtf8()},
+    };
+    const QDir data(zv::test::fixturePath(QStringLiteral("portal/data")));
+    for (const QString& name : data.entryList({QStringLiteral("*.html")}, QDir::Files))
+        pages.append({name, zv::test::readFixture(QStringLiteral("portal/data/") + name)});
+    for (const auto& [what, page] : pages) {
+        const int estimate = zv::html::measurePage(page).depth;
+        const int real = treeDepth(Document::parse(page).root());
+        EXPECT_GE(estimate, real) << what.toStdString();
+        EXPECT_LE(estimate, real + 8) << what.toStdString();
+    }
+}
+
 TEST(PageBounds, ParseErrorsAreNotKept) {
     // Within the bounds, but each stray </p> is a parse error that gumbo's
     // default options would keep with a copy of the 250 open elements.
@@ -212,7 +294,8 @@ TEST(HtmlNavigation, DeepTreesWalkWithoutRecursion) {
     const int depth = PageBounds::maxDepth - 6;
     const Document doc = Document::parse(nested("<span class=s>", "</span>", depth, "<b id=in>x</b>"));
     EXPECT_EQ(doc.select(QStringLiteral("span.s")).size(), depth);
-    EXPECT_EQ(doc.selectFirst(QStringLiteral("span span b")).attr(QStringLiteral("id")), QStringLiteral("in"));
+    EXPECT_EQ(doc.selectFirst(QStringLiteral("span span b")).attr(QStringLiteral("id")),
+              QStringLiteral("in"));
     EXPECT_EQ(doc.root().textNodes(), QStringList{"x"});
     EXPECT_EQ(doc.selectFirst(QStringLiteral("#in")).closestAncestor(QStringLiteral("body")).tag(),
               QStringLiteral("body"));
@@ -245,4 +328,49 @@ TEST(HtmlNavigation, ClassListsSplitAtEveryHtmlBlank) {
     EXPECT_EQ(p.attr(QStringLiteral("Class")),
               QStringLiteral("a\tb\nc\fd\ne  f")); // the parser reads CR as LF
     EXPECT_FALSE(p.hasAttr(QString::fromUtf8("clası")));
+
+    // Names outside ASCII compare as text.
+    const Document other = Document::parse(QByteArray("<p id=q class=\"s\xC4\xB1nav \xC3\xB6"
+                                                      "dev\">x</p>"));
+    const Element q = other.selectFirst(QString::fromUtf8(".ödev"));
+    EXPECT_EQ(q.attr(QStringLiteral("id")), QStringLiteral("q"));
+    EXPECT_TRUE(q.hasClass(QString::fromUtf8("sınav")));
+    EXPECT_FALSE(q.hasClass(QString::fromUtf8("sinav")));
+    EXPECT_EQ(other.root()
+                  .selectFirst(QStringLiteral("body"))
+                  .children(QStringLiteral("p"), QString::fromUtf8("sınav"))
+                  .size(),
+              1);
+}
+
+TEST(HtmlNavigation, AttributesAreFoundByTheirWholeNameInAnyAsciiCase) {
+    const Document doc =
+        Document::parse(QByteArray("<p id=p data-xy=2 DATA-X=1 classx=3 class=c>a</p><p id=q data-x>b</p>"));
+    const Element p = doc.selectFirst(QStringLiteral("#p"));
+    const struct {
+        const char* name;
+        const char* value; // nullptr: not there
+    } cases[] = {
+        {"data-x", "1"}, {"Data-X", "1"}, {"data-xy", "2"}, {"data", nullptr},    {"data-x ", nullptr},
+        {"classx", "3"}, {"class", "c"},  {"CLASS", "c"},   {"classxy", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(p.hasAttr(name), c.value != nullptr) << c.name;
+        EXPECT_EQ(p.attr(name), QString::fromUtf8(c.value)) << c.name;
+    }
+    EXPECT_EQ(ids(doc.select(QStringLiteral("[data-x]"))), QStringList({"p", "q"}));
+    EXPECT_EQ(ids(doc.select(QStringLiteral("[DATA-X=1]"))), QStringList({"p"}));
+    EXPECT_EQ(ids(doc.select(QStringLiteral("p.c[classx=3]"))), QStringList({"p"}));
+    EXPECT_EQ(ids(doc.select(QStringLiteral("[data]"))), QStringList());
+}
+
+TEST(HtmlNavigation, OneWalkSeesWhatTheQueriesSee) {
+    const Document doc = Document::parse(QByteArray(kPage));
+    QList<Element> elements;
+    QStringList texts;
+    doc.walk([&](const Element& e) { elements.append(e); },
+             [&](QByteArrayView text) { texts.append(QString::fromUtf8(text)); });
+    EXPECT_EQ(elements, doc.select(QStringLiteral("*")));
+    EXPECT_EQ(texts, doc.root().textNodes());
 }

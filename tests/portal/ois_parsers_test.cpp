@@ -5,6 +5,7 @@
 #include "platform/html/page_bounds.h"
 #include "support/temp_dir.h"
 
+#include "large_pages.h"
 #include "memory_budget.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,128 @@ TEST(ExamResultsParser, ReadsCoursesAndRows) {
     EXPECT_TRUE(r[1].entries.isEmpty()); // only a layout row
     // a lower-case code is not a course header
     EXPECT_EQ(r[2].code, QStringLiteral("TAR 1001"));
+}
+
+TEST(ExamResultsParser, CourseHeaderForms) {
+    // A header is a code of two to six capitals, digits and a letter, a dash and a name.
+    const struct {
+        const char* header;
+        const char* course; // code/name, empty when the cell is no course header
+    } cases[] = {
+        {"BIL 101 - Programlama", "BIL 101/Programlama"},
+        {"FIZ102A-Fizik II", "FIZ102A/Fizik II"},
+        {"ÇĞİÖŞÜ 12 - Ders", "ÇĞİÖŞÜ 12/Ders"},
+        {"AB1234A - B - C", "AB1234A/B - C"},
+        {"BİL 101 -x", "BİL 101/x"},
+        {"AB 12-x-y", "AB 12/x-y"},
+        {"ABCDEFG 12 - Ders", ""},
+        {"AB12345 - Ders", ""},
+        {"BIL101A5 - Ders", ""},
+        {"A 12 - Ders", ""},
+        {"BIL 101 -", ""},
+        {"BIL 101 – Ders", ""},
+        {"bil 101 - Ders", ""},
+        {"Açıklama", ""},
+    };
+    for (const auto& c : cases) {
+        const QString html =
+            QStringLiteral("<table><tr><th>%1</th></tr></table>").arg(QString::fromUtf8(c.header));
+        const QList<OisExamResult> r = parseExamResults(html);
+        const QString course = r.isEmpty() ? QString() : r[0].code + u'/' + r[0].name;
+        EXPECT_EQ(course, QString::fromUtf8(c.course)) << c.header;
+    }
+}
+
+TEST(ScheduleParser, TimeRangeForms) {
+    // The first line of a block holding a time range anywhere is its time.
+    const struct {
+        const char* line;
+        bool time;
+    } cases[] = {
+        {"09:00 - 09:50", true},  {"9:00-9:50", true},
+        {"13:00 -14:50", true},   {"Saat 08:00 - 08:50 arası", true},
+        {"123:00 - 09:50", true}, {"09:0 - 09:50", false},
+        {"09:00 – 09:50", false}, {"09:00 - 9", false},
+        {"09.00 - 09.50", false}, {"09:00 09:50", false},
+    };
+    for (const auto& c : cases) {
+        const QString html = QString::fromUtf8("<table><tr><td class=sutun_baslik>PAZARTESİ</td></tr>"
+                                               "<tr><td><table><tr><td class=bilgi_satir>BIL101<br>%1<br>A-1"
+                                               "</td></tr></table></td></tr></table>")
+                                 .arg(QString::fromUtf8(c.line));
+        const QList<OisSlot> slots = parseOisSchedule(html).slots;
+        ASSERT_EQ(slots.size(), 1) << c.line;
+        EXPECT_EQ(slots[0].time, c.time ? QString::fromUtf8(c.line) : QString()) << c.line;
+    }
+}
+
+namespace {
+
+QStringList slotsOf(const QString& html) {
+    QStringList out;
+    for (const OisSlot& s : parseOisSchedule(html).slots)
+        out.append(QStringList{s.day, s.code, s.name, s.place, s.time}.join(u'|'));
+    return out;
+}
+
+QStringList coursesOf(const QString& html) {
+    QStringList out;
+    for (const OisCourse& c : parseOisSchedule(html).courses)
+        out.append(QStringList{c.code, c.name, c.section, c.teacher, c.credit}.join(u'|'));
+    return out;
+}
+
+QStringList examsOf(const QString& html) {
+    QStringList out;
+    for (const OisExamResult& r : parseExamResults(html)) {
+        QStringList rows;
+        for (const QStringList& row : r.entries)
+            rows.append(row.join(u'|'));
+        out.append(r.code + u'/' + r.name + u'/' + rows.join(u';'));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(LargePages, ReadToTheSameResultAsTheirPartsOneByOne) {
+    using namespace zv::test;
+    QList<int> days;
+    QStringList dayParts;
+    for (int d = 0; d < kWeekDays.size(); ++d)
+        dayParts.append(timetablePage(10, {d}));
+    const auto termParts = [](int terms, int perTerm) {
+        QStringList parts;
+        for (int t = 0; t < terms; ++t)
+            parts.append(examResultsPage(t, 1, perTerm));
+        return parts;
+    };
+    QStringList rowParts;
+    for (int first = 0; first < 5000; first += 500)
+        rowParts.append(courseRowsPage(first, 500));
+    const struct {
+        const char* what;
+        QString page;
+        QStringList parts;
+        QStringList (*read)(const QString&);
+        qsizetype records;
+    } cases[] = {
+        {"timetable, every day and slot full", timetablePage(10), dayParts, slotsOf, 70},
+        {"exam results, 48 courses over eight terms", examResultsPage(0, 8, 6), termParts(8, 6), examsOf, 48},
+        {"exam results, 40 courses", examResultsPage(0, 5, 8), termParts(5, 8), examsOf, 40},
+        {"900 KB of course rows", courseRowsPage(0, 5000), rowParts, coursesOf, 5000},
+    };
+    for (const auto& c : cases) {
+        const QStringList whole = c.read(c.page);
+        QStringList joined;
+        for (const QString& part : c.parts)
+            joined += c.read(part);
+        EXPECT_EQ(whole.size(), c.records) << c.what;
+        EXPECT_EQ(whole, joined) << c.what;
+    }
+    const qsizetype rowsBytes = courseRowsPage(0, 5000).toUtf8().size();
+    EXPECT_GE(rowsBytes, 900 * 1024);
+    EXPECT_LE(rowsBytes, html::PageBounds::maxBytes);
 }
 
 TEST(MessageList, RowsIdsReadMarksAndPages) {

@@ -70,9 +70,9 @@ TEST(SharedPieces, Pictures) {
         kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) != nullptr; }, 3000));
     int shot = 0; // light, dark, light, dark
     kit.pictures(QStringLiteral("shared-pieces-dialog"), [&] {
-        // The flat button's text takes the Material foreground of the dialog.
+        // The text button's ink follows the palette of the dialog.
         auto* cancel = kit.findAnywhere(QStringLiteral("cancelButton"));
-        auto* label = cancel->property("contentItem").value<QQuickItem*>();
+        auto* label = cancel->findChild<QQuickItem*>(QStringLiteral("buttonLabel"));
         ASSERT_NE(label, nullptr);
         const QColor text = label->property("color").value<QColor>();
         const bool dark = shot++ % 2 == 1;

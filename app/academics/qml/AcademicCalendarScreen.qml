@@ -33,7 +33,6 @@ PageHeader {
     Text {
         objectName: "calendarError"
         visible: calendar.errorText.length > 0 && !calendar.hasRows
-        height: visible ? implicitHeight : 0
         wrapMode: Text.Wrap
         text: calendar.errorText
         textFormat: Text.PlainText
@@ -46,6 +45,7 @@ PageHeader {
         BusyIndicator { anchors.centerIn: parent; running: parent.visible }
     }
     Rectangle {
+        id: nextCard
         objectName: "calendarNext"
         visible: calendar.next.title !== undefined
         height: visible ? nextRow.implicitHeight + 24 : 0
@@ -77,6 +77,11 @@ PageHeader {
                 }
             }
         }
+    }
+    // A small gap between the highlighted card and the rows.
+    Item {
+        width: 1
+        height: nextCard.visible ? 12 : 0
     }
     Column {
         spacing: 6

@@ -63,21 +63,17 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "addCourseCancel"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: 24
             onClicked: dialog.reject()
         }
-        Button {
+        FilledButton {
             objectName: "addCourseConfirm"
             text: "Ekle"
-            highlighted: true
-            font.capitalization: Font.MixedCase
-            Layout.bottomMargin: 16
-            Layout.rightMargin: 16
+            Layout.bottomMargin: 24
+            Layout.rightMargin: 24
             onClicked: dialog.accept()
         }
     }

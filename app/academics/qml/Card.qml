@@ -8,8 +8,9 @@ Rectangle {
     property real padding: 16
     radius: 16
     color: Style.colors.surfaceContainerLow
-    border.width: 1
-    border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
+    // A card that takes the keyboard focus shows it in the primary.
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? Style.colors.primary : Style.alpha(Style.colors.outlineVariant, 0.6)
     implicitHeight: inner.childrenRect.height + 2 * padding
     Item {
         id: inner

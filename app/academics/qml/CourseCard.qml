@@ -10,6 +10,14 @@ Card {
 
     HoverHandler { id: cardHover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: card.clicked() }
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: entry.name || ""
+    Accessible.description: entry.subtitle || ""
+    Accessible.onPressAction: card.clicked()
+    Keys.onSpacePressed: card.clicked()
+    Keys.onReturnPressed: card.clicked()
+    Keys.onEnterPressed: card.clicked()
     color: cardHover.hovered ? Style.colors.surfaceContainer : Style.colors.surfaceContainerLow
 
     Row {
@@ -32,9 +40,10 @@ Card {
                 color: Style.colors.onSecondaryContainer
             }
             HoverHandler { id: badgeHover }
-            ToolTip.visible: badgeHover.hovered
-            ToolTip.text: tooltip
-            ToolTip.delay: 400
+            Tip {
+                visible: badgeHover.hovered
+                text: card.entry.tooltip || ""
+            }
         }
         Column {
             width: parent.width - 52 - 36

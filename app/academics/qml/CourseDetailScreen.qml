@@ -171,14 +171,17 @@ Rectangle {
                         }
                     }
                     RoundButton {
+                        FocusRing {}
+                        id: absenceMinus
                         objectName: "absenceMinus"
                         enabled: detail.absence !== 0
                         flat: true
                         Layout.preferredWidth: 44
                         Layout.preferredHeight: 44
-                        ToolTip.visible: hovered
-                        ToolTip.text: "−1 saat"
-                        ToolTip.delay: 400
+                        Tip {
+                            visible: absenceMinus.hovered
+                            text: "−1 saat"
+                        }
                         background: Rectangle {
                             radius: width / 2
                             color: "transparent"
@@ -282,6 +285,13 @@ Rectangle {
                     Layout.fillWidth: true
                     padding: 12
                     TapHandler { onTapped: detail.openFile(fileCard.modelData.id) }
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name
+                    Accessible.onPressAction: detail.openFile(fileCard.modelData.id)
+                    Keys.onSpacePressed: detail.openFile(fileCard.modelData.id)
+                    Keys.onReturnPressed: detail.openFile(fileCard.modelData.id)
+                    Keys.onEnterPressed: detail.openFile(fileCard.modelData.id)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     RowLayout {
                         width: parent.width
@@ -317,7 +327,10 @@ Rectangle {
                             Menu {
                                 id: fileMenu
                                 y: parent.height
+                                // As wide as its longest entry, which is never cut.
+                                width: Math.max(implicitWidth, analyseItem.implicitWidth + leftPadding + rightPadding)
                                 MenuItem {
+                                    id: analyseItem
                                     objectName: "pdfMenuAi"
                                     text: "Yapay zekâ ile analiz et"
                                     onTriggered: detail.analyseFile(fileCard.modelData.id)
@@ -357,6 +370,13 @@ Rectangle {
                     Layout.fillWidth: true
                     padding: 12
                     TapHandler { onTapped: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName) }
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.fileName
+                    Accessible.onPressAction: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
+                    Keys.onSpacePressed: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
+                    Keys.onReturnPressed: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
+                    Keys.onEnterPressed: screen.openSavedAnalysis(analysisCard.modelData.id, analysisCard.modelData.fileName)
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     RowLayout {
                         width: parent.width

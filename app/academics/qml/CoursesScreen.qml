@@ -77,12 +77,10 @@ Item {
             font: Style.bodyLarge
             color: Style.colors.onSurface
         }
-        Button {
+        FilledButton {
             objectName: "coursesSignIn"
             anchors.horizontalCenter: parent.horizontalCenter
-            highlighted: true
             text: "Giriş yap"
-            font.capitalization: Font.MixedCase
             onClicked: screen.accountLinks.showSignInScreen()
         }
     }

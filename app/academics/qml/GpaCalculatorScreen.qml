@@ -96,6 +96,7 @@ Rectangle {
 
     RoundButton {
         objectName: "addTerm"
+        text: "Dönem ekle"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 24
@@ -172,8 +173,17 @@ Rectangle {
                 color: Style.colors.onSurfaceVariant
             }
         }
-        footer: DialogButtonBox {
-            Button { text: "Tamam"; flat: true; font.capitalization: Font.MixedCase; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        footer: Item {
+            implicitHeight: okButton.implicitHeight + 24
+            TextButton {
+                id: okButton
+                objectName: "gradeTableOk"
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                anchors.top: parent.top
+                text: "Tamam"
+                onClicked: gradeTable.accept()
+            }
         }
     }
 }

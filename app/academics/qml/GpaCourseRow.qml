@@ -18,22 +18,28 @@ Item {
     readonly property bool wide: width >= 520
     implicitHeight: (wide ? nameField.height : nameField.height + 8 + creditField.height) + 10
 
-    TextField {
+    OutlinedField {
         id: nameField
         objectName: "gpaCourseName"
         width: row.wide ? row.width - 8 - 84 - 8 - 104 - 40 - 4 : row.width
-        placeholderText: "Ders adı"
+        dense: true
+        radius: 12
+        hint: "Ders adı"
         Component.onCompleted: text = row.courseName
         onTextEdited: row.store.setCourseName(row.courseId, text)
         KeyNavigation.tab: creditField
     }
-    TextField {
+    OutlinedField {
         id: creditField
         objectName: "gpaCourseCredit"
+        dense: true
+        radius: 12
+        leftPadding: 8
+        rightPadding: 8
         x: row.wide ? nameField.width + 8 : 0
         y: row.wide ? 0 : nameField.height + 8
         width: row.wide ? 84 : (row.width - 8 - 40 - 8) / 2
-        placeholderText: "Kredi"
+        hint: "Kredi"
         horizontalAlignment: TextInput.AlignHCenter
         maximumLength: 4
         inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -41,16 +47,19 @@ Item {
         Component.onCompleted: text = row.view.creditText(row.credit)
         onTextEdited: row.view.setCredit(row.courseId, text)
     }
-    ComboBox {
+    OutlinedComboBox {
         id: gradeBox
         objectName: "gpaCourseGrade"
+        dense: true
+        radius: 12
+        leftPadding: 12
         x: creditField.x + creditField.width + 8
         y: creditField.y
         width: row.wide ? 104 : creditField.width
         height: creditField.height
         model: ["—"].concat(row.store.grades)
         currentIndex: Math.max(0, model.indexOf(row.grade))
-        displayText: currentIndex <= 0 && row.grade.length === 0 ? "Not" : currentText
+        hint: currentIndex <= 0 && row.grade.length === 0 ? "Not" : ""
         onActivated: function (index) { row.store.setCourseGrade(row.courseId, index <= 0 ? "" : model[index]) }
     }
     IconButton {

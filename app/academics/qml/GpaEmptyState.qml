@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zelvora.Ui
 
 // No term yet: an invitation to add the first one.
@@ -27,12 +26,10 @@ Card {
             font: Style.bodyMedium
             color: Style.colors.onSurfaceVariant
         }
-        Button {
+        FilledButton {
             objectName: "gpaFirstTerm"
             anchors.horizontalCenter: parent.horizontalCenter
-            highlighted: true
             text: "+  İlk dönemi ekle"
-            font.capitalization: Font.MixedCase
             onClicked: empty.addTerm()
         }
     }

@@ -44,19 +44,44 @@ Card {
                 anchors.right: menuButton.left
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
-                width: badgeText.implicitWidth + 20
+                width: Math.max(badgeText.implicitWidth, leavingText.opacity > 0 ? leavingText.implicitWidth : 0) + 20
                 height: 28
                 radius: 14
                 color: Style.alpha(card.levelColor, 0.14)
                 Behavior on color { ColorAnimation { duration: Motion.duration(250) } }
+                // A new average cross-fades with the one it replaces.
+                Text {
+                    id: leavingText
+                    anchors.centerIn: parent
+                    opacity: 0
+                    textFormat: Text.PlainText
+                    font: badgeText.font
+                    color: card.levelColor
+                }
                 Text {
                     id: badgeText
+                    objectName: "gpaTermBadgeText"
                     anchors.centerIn: parent
                     text: card.averageText
                     textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.Bold
                     color: card.levelColor
+                    property string shown
+                    onTextChanged: {
+                        if (shown.length === 0) {
+                            shown = text
+                            return
+                        }
+                        leavingText.text = shown
+                        shown = text
+                        badgeFade.restart()
+                    }
+                }
+                ParallelAnimation {
+                    id: badgeFade
+                    NumberAnimation { target: leavingText; property: "opacity"; from: 1; to: 0; duration: Motion.duration(200) }
+                    NumberAnimation { target: badgeText; property: "opacity"; from: 0; to: 1; duration: Motion.duration(200) }
                 }
             }
             IconButton {
@@ -82,25 +107,39 @@ Card {
             }
         }
         Item { width: 1; height: 12 }
-        Column {
-            id: rows
+        // The rows' height follows them over 250 ms, from the top.
+        Item {
             width: parent.width
-            Repeater {
-                model: card.courses
-                delegate: FadeSlideIn {
-                    id: fadeSlideInDelegate
-                    required property var model
-                    width: rows.width
-                    duration: 300
-                    GpaCourseRow {
+            height: rows.implicitHeight
+            clip: heightMotion.running
+            Behavior on height {
+                NumberAnimation {
+                    id: heightMotion
+                    duration: Motion.duration(250)
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0]
+                }
+            }
+            Column {
+                id: rows
+                width: parent.width
+                Repeater {
+                    model: card.courses
+                    delegate: FadeSlideIn {
+                        id: fadeSlideInDelegate
+                        required property var model
                         width: rows.width
-                        courseId: fadeSlideInDelegate.model.id
-                        courseName: fadeSlideInDelegate.model.name
-                        credit: fadeSlideInDelegate.model.credit
-                        grade: fadeSlideInDelegate.model.grade
-                        termId: card.termId
-                        view: card.view
-                        store: card.store
+                        duration: 300
+                        GpaCourseRow {
+                            width: rows.width
+                            courseId: fadeSlideInDelegate.model.id
+                            courseName: fadeSlideInDelegate.model.name
+                            credit: fadeSlideInDelegate.model.credit
+                            grade: fadeSlideInDelegate.model.grade
+                            termId: card.termId
+                            view: card.view
+                            store: card.store
+                        }
                     }
                 }
             }

@@ -103,6 +103,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         visible: !screen.failed
+        // The pages scroll under the bar, never over it.
+        clip: true
         document: document
         onCurrentPageChanged: if (pages.ready) pages.pageChanged(currentPage + 1)
     }

@@ -8,15 +8,32 @@ Card {
     property var entry: ({})
     property bool expanded: entry.expanded === true
     signal openSite(url url)
+    // A person opened or closed the card (not the first evaluation of expanded).
+    signal expandToggled(bool expanded)
     objectName: "scholarship_" + entry.id
 
     Column {
         width: parent.width
         spacing: 12
         Item {
+            id: toggleArea
+            objectName: "scholarshipToggle"
             width: parent.width
             height: head.implicitHeight
-            TapHandler { onTapped: card.expanded = !card.expanded }
+            function toggle() {
+                card.expanded = !card.expanded
+                card.expandToggled(card.expanded)
+            }
+            TapHandler { onTapped: toggleArea.toggle() }
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: card.entry.name || ""
+            Accessible.description: card.entry.subtitle || ""
+            Accessible.onPressAction: toggleArea.toggle()
+            Keys.onSpacePressed: toggleArea.toggle()
+            Keys.onReturnPressed: toggleArea.toggle()
+            Keys.onEnterPressed: toggleArea.toggle()
+            FocusRing { radius: 8 }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             Column {
                 id: head

@@ -80,18 +80,21 @@ Rectangle {
                     onToggled: catalogue.onlyOpen = checked
                 }
                 Chip {
+                    id: privateFilter
                     objectName: "filterPrivate"
+                    hoverEnabled: true
                     text: "Vakıf üniversitesine uygun"
                     checkable: true
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 400
-                    ToolTip.text: "Sadece devlet üniversitesi öğrencilerine verilenleri gizler"
+                    Tip {
+                        visible: privateFilter.hovered
+                        text: "Sadece devlet üniversitesi öğrencilerine verilenleri gizler"
+                    }
                     onToggled: catalogue.privateFriendly = checked
                 }
             }
             Text {
                 objectName: "scholarshipsNone"
-                visible: catalogue.entries.length === 0
+                visible: cards.count === 0
                 width: parent.width
                 topPadding: 24
                 bottomPadding: 24
@@ -100,17 +103,23 @@ Rectangle {
                 font: Style.bodyLarge
                 color: Style.colors.onSurfaceVariant
             }
+            // Cards are kept by entry id: a filter adds and removes cards, and
+            // an opened or closed card stays so when a filter brings it back.
             Repeater {
-                model: catalogue.entries
+                id: cards
+                model: catalogue.cards
                 delegate: FadeSlideIn {
-                    id: fadeSlideInDelegate
-                    required property var modelData
+                    id: cell
+                    required property var model
                     required property int index
                     width: body.width
-                    delay: 60 * (index + 1)
+                    // The entrance plays on a card's first appearance only.
+                    delay: model.firstShow ? 60 * (index + 1) : 0
+                    duration: model.firstShow ? 500 : 0
                     ScholarshipCard {
                         width: body.width
-                        entry: fadeSlideInDelegate.modelData
+                        entry: cell.model
+                        onExpandToggled: function (on) { catalogue.setExpanded(cell.model.id, on) }
                         onOpenSite: function (url) { catalogue.openSite(url) }
                     }
                 }

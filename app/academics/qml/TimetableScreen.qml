@@ -85,9 +85,10 @@ PageHeader {
                                     color: Style.colors.onSecondaryContainer
                                 }
                                 HoverHandler { id: badgeHover }
-                                ToolTip.visible: badgeHover.hovered
-                                ToolTip.text: fadeSlideInDelegate.modelData.tooltip
-                                ToolTip.delay: 400
+                                Tip {
+                                    visible: badgeHover.hovered
+                                    text: fadeSlideInDelegate.modelData.tooltip
+                                }
                             }
                             Column {
                                 width: parent.width - 52

@@ -10,14 +10,31 @@ Rectangle {
         color: dayData.today ? Style.alpha(Style.colors.primary, 0.08) : Style.colors.surfaceContainerLow
         border.width: 1
         border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
+
+        FontMetrics {
+            id: titleMetrics
+            font.family: Style.bodyMedium.family
+            font.pixelSize: Style.bodyMedium.pixelSize
+            font.bold: true
+        }
+        FontMetrics { id: detailMetrics; font: Style.bodySmall }
+        // The largest size up to `base` at which the text's longest word fits.
+        function fittedSize(text, width, metrics, base) {
+            var words = String(text).split(/\s+/), widest = 0
+            for (var i = 0; i < words.length; ++i)
+                widest = Math.max(widest, metrics.advanceWidth(words[i]))
+            return widest > width && width > 0 ? Math.max(9, Math.floor(base * width / widest)) : base
+        }
         Column {
             id: content
             x: 10
             y: 12
             width: day.width - 20
-            spacing: 8
+            // 8 under the day's name, 6 between the slots.
+            spacing: 6
             Text {
                 width: parent.width
+                bottomPadding: 2
                 horizontalAlignment: Text.AlignHCenter
                 text: day.dayData.name
                 textFormat: Text.PlainText
@@ -59,9 +76,11 @@ Rectangle {
                             width: parent.width
                             text: rectangleDelegate.modelData.title
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            // Narrow columns break between words only; a word
+                            // longer than the column gets a smaller font.
+                            wrapMode: Text.WordWrap
                             font.family: Style.bodyMedium.family
-                            font.pixelSize: Style.bodyMedium.pixelSize
+                            font.pixelSize: day.fittedSize(text, width, titleMetrics, Style.bodyMedium.pixelSize)
                             font.bold: true
                             color: Style.colors.onSurface
                         }
@@ -69,8 +88,10 @@ Rectangle {
                             width: parent.width
                             text: rectangleDelegate.modelData.detail
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font: Style.bodySmall
+                            wrapMode: Text.WordWrap
+                            font.family: Style.bodySmall.family
+                            font.pixelSize: day.fittedSize(text, width, detailMetrics, Style.bodySmall.pixelSize)
+                            font.weight: Style.bodySmall.weight
                             color: Style.colors.onSurfaceVariant
                         }
                     }

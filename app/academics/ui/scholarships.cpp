@@ -359,6 +359,22 @@ QString scholarshipChipText(const Scholarship& entry, const QDateTime& now) {
 
 // ---- the page
 
+ScholarshipsView::ScholarshipsView(QObject* parent)
+    : QObject(parent),
+      m_cards({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("chip"),
+               QStringLiteral("chipTone"), QStringLiteral("subtitle"), QStringLiteral("expanded"),
+               QStringLiteral("sections"), QStringLiteral("url")}) {
+    connect(this, &ScholarshipsView::changed, this, [this] { m_cards.setRows(entries()); });
+    m_cards.setRows(entries());
+}
+
+void ScholarshipsView::setExpanded(const QString& id, bool on) {
+    if (m_expanded.contains(id) && m_expanded.value(id) == on)
+        return;
+    m_expanded.insert(id, on);
+    Q_EMIT changed();
+}
+
 QDateTime ScholarshipsView::now() const {
     if (m_now.isValid())
         return m_now;
@@ -464,16 +480,16 @@ QVariantList ScholarshipsView::entries() const {
         const QString tone = status == ScholarshipStatus::open       ? QStringLiteral("open")
                              : status == ScholarshipStatus::upcoming ? QStringLiteral("upcoming")
                                                                      : QStringLiteral("muted");
-        out.append(QVariantMap{{QStringLiteral("id"), s.id},
-                               {QStringLiteral("name"), s.name},
-                               {QStringLiteral("chip"), scholarshipChipText(s, at)},
-                               {QStringLiteral("chipTone"), tone},
-                               {QStringLiteral("subtitle"), s.provider + QStringLiteral(" · ") +
-                                                                scholarshipKindLabel(s.kind) +
-                                                                QStringLiteral("\n") + s.amount},
-                               {QStringLiteral("expanded"), status == ScholarshipStatus::open},
-                               {QStringLiteral("sections"), sections},
-                               {QStringLiteral("url"), s.url}});
+        out.append(QVariantMap{
+            {QStringLiteral("id"), s.id},
+            {QStringLiteral("name"), s.name},
+            {QStringLiteral("chip"), scholarshipChipText(s, at)},
+            {QStringLiteral("chipTone"), tone},
+            {QStringLiteral("subtitle"), s.provider + QStringLiteral(" · ") + scholarshipKindLabel(s.kind) +
+                                             QStringLiteral("\n") + s.amount},
+            {QStringLiteral("expanded"), m_expanded.value(s.id, status == ScholarshipStatus::open)},
+            {QStringLiteral("sections"), sections},
+            {QStringLiteral("url"), s.url}});
     }
     return out;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/ui/keyed_list_model.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -63,10 +66,13 @@ class ScholarshipsView : public QObject {
     Q_PROPERTY(QString banner READ banner NOTIFY changed)
     Q_PROPERTY(QString dataNote READ dataNote CONSTANT)
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    // The same entries as a model kept by id (plus firstShow), which the page
+    // shows: a filter adds and removes cards and leaves the others as they are.
+    Q_PROPERTY(KeyedListModel* cards READ cards CONSTANT)
     Q_PROPERTY(QStringList tips READ tips CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit ScholarshipsView(QObject* parent = nullptr);
     // An invalid time follows the clock.
     QDateTime now() const;
     void setNow(const QDateTime& now);
@@ -82,8 +88,12 @@ public:
     // Per entry: id, name, chip, chipTone, subtitle, expanded, sections
     // (icon, title, lines, style "plain"/"bullet"/"number", error), url.
     QVariantList entries() const;
+    KeyedListModel* cards() { return &m_cards; }
     QStringList tips() const;
     Q_INVOKABLE void openSite(const QUrl& url) const;
+    // A card opened or closed by the user: it stays so while the filters
+    // hide and show it. Until then a card is open when its entry is open.
+    Q_INVOKABLE void setExpanded(const QString& id, bool on);
 
 Q_SIGNALS:
     void changed();
@@ -93,6 +103,8 @@ private:
     std::function<QDateTime()> m_clock;
     bool m_onlyOpen = false;
     bool m_privateFriendly = false;
+    QHash<QString, bool> m_expanded;
+    KeyedListModel m_cards;
 };
 
 } // namespace zv

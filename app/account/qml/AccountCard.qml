@@ -101,6 +101,7 @@ Pane {
             }
             Button {
                 objectName: "signOutButton"
+                text: "Çıkış"
                 flat: true
                 enabled: !actions.signingOut
                 font.capitalization: Font.MixedCase
@@ -135,17 +136,16 @@ Pane {
                 font: Style.bodyMedium
                 color: Style.colors.error
             }
-            Button {
+            TextButton {
                 objectName: "accountRetry"
                 text: "Tekrar dene"
-                flat: true
-                font.capitalization: Font.MixedCase
                 onClicked: SessionScope.startRefresh()
             }
         }
         MenuSeparator { Layout.fillWidth: true }
         ItemDelegate {
             objectName: "changePasswordRow"
+            text: "Şifreyi değiştir"
             Layout.fillWidth: true
             onClicked: card.changePassword()
             contentItem: RowLayout {

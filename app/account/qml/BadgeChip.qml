@@ -24,12 +24,13 @@ Item {
     implicitWidth: iconSize + row.spacing + label.implicitWidth + 2 * padX
     implicitHeight: Math.max(label.implicitHeight, iconSize) + 2 * padY
 
-    Rectangle {
-        // Shadow in the start colour.
-        anchors.fill: pill
-        anchors.topMargin: 2
-        anchors.bottomMargin: -2
+    BoxShadow {
+        // Shadow in the start colour, 2 below, blur 6.
+        width: pill.width
+        height: pill.height
+        y: 2
         radius: height / 2
+        blur: 6
         color: Style.alpha(chip.badgeStyle.start, 0.35)
     }
     Rectangle {
@@ -75,7 +76,8 @@ Item {
     }
     HoverHandler { id: hover }
     // Not for a chip out of any window (a list delegate put aside while hovered).
-    ToolTip.visible: hover.hovered && chip.Window.window !== null
-    ToolTip.delay: Ui.tooltipDelay
-    ToolTip.text: badgeStyle.label
+    Tip {
+        visible: hover.hovered && chip.Window.window !== null
+        text: badgeStyle.label
+    }
 }

@@ -14,14 +14,25 @@ Flow {
 
     visible: ordered.length > 0
     height: visible ? implicitHeight : 0
-    spacing: compact ? 4 : 6
+    // Flow has one spacing: 4 between lines, and each chip carries the rest
+    // of its 6 to the next one when not compact.
+    spacing: 4
 
     Repeater {
         model: row.ordered
-        BadgeChip {
+        Item {
             required property string modelData
-            badgeId: modelData
-            compact: row.compact
+            implicitWidth: badge.implicitWidth + (row.compact ? 0 : 2)
+            implicitHeight: badge.implicitHeight
+            width: implicitWidth
+            height: implicitHeight
+            BadgeChip {
+                id: badge
+                width: implicitWidth
+                height: implicitHeight
+                badgeId: parent.modelData
+                compact: row.compact
+            }
         }
     }
 }

@@ -43,6 +43,7 @@ ColumnLayout {
             objectName: field.objectName + "Box"
             checked: field.checked
             Layout.alignment: Qt.AlignTop
+            Accessible.name: field.leadIn + field.linkText + field.closing
             onToggled: {
                 field.checked = checked
                 field.toggled(checked)

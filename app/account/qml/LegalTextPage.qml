@@ -78,6 +78,10 @@ Page {
                         color: Style.colors.onSurface
                         selectionColor: Style.alpha(Style.colors.primary, 0.35)
                         selectedTextColor: Style.colors.onSurface
+                        TextLineHeight {
+                            document: para.textDocument
+                            lineHeight: para.heading ? 1.0 : 1.55
+                        }
                     }
                 }
             }

@@ -23,7 +23,7 @@ PasswordDialogFrame {
         onFinished: result => { if (result) dialog.finish(true) }
     }
 
-    component HiddenField: TextField {
+    component HiddenField: OutlinedField {
         Layout.fillWidth: true
         echoMode: TextInput.Password
         passwordCharacter: "•"
@@ -31,18 +31,18 @@ PasswordDialogFrame {
 
     HiddenField {
         objectName: "currentPassword"
-        placeholderText: "Mevcut şifre"
+        label: "Mevcut şifre"
         onTextEdited: form.current = text
         Component.onCompleted: forceActiveFocus()
     }
     HiddenField {
         objectName: "newPassword"
-        placeholderText: "Yeni şifre (en az 8 karakter)"
+        label: "Yeni şifre (en az 8 karakter)"
         onTextEdited: form.next = text
     }
     HiddenField {
         objectName: "newPasswordRepeat"
-        placeholderText: "Yeni şifre (tekrar)"
+        label: "Yeni şifre (tekrar)"
         onTextEdited: form.repeat = text
         onAccepted: if (!form.busy) form.submit()
     }

@@ -35,41 +35,22 @@ PasswordDialogFrame {
         font: Style.bodyMedium
         color: Style.colors.onSurfaceVariant
     }
-    TextField {
+    OutlinedField {
         objectName: "resetUsername"
         Layout.fillWidth: true
-        placeholderText: "Kullanıcı adı"
+        label: "Kullanıcı adı"
         text: dialog.initialUsername
         onTextEdited: form.username = text
     }
-    ColumnLayout {
+    OutlinedField {
+        id: contact
+        objectName: "resetContact"
         Layout.fillWidth: true
-        spacing: 2
-        TextField {
-            id: contact
-            objectName: "resetContact"
-            Layout.fillWidth: true
-            placeholderText: "Sana nasıl ulaşalım?"
-            maximumLength: form.maxContactLength
-            onTextEdited: form.contact = text
-        }
-        RowLayout {
-            Layout.fillWidth: true
-            Label {
-                Layout.fillWidth: true
-                text: "Örn. okul e-postan ya da telefon numaran"
-                textFormat: Text.PlainText
-                font: Style.bodySmall
-                color: Style.colors.onSurfaceVariant
-            }
-            Label {
-                objectName: "resetContactCounter"
-                text: contact.length + "/" + form.maxContactLength
-                textFormat: Text.PlainText
-                font: Style.bodySmall
-                color: Style.colors.onSurfaceVariant
-            }
-        }
+        label: "Sana nasıl ulaşalım?"
+        supportingText: "Örn. okul e-postan ya da telefon numaran"
+        showCounter: true
+        maximumLength: form.maxContactLength
+        onTextEdited: form.contact = text
     }
     Label {
         Layout.fillWidth: true

@@ -82,6 +82,7 @@ Pane {
             }
             Switch {
                 objectName: switchRow.objectName + "Switch"
+                Accessible.name: switchRow.title
                 // Shows the stored value; a click only asks for the change.
                 checked: switchRow.on
                 onToggled: {

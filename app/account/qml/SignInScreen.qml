@@ -72,22 +72,15 @@ Page {
         signal submitted()
         Layout.fillWidth: true
         spacing: 2
-        TextField {
+        OutlinedField {
             id: input
             objectName: fieldBox.objectName + "Input"
             Layout.fillWidth: true
-            placeholderText: fieldBox.label
-            leftPadding: 44
+            label: fieldBox.label
+            iconName: fieldBox.iconName
+            error: fieldBox.error.length > 0
             onTextEdited: fieldBox.edited(text)
             onAccepted: fieldBox.submitted()
-            Icon {
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                name: fieldBox.iconName
-                size: 20
-                color: fieldBox.error.length > 0 ? Style.colors.error : Style.colors.onSurfaceVariant
-            }
         }
         Label {
             objectName: fieldBox.objectName + "Error"
@@ -114,14 +107,15 @@ Page {
         signal chosen(string value)
         Layout.fillWidth: true
         spacing: 2
-        ComboBox {
+        OutlinedComboBox {
             id: combo
             objectName: choiceBox.objectName + "Combo"
             Layout.fillWidth: true
+            label: choiceBox.label
+            iconName: choiceBox.iconName
+            error: choiceBox.error.length > 0
             model: choiceBox.options
             currentIndex: choiceBox.options.indexOf(choiceBox.value)
-            displayText: currentIndex < 0 ? choiceBox.label : currentText
-            leftPadding: 44
             onActivated: index => choiceBox.chosen(choiceBox.options[index])
             delegate: ItemDelegate {
                 id: choiceItem
@@ -129,6 +123,7 @@ Page {
                 required property int index
                 objectName: combo.objectName + "Item" + index
                 width: combo.width
+                text: modelData
                 contentItem: Label {
                     text: choiceItem.modelData
                     textFormat: Text.PlainText
@@ -137,23 +132,6 @@ Page {
                     color: Style.colors.onSurface
                 }
                 highlighted: combo.highlightedIndex === index
-            }
-            contentItem: Label {
-                leftPadding: 0
-                text: combo.displayText
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-                font: Style.bodyLarge
-                color: combo.currentIndex < 0 ? Style.colors.onSurfaceVariant : Style.colors.onSurface
-            }
-            Icon {
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                name: choiceBox.iconName
-                size: 20
-                color: choiceBox.error.length > 0 ? Style.colors.error : Style.colors.onSurfaceVariant
             }
         }
         Label {
@@ -249,6 +227,12 @@ Page {
                                 Layout.fillWidth: true
                                 implicitHeight: 40
                                 onClicked: form.signUpMode = (index === 1)
+                                Accessible.name: modelData
+                                Accessible.selectable: true
+                                Accessible.selected: current
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
+                                FocusRing { radius: 23 }
                                 background: Rectangle {
                                     radius: 20
                                     color: seg.current ? Style.colors.secondaryContainer : "transparent"
@@ -302,6 +286,7 @@ Page {
                             anchors.right: parent.right
                             anchors.rightMargin: 4
                             anchors.verticalCenter: parent.verticalCenter
+                            anchors.verticalCenterOffset: (parent.topInset - parent.bottomInset) / 2
                             iconName: hidden ? "eye" : "eyeOff"
                             tooltip: hidden ? "Şifreyi göster" : "Şifreyi gizle"
                             onClicked: hidden = !hidden
@@ -435,6 +420,8 @@ Page {
                             Layout.alignment: Qt.AlignTop
                             enabled: !form.busy
                             checked: form.rememberMe
+                            Accessible.name: "Beni hatırla"
+                            Accessible.description: "İşaretlemezsen uygulamayı kapatınca oturumun kapanır."
                             onToggled: form.rememberMe = checked
                         }
                         ColumnLayout {
@@ -456,14 +443,12 @@ Page {
                             }
                         }
                     }
-                    Button {
+                    TextButton {
                         objectName: "forgotPassword"
                         Layout.alignment: Qt.AlignRight
                         visible: !page.signUp
                         enabled: !form.busy
-                        flat: true
                         text: "Şifremi unuttum"
-                        font.capitalization: Font.MixedCase
                         onClicked: page.openPasswordReset()
                     }
 
@@ -481,35 +466,14 @@ Page {
                         }
                     }
 
-                    Button {
+                    FilledButton {
                         id: submit
                         objectName: "signInSubmit"
                         Layout.fillWidth: true
+                        implicitHeight: 44
                         enabled: !form.busy
-                        font.capitalization: Font.MixedCase
+                        busy: form.busy
                         text: page.signUp ? "Kayıt ol" : "Giriş yap"
-                        background: Rectangle {
-                            implicitHeight: 44
-                            radius: 22
-                            color: submit.enabled ? Style.colors.primary : Style.alpha(Style.colors.onSurface, 0.12)
-                        }
-                        contentItem: Item {
-                            implicitHeight: 24
-                            Label {
-                                anchors.centerIn: parent
-                                visible: !form.busy
-                                text: submit.text
-                                textFormat: Text.PlainText
-                                font: Style.labelLarge
-                                color: Style.colors.onPrimary
-                            }
-                            BusyIndicator {
-                                anchors.centerIn: parent
-                                visible: form.busy
-                                running: visible
-                                width: 22; height: 22
-                            }
-                        }
                         onClicked: form.submit()
                     }
                     Label {

@@ -35,12 +35,10 @@ Pane {
                 font: Style.bodyMedium
                 color: Style.colors.onSurfaceVariant
             }
-            Button {
+            FilledButton {
                 objectName: "signedOutSignIn"
                 Layout.topMargin: 8
                 text: "Giriş yap"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 onClicked: card.accountLinks.showSignInScreen()
             }
         }

@@ -37,22 +37,22 @@ Item {
                             font: Style.titleMedium
                             color: Style.colors.onSurface
                         }
-                        TextField {
+                        OutlinedField {
                             id: titleField
                             objectName: "announcementTitle"
                             Layout.fillWidth: true
-                            placeholderText: "Başlık"
+                            label: "Başlık"
                             maximumLength: vm.titleLimit
                         }
                         ScrollView {
                             Layout.fillWidth: true
                             readonly property real lineHeight: bodyField.font.pixelSize * 1.45
-                            Layout.preferredHeight: Math.max(3 * lineHeight + 24,
-                                                             Math.min(8 * lineHeight + 24, bodyField.implicitHeight))
-                            TextArea {
+                            Layout.preferredHeight: Math.max(3 * lineHeight + 32,
+                                                             Math.min(8 * lineHeight + 32, bodyField.implicitHeight))
+                            OutlinedTextArea {
                                 id: bodyField
                                 objectName: "announcementBody"
-                                placeholderText: "Metin"
+                                label: "Metin"
                                 wrapMode: TextEdit.Wrap
                                 // The limit cuts typing and pasting alike.
                                 onTextChanged: if (length > vm.bodyLimit) remove(vm.bodyLimit, length)
@@ -110,12 +110,15 @@ Item {
                                     }
                                 }
                                 Switch {
+                                    id: announcementSwitch
                                     objectName: "announcementSwitch"
                                     // Always the loaded value: it moves when the reload brings the change.
                                     checkable: false
                                     checked: row.modelData.active
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: row.modelData.tooltip
+                                    Tip {
+                                        visible: announcementSwitch.hovered
+                                        text: row.modelData.tooltip
+                                    }
                                     onClicked: vm.setActive(row.modelData.id, !row.modelData.active)
                                 }
                                 IconButton {

@@ -57,6 +57,7 @@ Item {
             color: Style.colors.onSurfaceVariant
         }
         Button {
+            FocusRing { radius: 23 }
             id: retryButton
             objectName: "sectionRetry"
             anchors.horizontalCenter: parent.horizontalCenter

@@ -13,6 +13,9 @@ AdminCard {
     property var statusOptions: []
     property bool expanded: false
     signal saveRequested(string status, string note)
+    // The status a person chose and the note as it reads after each change.
+    signal choiceEdited(string status)
+    signal noteEdited(string note)
 
     ColumnLayout {
         width: parent.width
@@ -63,6 +66,15 @@ AdminCard {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: tile.expanded = !tile.expanded
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: tile.report.title || ""
+                Accessible.description: tile.report.meta || ""
+                Accessible.onPressAction: tile.expanded = !tile.expanded
+                Keys.onSpacePressed: tile.expanded = !tile.expanded
+                Keys.onReturnPressed: tile.expanded = !tile.expanded
+                Keys.onEnterPressed: tile.expanded = !tile.expanded
+                FocusRing { radius: 8 }
             }
         }
 
@@ -86,28 +98,31 @@ AdminCard {
             visible: tile.expanded
             Layout.fillWidth: true
             spacing: 12
-            ComboBox {
+            OutlinedComboBox {
                 id: status
                 objectName: "bugTileChoice"
                 Layout.preferredWidth: 180
+                label: "Durum"
                 model: tile.statusOptions
                 textRole: "label"
                 valueRole: "value"
                 font.capitalization: Font.MixedCase
                 // The report's own status when it is one of the four, taken once.
                 Component.onCompleted: currentIndex = Math.max(0, indexOfValue(tile.report.choice))
+                onActivated: function (index) { tile.choiceEdited(valueAt(index)) }
             }
-            TextField {
+            OutlinedField {
                 id: note
                 objectName: "bugTileNote"
                 Layout.fillWidth: true
-                placeholderText: "Kullanıcıya not"
+                label: "Kullanıcıya not"
                 Component.onCompleted: text = tile.report.note || ""
+                onTextChanged: tile.noteEdited(text)
             }
-            Button {
+            FilledButton {
                 objectName: "bugTileSave"
-                highlighted: true
-                font.capitalization: Font.MixedCase
+                // Level with the boxes, below their floating labels.
+                Layout.topMargin: 8
                 text: "Kaydet"
                 onClicked: tile.saveRequested(status.currentValue, note.text)
             }

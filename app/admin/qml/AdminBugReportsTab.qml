@@ -30,7 +30,7 @@ Item {
                 }
                 Text {
                     objectName: "bugReportsEmpty"
-                    visible: vm.rows.length === 0
+                    visible: reports.count === 0
                     topPadding: 24
                     horizontalAlignment: Text.AlignHCenter
                     text: "Rapor yok 🎉"
@@ -38,20 +38,28 @@ Item {
                     font: Style.bodyLarge
                     color: Style.colors.onSurfaceVariant
                 }
+                // Tiles are kept by report id; what a tile holds (open, the
+                // status chosen, the note typed) is kept by the model too, so
+                // a save, a reload or the filter loses none of it.
                 Repeater {
-                    model: vm.rows
+                    id: reports
+                    model: vm.reportModel
                     delegate: Item {
-                        id: itemDelegate
-                        required property var modelData
+                        id: entry
+                        required property var model
                         implicitHeight: tile.implicitHeight + 12
                         AdminBugReportTile {
                             id: tile
-                            objectName: "bugReport" + itemDelegate.modelData.id
+                            objectName: "bugReport" + entry.model.id
                             y: 12
                             width: parent.width
-                            report: itemDelegate.modelData
+                            report: entry.model
                             statusOptions: vm.statusOptions
-                            onSaveRequested: function (status, note) { vm.save(modelData.id, status, note) }
+                            expanded: entry.model.expanded === true
+                            onExpandedChanged: vm.setExpanded(entry.model.id, expanded)
+                            onChoiceEdited: function (status) { vm.setChoice(entry.model.id, status) }
+                            onNoteEdited: function (note) { vm.setNote(entry.model.id, note) }
+                            onSaveRequested: function (status, note) { vm.save(entry.model.id, status, note) }
                         }
                     }
                 }

@@ -1,18 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Theme
 
-// The frame of the console's dialogs: modal over the window, the theme's
-// colours (popups do not follow the window's theme by themselves), the
-// title in the small headline style and 380 for the content.
+// The frame of the console's dialogs: modal over the window, the title in
+// the small headline style and 380 for the content.
 Dialog {
     id: dialog
 
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.primary: Theme.materialPrimary
-    Material.accent: Theme.materialAccent
     modal: true
     focus: true
     dim: true

@@ -5,6 +5,7 @@ import Zelvora.Ui
 // The filled action button of the console's dialogs: primary, or the error
 // colour when destructive; greyed while disabled.
 Button {
+    FocusRing { radius: 23 }
     id: button
     property bool destructive: false
     font.capitalization: Font.MixedCase

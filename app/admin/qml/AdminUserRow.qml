@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Theme
 import Zelvora.Account
 import Zelvora.Admin
 
@@ -166,7 +165,6 @@ Item {
                         id: menu
                         objectName: "userMenu"
                         y: menuButton.height
-                        Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
                         Material.background: Style.colors.surfaceContainer
                         Instantiator {
                             model: row.entry.menu || []

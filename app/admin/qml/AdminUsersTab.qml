@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zelvora.Ui
 import Zelvora.Theme
 import Zelvora.Account
@@ -23,8 +22,6 @@ Item {
         placeholderText: "Kullanıcı adı ya da isim ara…"
         leftPadding: 44
         selectByMouse: true
-        Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-        Material.accent: Style.colors.primary
         background: Rectangle {
             implicitHeight: 48
             radius: 14

@@ -49,6 +49,7 @@ AdminDialog {
             CheckBox {
                 id: founderBox
                 objectName: "founderBox"
+                Accessible.name: BadgeStyles.style("kurucu").label
                 checked: editorModel.founder
                 enabled: editorModel.canGrantFounder
                 onToggled: {
@@ -75,6 +76,7 @@ AdminDialog {
             CheckBox {
                 id: developerBox
                 objectName: "developerBox"
+                Accessible.name: BadgeStyles.style("gelistirici").label
                 checked: editorModel.developer
                 onToggled: {
                     editorModel.setDeveloper(checked)
@@ -159,11 +161,9 @@ AdminDialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "badgeCancel"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             onClicked: dialog.finish(undefined)
         }

@@ -63,11 +63,9 @@ Rectangle {
             font: Style.bodyLarge
             color: Style.colors.onSurface
         }
-        Button {
+        FilledButton {
             objectName: "bugSignIn"
             Layout.alignment: Qt.AlignHCenter
-            highlighted: true
-            font.capitalization: Font.MixedCase
             text: "Giriş yap"
             onClicked: screen.accountLinks.showSignInScreen()
         }
@@ -118,45 +116,37 @@ Rectangle {
                             font: Style.bodyMedium
                             color: Style.colors.onSurfaceVariant
                         }
-                        Text {
-                            Layout.topMargin: 8
-                            text: "Başlık"
-                            textFormat: Text.PlainText
-                            font: Style.labelLarge
-                            color: Style.colors.onSurfaceVariant
-                        }
-                        TextField {
+                        OutlinedField {
                             id: titleField
                             objectName: "bugTitle"
                             Layout.fillWidth: true
-                            placeholderText: "Örn: GNO sayfasında ders silinmiyor"
+                            Layout.topMargin: 8
+                            label: "Başlık"
+                            hint: "Örn: GNO sayfasında ders silinmiyor"
+                            error: vm.titleError.length > 0
                             maximumLength: vm.titleLimit
                         }
                         Text {
                             objectName: "bugTitleError"
+                            Layout.leftMargin: 16
                             visible: vm.titleError.length > 0
                             text: vm.titleError
                             textFormat: Text.PlainText
                             font: Style.bodySmall
                             color: Style.colors.error
                         }
-                        Text {
-                            Layout.topMargin: 4
-                            text: "Açıklama"
-                            textFormat: Text.PlainText
-                            font: Style.labelLarge
-                            color: Style.colors.onSurfaceVariant
-                        }
                         ScrollView {
                             id: bodyScroll
                             Layout.fillWidth: true
                             // Five to twelve lines, growing with the text.
                             readonly property real lineHeight: bodyField.font.pixelSize * 1.45
-                            Layout.preferredHeight: Math.max(5 * lineHeight + 24,
-                                                             Math.min(12 * lineHeight + 24, bodyField.implicitHeight))
-                            TextArea {
+                            Layout.preferredHeight: Math.max(5 * lineHeight + 32,
+                                                             Math.min(12 * lineHeight + 32, bodyField.implicitHeight))
+                            OutlinedTextArea {
                                 id: bodyField
                                 objectName: "bugBody"
+                                label: "Açıklama"
+                                error: vm.bodyError.length > 0
                                 wrapMode: TextEdit.Wrap
                                 // The limit cuts typing and pasting alike.
                                 onTextChanged: if (length > vm.bodyLimit) remove(vm.bodyLimit, length)
@@ -164,6 +154,7 @@ Rectangle {
                         }
                         Text {
                             objectName: "bugBodyError"
+                            Layout.leftMargin: 16
                             visible: vm.bodyError.length > 0
                             text: vm.bodyError
                             textFormat: Text.PlainText

@@ -124,11 +124,9 @@ AdminDialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "inputDialogCancel"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             onClicked: dialog.finish(undefined)
         }

@@ -104,16 +104,13 @@ Item {
                                         onClicked: AdminUi.askConfirmation(tab, "Mesaj silinsin mi?", row.modelData.snapshot, "Sil", true)
                                                    .then(function (ok) { if (ok && AdminUi.alive(vm)) vm.deleteMessage(row.modelData.id) })
                                     }
-                                    Button {
+                                    TonalButton {
                                         objectName: "complaintResolve"
-                                        font.capitalization: Font.MixedCase
                                         text: "Çözüldü"
                                         onClicked: vm.resolve(row.modelData.id, "resolved")
                                     }
-                                    Button {
+                                    TextButton {
                                         objectName: "complaintDismiss"
-                                        flat: true
-                                        font.capitalization: Font.MixedCase
                                         text: "Reddet"
                                         onClicked: vm.resolve(row.modelData.id, "dismissed")
                                     }

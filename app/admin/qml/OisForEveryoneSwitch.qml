@@ -63,6 +63,7 @@ AdminCard {
         Switch {
             id: toggle
             objectName: "oisSwitch"
+            Accessible.name: "OİS herkese açık"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             checked: model.value

@@ -104,6 +104,7 @@ Item {
                                     width: parent.width
                                     spacing: 8
                                     Button {
+                                        FocusRing { radius: 21 }
                                         id: give
                                         objectName: "requestReset"
                                         text: "Geçici şifre ver"

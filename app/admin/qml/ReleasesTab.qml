@@ -85,8 +85,9 @@ Item {
                         Flow {
                             Layout.fillWidth: true
                             spacing: 12
-                            ComboBox {
+                            OutlinedComboBox {
                                 objectName: "releaseChannel"
+                                label: "Kanal"
                                 width: 260
                                 model: vm.channelOptions
                                 textRole: "label"
@@ -98,10 +99,11 @@ Item {
                                     currentIndex = Qt.binding(function () { return vm.channel === "android" ? 1 : 0 })
                                 }
                             }
-                            TextField {
+                            OutlinedField {
                                 objectName: "releaseVersion"
                                 width: 140
-                                placeholderText: "Sürüm (1.0.1)"
+                                label: "Sürüm"
+                                hint: "1.0.1"
                                 text: vm.version
                                 onTextEdited: vm.version = text
                             }
@@ -113,17 +115,17 @@ Item {
                                 onToggled: vm.mandatory = checked
                             }
                         }
-                        TextField {
+                        OutlinedField {
                             objectName: "releaseUrl"
                             Layout.fillWidth: true
-                            placeholderText: "İndirme adresi (https://…)"
+                            label: "İndirme adresi (https://…)"
                             text: vm.url
                             onTextEdited: vm.url = text
                         }
-                        TextField {
+                        OutlinedField {
                             objectName: "releaseSha"
                             Layout.fillWidth: true
-                            placeholderText: "SHA-256"
+                            label: "SHA-256"
                             font.family: "Consolas"
                             text: vm.sha256
                             onTextEdited: vm.sha256 = text
@@ -131,12 +133,12 @@ Item {
                         ScrollView {
                             Layout.fillWidth: true
                             readonly property real lineHeight: notesField.font.pixelSize * 1.45
-                            Layout.preferredHeight: Math.max(2 * lineHeight + 24,
-                                                             Math.min(5 * lineHeight + 24, notesField.implicitHeight))
-                            TextArea {
+                            Layout.preferredHeight: Math.max(2 * lineHeight + 32,
+                                                             Math.min(5 * lineHeight + 32, notesField.implicitHeight))
+                            OutlinedTextArea {
                                 id: notesField
                                 objectName: "releaseNotes"
-                                placeholderText: "Sürüm notları (kullanıcı görür)"
+                                label: "Sürüm notları (kullanıcı görür)"
                                 wrapMode: TextEdit.Wrap
                                 text: vm.notes
                                 onTextChanged: if (text !== vm.notes) vm.notes = text
@@ -203,11 +205,14 @@ Item {
                                     }
                                 }
                                 Switch {
+                                    id: releaseSwitch
                                     objectName: "releaseSwitch"
                                     checkable: false
                                     checked: row.modelData.active
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: row.modelData.tooltip
+                                    Tip {
+                                        visible: releaseSwitch.hovered
+                                        text: row.modelData.tooltip
+                                    }
                                     onClicked: vm.setActive(row.modelData.id, !row.modelData.active)
                                 }
                             }

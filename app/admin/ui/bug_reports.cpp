@@ -212,8 +212,55 @@ void BugReportForm::reload() {
 
 // ------------------------------------------------------------- admins' tab
 
-AdminBugReportsModel::AdminBugReportsModel(QObject* parent) : AdminSection(parent) {
+AdminBugReportsModel::AdminBugReportsModel(QObject* parent)
+    : AdminSection(parent),
+      m_reportModel({QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("body"),
+                     QStringLiteral("status"), QStringLiteral("statusLabel"), QStringLiteral("amber"),
+                     QStringLiteral("meta"), QStringLiteral("choice"), QStringLiteral("note"),
+                     QStringLiteral("expanded")}) {
     connect(this, &AdminSection::changed, this, &AdminBugReportsModel::rowsChanged);
+    connect(this, &AdminBugReportsModel::rowsChanged, this, &AdminBugReportsModel::refreshModel);
+}
+
+void AdminBugReportsModel::refreshModel() {
+    QList<QVariantMap> shown;
+    for (const QVariant& v : rows()) {
+        QVariantMap row = v.toMap();
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        auto it = m_tiles.find(id);
+        if (it == m_tiles.end())
+            it = m_tiles.insert(id, TileState{row.value(QStringLiteral("choice")).toString(),
+                                              row.value(QStringLiteral("note")).toString(), false});
+        row.insert(QStringLiteral("choice"), it->choice);
+        row.insert(QStringLiteral("note"), it->note);
+        row.insert(QStringLiteral("expanded"), it->expanded);
+        shown.append(row);
+    }
+    m_reportModel.setRows(shown);
+}
+
+void AdminBugReportsModel::setExpanded(qint64 id, bool on) {
+    const auto it = m_tiles.find(id);
+    if (it == m_tiles.end() || it->expanded == on)
+        return;
+    it->expanded = on;
+    refreshModel();
+}
+
+void AdminBugReportsModel::setChoice(qint64 id, const QString& status) {
+    const auto it = m_tiles.find(id);
+    if (it == m_tiles.end() || it->choice == status)
+        return;
+    it->choice = status;
+    refreshModel();
+}
+
+void AdminBugReportsModel::setNote(qint64 id, const QString& note) {
+    const auto it = m_tiles.find(id);
+    if (it == m_tiles.end() || it->note == note)
+        return;
+    it->note = note;
+    refreshModel();
 }
 
 void AdminBugReportsModel::setOpenOnly(bool on) {

@@ -2,6 +2,7 @@
 
 #include "admin/admin_service.h"
 #include "admin/ui/admin_section.h"
+#include "core/ui/keyed_list_model.h"
 #include "core/update/update_service.h"
 
 #include <QHash>
@@ -126,6 +127,10 @@ class AdminBugReportsModel : public zv::AdminSection {
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     // [{value, label}] of the selector.
     Q_PROPERTY(QVariantList statusOptions READ statusOptions CONSTANT)
+    // The filtered rows as a model kept by report id, which the list shows:
+    // a save, a reload or the filter leaves the tiles of the other reports as
+    // they are. Its choice, note and expanded are the tile's own (see below).
+    Q_PROPERTY(KeyedListModel* reportModel READ reportModel CONSTANT)
 
 public:
     explicit AdminBugReportsModel(QObject* parent = nullptr);
@@ -135,6 +140,15 @@ public:
     // The loaded rows, only "open" and "working" ones while open-only is on.
     QVariantList rows() const;
     QVariantList statusOptions() const;
+    KeyedListModel* reportModel() { return &m_reportModel; }
+
+    // A tile's own state: the status chosen, the note as typed and whether
+    // it is open. A tile takes them from its report when it first shows and
+    // keeps them through saves, reloads and the filter, so a note typed in
+    // one tile outlives a save of another.
+    Q_INVOKABLE void setExpanded(qint64 id, bool on);
+    Q_INVOKABLE void setChoice(qint64 id, const QString& status);
+    Q_INVOKABLE void setNote(qint64 id, const QString& note);
 
     QCoro::Task<bool> saveTask(qint64 id, QString status, QString noteField);
     Q_INVOKABLE void save(qint64 id, const QString& status, const QString& noteField);
@@ -147,7 +161,16 @@ protected:
     QCoro::Task<QVariant> fetch(const AdminService& service) override;
 
 private:
+    struct TileState {
+        QString choice;
+        QString note;
+        bool expanded = false;
+    };
+    void refreshModel();
+
     bool m_openOnly = true;
+    QHash<qint64, TileState> m_tiles;
+    KeyedListModel m_reportModel;
 };
 
 } // namespace zv

@@ -37,16 +37,31 @@ Dialog {
     modal: true
     width: Math.min(420, (parent ? parent.width : 420) - 32)
     title: "Sınav ekle"
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    // The title without the stock header's square backing over the corners.
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        font: Style.titleLarge
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 0
+    }
     // Made for one use by the planner.
     onClosed: Qt.callLater(dialog.destroy)
 
     contentItem: ColumnLayout {
         spacing: 14
-        TextField {
+        OutlinedField {
             id: courseField
             objectName: "addExamCourse"
             Layout.fillWidth: true
-            placeholderText: "Listeden seç ya da yaz"
+            label: "Ders"
+            hint: "Listeden seç ya da yaz"
+            rightPadding: 44
             property bool picking: false
             onTextEdited: {
                 options.model = dialog.planner.courseOptions(text)
@@ -56,12 +71,13 @@ Dialog {
                 options.model = dialog.planner.courseOptions("")
                 if (options.count > 0) suggestions.open()
             }
-            Text {
-                text: "Ders"
-                textFormat: Text.PlainText
-                font: Style.labelSmall
+            Icon {
+                x: courseField.width - width - 12
+                y: courseField.topInset + (courseField.boxHeight - height) / 2
+                name: "expand"
+                size: 20
+                rotation: suggestions.visible ? 180 : 0
                 color: Style.colors.onSurfaceVariant
-                y: -height - 2
             }
             Popup {
                 id: suggestions
@@ -97,29 +113,23 @@ Dialog {
                 }
             }
         }
-        Button {
+        OutlinedButton {
             objectName: "addExamDate"
             Layout.fillWidth: true
-            font.capitalization: Font.MixedCase
-            flat: false
+            iconName: "calendar"
             text: dialog.chosenDate === null ? "Tarih seç" : dialog.planner.formatDay(dialog.chosenDate)
-            icon.source: ""
             onClicked: dialog.pickDate()
         }
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            TextButton {
                 objectName: "addExamCancel"
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Vazgeç"
                 onClicked: dialog.close()
             }
-            Button {
+            FilledButton {
                 objectName: "addExamSubmit"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 enabled: courseField.text.trim().length > 0 && dialog.chosenDate !== null
                 text: "Ekle"
                 onClicked: dialog.submit()

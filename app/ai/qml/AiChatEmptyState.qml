@@ -57,14 +57,53 @@ Flickable {
                 font: Style.bodyMedium
                 color: Style.colors.onSurfaceVariant
             }
-            Flow {
+            // A wrap of centred rows, 8 between chips and between rows: Flow
+            // has no alignment of its own.
+            Item {
                 id: chips
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                spacing: 8
-                // Centred rows: Flow has no alignment of its own.
-                Layout.preferredWidth: column.width
+                implicitHeight: layoutHeight
+                property real layoutHeight: 0
+                readonly property real gap: 8
+
+                function relayout() {
+                    var items = []
+                    for (var i = 0; i < chipRepeater.count; ++i) {
+                        var it = chipRepeater.itemAt(i)
+                        if (it)
+                            items.push(it)
+                    }
+                    var rows = [], row = [], used = 0
+                    for (var k = 0; k < items.length; ++k) {
+                        var w = items[k].implicitWidth
+                        if (row.length > 0 && used + chips.gap + w > chips.width) {
+                            rows.push({ items: row, width: used })
+                            row = []
+                            used = 0
+                        }
+                        used += (row.length > 0 ? chips.gap : 0) + w
+                        row.push(items[k])
+                    }
+                    if (row.length > 0)
+                        rows.push({ items: row, width: used })
+                    var y = 0
+                    for (var r = 0; r < rows.length; ++r) {
+                        var x = Math.max(0, (chips.width - rows[r].width) / 2), h = 0
+                        for (var j = 0; j < rows[r].items.length; ++j) {
+                            var c = rows[r].items[j]
+                            c.x = x
+                            c.y = y
+                            x += c.implicitWidth + chips.gap
+                            h = Math.max(h, c.implicitHeight)
+                        }
+                        y += h + (r + 1 < rows.length ? chips.gap : 0)
+                    }
+                    layoutHeight = y
+                }
+                onWidthChanged: relayout()
                 Repeater {
+                    id: chipRepeater
                     model: empty.suggestions
                     Chip {
                         required property int index
@@ -73,7 +112,10 @@ Flickable {
                         text: modelData.trim()
                         font.capitalization: Font.MixedCase
                         onClicked: empty.suggestionPicked(modelData)
+                        onImplicitWidthChanged: Qt.callLater(chips.relayout)
+                        onImplicitHeightChanged: Qt.callLater(chips.relayout)
                     }
+                    onItemAdded: Qt.callLater(chips.relayout)
                 }
             }
         }

@@ -30,10 +30,8 @@ Rectangle {
             font: Style.bodyMedium
             color: Style.colors.onErrorContainer
         }
-        Button {
+        TextButton {
             objectName: "chatRetry"
-            flat: true
-            font.capitalization: Font.MixedCase
             text: "Tekrar dene"
             onClicked: card.retry()
         }

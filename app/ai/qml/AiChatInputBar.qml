@@ -93,6 +93,10 @@ Item {
             enabled: !bar.chat.sending
             hoverEnabled: true
             Layout.alignment: Qt.AlignBottom
+            Accessible.name: "Gönder"
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing {}
             background: Rectangle {
                 radius: 24
                 color: sendButton.enabled ? (sendButton.hovered ? Qt.darker(Style.colors.primary, 1.08) : Style.colors.primary)
@@ -116,9 +120,10 @@ Item {
                     running: visible
                 }
             }
-            ToolTip.visible: hovered
-            ToolTip.delay: 400
-            ToolTip.text: "Gönder"
+            Tip {
+                visible: sendButton.hovered
+                text: "Gönder"
+            }
             onClicked: bar.chat.send()
         }
     }

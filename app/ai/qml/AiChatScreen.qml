@@ -36,16 +36,18 @@ Rectangle {
             title: "Yapay zekâ sohbet"
             backName: "chatBack"
             Chip {
+                id: creditsChip
                 objectName: "chatCredits"
                 visible: chatModel.quotaKnown
                 anchors.verticalCenter: parent.verticalCenter
                 text: chatModel.creditText
                 font.capitalization: Font.MixedCase
-                iconName: "sparkle"
+                iconName: "bolt"
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 400
-                ToolTip.text: "Her mesaj 1 hak harcar. Haklar her gece yenilenir."
+                Tip {
+                    visible: creditsChip.hovered
+                    text: "Her mesaj 1 hak harcar. Haklar her gece yenilenir."
+                }
             }
             AiIconButton {
                 objectName: "chatNew"

@@ -94,6 +94,7 @@ Item {
                     }
                     Button {
                         objectName: "aiConsentReadText"
+                        text: "Açık Rıza Metni'ni oku"
                         Layout.alignment: Qt.AlignHCenter
                         flat: true
                         font.capitalization: Font.MixedCase
@@ -110,22 +111,14 @@ Item {
                         }
                         onClicked: gate.openConsentText()
                     }
-                    Button {
+                    FilledButton {
                         id: acceptButton
                         objectName: "aiConsentAccept"
                         Layout.fillWidth: true
-                        highlighted: true
                         enabled: !model.busy
-                        font.capitalization: Font.MixedCase
-                        text: model.busy ? "" : "Okudum, onaylıyorum"
-                        BusyIndicator {
-                            objectName: "aiConsentProgress"
-                            anchors.centerIn: parent
-                            width: 24
-                            height: 24
-                            visible: model.busy
-                            running: visible
-                        }
+                        busy: model.busy
+                        busyObjectName: "aiConsentProgress"
+                        text: "Okudum, onaylıyorum"
                         onClicked: gate.accept()
                     }
                 }

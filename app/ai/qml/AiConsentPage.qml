@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Ai
@@ -21,11 +20,9 @@ Rectangle {
         AiConsentGate {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Button {
+            FilledButton {
                 objectName: "aiConsentDone"
                 anchors.centerIn: parent
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 text: "İzin verildi, geri dön"
                 onClicked: Navigator.pop()
             }

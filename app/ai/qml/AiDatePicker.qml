@@ -36,6 +36,19 @@ Dialog {
     modal: true
     width: 340
     title: "Tarih seç"
+    background: Rectangle {
+        radius: 24
+        color: Style.colors.surfaceContainerHigh
+    }
+    // The title without the stock header's square backing over the corners.
+    header: Label {
+        text: picker.title
+        textFormat: Text.PlainText
+        font: Style.titleLarge
+        color: Style.colors.onSurface
+        padding: 24
+        bottomPadding: 0
+    }
     standardButtons: Dialog.NoButton
     onOpened: { shownYear = selectedDate.getFullYear(); shownMonth = selectedDate.getMonth() }
 
@@ -101,22 +114,24 @@ Dialog {
                 }
                 hoverEnabled: true
                 onClicked: picker.selectedDate = model.date
+                Accessible.name: String(model.day)
+                Accessible.selectable: true
+                Accessible.selected: chosen
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { anchors.fill: undefined; anchors.centerIn: parent; width: 42; height: 42; radius: 21 }
             }
         }
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
+            TextButton {
                 objectName: "dateCancel"
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Vazgeç"
                 onClicked: picker.reject()
             }
-            Button {
+            FilledButton {
                 objectName: "dateOk"
-                highlighted: true
-                font.capitalization: Font.MixedCase
                 text: "Tamam"
                 onClicked: { picker.picked(picker.selectedDate); picker.accept() }
             }

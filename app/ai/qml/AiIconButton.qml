@@ -16,6 +16,10 @@ AbstractButton {
     implicitHeight: 40
     hoverEnabled: true
     opacity: enabled ? 1 : 0.5
+    Accessible.name: text.length > 0 ? text : tooltip
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing {}
 
     background: Rectangle {
         radius: width / 2
@@ -31,7 +35,8 @@ AbstractButton {
             size: button.iconSize
         }
     }
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.delay: 400
-    ToolTip.text: tooltip
+    Tip {
+        visible: button.hovered && button.tooltip.length > 0
+        text: button.tooltip
+    }
 }

@@ -26,6 +26,7 @@ Rectangle {
             onClicked: Navigator.pop()
         }
         Text {
+            objectName: "pageTitle"
             Layout.fillWidth: true
             text: bar.title
             textFormat: Text.PlainText

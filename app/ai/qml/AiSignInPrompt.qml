@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Account
@@ -23,11 +22,9 @@ Item {
             font: Style.bodyLarge
             color: Style.colors.onSurface
         }
-        Button {
+        FilledButton {
             objectName: "aiSignIn"
             Layout.alignment: Qt.AlignHCenter
-            highlighted: true
-            font.capitalization: Font.MixedCase
             text: "Giriş yap"
             onClicked: prompt.accountLinks.showSignInScreen()
         }

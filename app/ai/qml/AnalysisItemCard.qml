@@ -74,6 +74,7 @@ Rectangle {
             }
         }
         TextEdit {
+            id: bodyText
             objectName: "analysisItemBody"
             visible: card.body.length > 0
             Layout.fillWidth: true
@@ -84,6 +85,7 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             font: Style.bodyMedium
             color: Style.colors.onSurface
+            TextLineHeight { document: bodyText.textDocument; lineHeight: 1.45 }
         }
     }
 }

@@ -35,10 +35,8 @@ Rectangle {
                 font: Style.titleSmall
                 color: Style.colors.onSurface
             }
-            Button {
+            TextButton {
                 objectName: "analysisStop"
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Durdur"
                 onClicked: card.analysis.stop()
             }

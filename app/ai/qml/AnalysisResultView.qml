@@ -34,8 +34,8 @@ ColumnLayout {
             Repeater {
                 model: [
                     { label: "Özet (" + view.summaries.length + ")", icon: "summary" },
-                    { label: "Formüller (" + view.formulas.length + ")", icon: "key" },
-                    { label: "Terimler (" + view.terms.length + ")", icon: "document" },
+                    { label: "Formüller (" + view.formulas.length + ")", icon: "function" },
+                    { label: "Terimler (" + view.terms.length + ")", icon: "book" },
                     { label: "Sorular (" + view.questions.length + ")", icon: "quiz" }
                 ]
                 AbstractButton {
@@ -48,6 +48,12 @@ ColumnLayout {
                     implicitWidth: tabRow.implicitWidth + 28
                     hoverEnabled: true
                     onClicked: view.section = index
+                    Accessible.name: modelData.label
+                    Accessible.selectable: true
+                    Accessible.selected: current
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { radius: 22 }
                     background: Rectangle {
                         radius: 19
                         color: tab.current ? Style.colors.secondaryContainer

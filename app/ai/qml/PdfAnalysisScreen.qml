@@ -61,15 +61,18 @@ Rectangle {
             title: "PDF analizi"
             backName: "analysisBack"
             Chip {
+                id: creditsChip
                 objectName: "analysisCredits"
+                hoverEnabled: true
                 visible: analysisModel.quotaKnown
                 anchors.verticalCenter: parent.verticalCenter
                 text: analysisModel.quotaText
-                iconName: "sparkle"
+                iconName: "bolt"
                 font.capitalization: Font.MixedCase
-                ToolTip.visible: hovered
-                ToolTip.delay: 400
-                ToolTip.text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+                Tip {
+                    visible: creditsChip.hovered
+                    text: "Her 6 sayfa 1 hak harcar. Haklar her gece yenilenir."
+                }
             }
         }
 
@@ -133,6 +136,11 @@ Rectangle {
                                         implicitHeight: pickRow.implicitHeight + 20
                                         hoverEnabled: true
                                         onClicked: page.pickFile()
+                                        Accessible.name: analysisModel.fileTitle
+                                        Accessible.description: analysisModel.fileSubtitle
+                                        Keys.onReturnPressed: clicked()
+                                        Keys.onEnterPressed: clicked()
+                                        FocusRing { radius: 15 }
                                         background: Rectangle {
                                             radius: 12
                                             color: pickButton.hovered && !analysisModel.busy ? Style.alpha(Style.colors.primary, 0.08) : Style.colors.surfaceContainer
@@ -180,24 +188,23 @@ Rectangle {
                                             AiIcon {
                                                 Layout.rightMargin: 14
                                                 visible: analysisModel.step !== 1
-                                                name: "upload"
+                                                name: "folder"
                                                 size: 22
                                                 color: Style.colors.onSurfaceVariant
                                             }
                                         }
                                     }
 
-                                    ComboBox {
+                                    OutlinedComboBox {
                                         id: courseBox
                                         objectName: "analysisCourse"
                                         Layout.fillWidth: true
+                                        label: "Hangi ders? (Derslerim'e kaydedilir)"
                                         visible: !analysisModel.hasInitialFile && analysisModel.courseOptions.length > 0
                                         enabled: !analysisModel.busy
                                         model: [{ code: "", label: "Derse kaydetme" }].concat(page.analysis.courseOptions)
                                         textRole: "label"
                                         valueRole: "code"
-                                        displayText: currentIndex <= 0 ? "Hangi ders? (Derslerim'e kaydedilir)" : currentText
-                                        font.capitalization: Font.MixedCase
                                         onActivated: function (index) { page.analysis.selectCourse(index <= 0 ? "" : currentValue) }
                                         delegate: ItemDelegate {
                                             id: optionItem
@@ -207,16 +214,18 @@ Rectangle {
                                                 text: optionItem.modelData.label
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
+                                                verticalAlignment: Text.AlignVCenter
                                                 font: Style.bodyMedium
                                                 color: Style.colors.onSurface
                                             }
                                         }
                                     }
 
-                                    TextField {
+                                    OutlinedField {
                                         objectName: "analysisCourseName"
                                         Layout.fillWidth: true
-                                        placeholderText: "Ders adı (isteğe bağlı) — Örn: Diferansiyel Denklemler"
+                                        label: "Ders adı (isteğe bağlı)"
+                                        hint: "Örn: Diferansiyel Denklemler"
                                         maximumLength: 120
                                         text: analysisModel.courseText
                                         onTextEdited: analysisModel.courseText = text
@@ -232,6 +241,7 @@ Rectangle {
                                         objectName: "analysisKind"
                                         enabled: !analysisModel.busy
                                         options: analysisModel.kinds.map(function (k) { return k.label })
+                                        hints: analysisModel.kinds.map(function (k) { return k.hint })
                                         currentIndex: analysisModel.kind
                                         onActivated: function (index) { analysisModel.kind = index }
                                     }
@@ -247,14 +257,13 @@ Rectangle {
                                         color: Style.colors.error
                                     }
 
-                                    Button {
+                                    FilledButton {
                                         objectName: "analysisRun"
                                         Layout.fillWidth: true
                                         Layout.preferredHeight: 48
-                                        highlighted: true
                                         enabled: analysisModel.canAnalyze
-                                        font.capitalization: Font.MixedCase
-                                        text: "✦  " + analysisModel.analyzeLabel
+                                        iconName: "sparkle"
+                                        text: analysisModel.analyzeLabel
                                         onClicked: analysisModel.analyze(false)
                                     }
                                 }

@@ -56,6 +56,10 @@ Rectangle {
                     implicitHeight: Math.max(44, optionText.implicitHeight + 20)
                     hoverEnabled: !decided
                     onClicked: if (!decided) card.answered(index)
+                    Accessible.name: "ABCD".charAt(index) + ") " + modelData
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { radius: 13 }
                     background: Rectangle {
                         radius: 10
                         color: tile.good ? Qt.rgba(card.green.r, card.green.g, card.green.b, 0.10)

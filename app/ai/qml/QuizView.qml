@@ -24,7 +24,7 @@ Column {
             anchors.leftMargin: 16
             anchors.rightMargin: 8
             spacing: 10
-            AiIcon { name: quiz.finished ? "sparkle" : "quiz"; size: 22; color: Style.colors.onSecondaryContainer }
+            AiIcon { name: quiz.finished ? "trophy" : "quiz"; size: 22; color: Style.colors.onSecondaryContainer }
             Text {
                 objectName: "quizHeader"
                 Layout.fillWidth: true
@@ -34,11 +34,9 @@ Column {
                 font: Style.titleSmall
                 color: Style.colors.onSecondaryContainer
             }
-            Button {
+            TextButton {
                 objectName: "quizRestart"
                 visible: quiz.answered > 0
-                flat: true
-                font.capitalization: Font.MixedCase
                 text: "Baştan"
                 onClicked: quiz.reset()
             }

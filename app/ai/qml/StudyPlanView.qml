@@ -41,10 +41,8 @@ ColumnLayout {
             }
         }
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "studyPlanDelete"
-            flat: true
-            font.capitalization: Font.MixedCase
             text: "Planı sil"
             onClicked: view.planner.clearPlan()
         }

@@ -62,10 +62,8 @@ Rectangle {
                         font: Style.titleLarge
                         color: Style.colors.onSurface
                     }
-                    Button {
+                    TextButton {
                         objectName: "plannerAddExam"
-                        flat: true
-                        font.capitalization: Font.MixedCase
                         text: "+  Sınav ekle"
                         onClicked: page.addExam()
                     }
@@ -158,9 +156,11 @@ Rectangle {
                                     implicitWidth: 40
                                     implicitHeight: 40
                                     HoverHandler { id: cloudHover }
-                                    Icon { anchors.centerIn: parent; name: "info"; size: 20; color: Style.colors.onSurfaceVariant }
-                                    ToolTip.visible: cloudHover.hovered
-                                    ToolTip.text: "Plan365 sınav programından"
+                                    AiIcon { anchors.centerIn: parent; name: "cloud"; size: 20; color: Style.colors.onSurfaceVariant }
+                                    Tip {
+                                        visible: cloudHover.hovered
+                                        text: "Plan365 sınav programından"
+                                    }
                                 }
                                 AiIconButton {
                                     objectName: "plannerRemoveExam"
@@ -199,37 +199,19 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     spacing: 10
-                    Button {
+                    FilledButton {
                         id: aiButton
                         objectName: "plannerAiPlan"
-                        highlighted: true
                         enabled: plannerModel.hasUpcoming && !plannerModel.busy
-                        font.capitalization: Font.MixedCase
-                        text: (plannerModel.busy ? "      " : "✦  ") + (plannerModel.hasPlan ? "Yapay zekâyla yeniden oluştur" : "Yapay zekâyla plan oluştur")
-                        BusyIndicator {
-                            visible: plannerModel.busy
-                            running: visible
-                            width: 22
-                            height: 22
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
+                        busy: plannerModel.busy
+                        iconName: "sparkle"
+                        text: plannerModel.hasPlan ? "Yapay zekâyla yeniden oluştur" : "Yapay zekâyla plan oluştur"
                         onClicked: plannerModel.createAiPlan()
                     }
-                    Button {
+                    OutlinedButton {
                         objectName: "plannerSimplePlan"
-                        flat: true
                         enabled: plannerModel.hasUpcoming && !plannerModel.busy
-                        font.capitalization: Font.MixedCase
                         text: "Basit plan (yapay zekâsız)"
-                        background: Rectangle {
-                            radius: height / 2
-                            color: "transparent"
-                            border.width: 1
-                            border.color: Style.colors.outline
-                            opacity: parent.enabled ? 1 : 0.4
-                            implicitHeight: 40
-                        }
                         onClicked: plannerModel.createSimplePlan()
                     }
                 }

@@ -14,12 +14,14 @@ ItemDelegate {
     implicitHeight: Math.max(52, column.implicitHeight + 16)
     padding: 0
     onClicked: row.toggled()
+    Accessible.name: task.text !== undefined ? task.text : ""
 
     contentItem: RowLayout {
         spacing: 8
         CheckBox {
             objectName: "studyTaskCheck"
             checked: row.task.done === true
+            Accessible.name: row.Accessible.name
             onClicked: row.toggled()
         }
         ColumnLayout {

@@ -58,10 +58,8 @@ Item {
                         color: Style.colors.onSurfaceVariant
                     }
                 }
-                Button {
+                TextButton {
                     objectName: "todayStudyOpen"
-                    flat: true
-                    font.capitalization: Font.MixedCase
                     text: "Planı aç"
                     onClicked: Navigator.push(plannerPage)
                 }

@@ -11,6 +11,8 @@ Item {
     id: list
     property ConversationsView view
     property bool showSelection: true
+    // Off where a bar above already names the section.
+    property bool showTitle: true
     signal selectRequested(string key)
 
     // Asks for a user, opens the direct conversation and selects it.
@@ -33,31 +35,23 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 16
             Layout.bottomMargin: 8
-            Text {
+            Item {
                 Layout.fillWidth: true
+                visible: !list.showTitle
+            }
+            Text {
+                objectName: "messagesTitle"
+                Layout.fillWidth: true
+                visible: list.showTitle
                 text: "Mesajlar"
                 textFormat: Text.PlainText
                 font: Style.titleLarge
                 color: Style.colors.onSurface
             }
-            Button {
+            TonalButton {
                 objectName: "newMessageButton"
                 text: "Yeni mesaj"
-                font.capitalization: Font.MixedCase
-                Material.background: Style.colors.secondaryContainer
-                Material.foreground: Style.colors.onSecondaryContainer
-                leftPadding: 12
-                contentItem: Row {
-                    spacing: 6
-                    Icon { name: "edit"; size: 18; color: Style.colors.onSecondaryContainer; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        text: "Yeni mesaj"
-                        textFormat: Text.PlainText
-                        font: Style.labelLarge
-                        color: Style.colors.onSecondaryContainer
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
+                iconName: "edit"
                 onClicked: list.startNewMessage()
             }
         }

@@ -5,6 +5,7 @@ import Zelvora.Motion
 
 // One conversation row: avatar, title, time, preview and unread badge.
 ItemDelegate {
+    FocusRing { anchors.margins: 1; radius: 12 }
     id: tile
     property string key
     property string kind: "room"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
 
@@ -55,12 +54,10 @@ Flickable {
                 color: Style.colors.onSurfaceVariant
             }
             Item { width: 1; height: 4 }
-            Button {
+            FilledButton {
                 objectName: "infoPanelButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                highlighted: true
                 text: panel.buttonLabel
-                font.capitalization: Font.MixedCase
                 onClicked: panel.activated()
             }
         }

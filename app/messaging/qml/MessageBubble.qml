@@ -21,6 +21,9 @@ Item {
     property var senderBadges: []
     property bool senderIsAdmin: false
 
+    // "Şikayet et" from the menu; the list asks for the reason.
+    signal reportRequested()
+
     readonly property bool nameLine: showName && !own
     readonly property real side: inRoom && !own ? 32 + 8 : 0
 
@@ -164,18 +167,8 @@ Item {
                 height: visible ? implicitHeight : 0
                 text: "Şikayet et"
                 font.capitalization: Font.MixedCase
-                onTriggered: {
-                    var thread = root.thread, id = root.messageId
-                    var dialog = reportDialog.createObject(Overlay.overlay)
-                    dialog.reported.connect(function (reason) { thread.report(id, reason) })
-                    dialog.open()
-                }
+                onTriggered: root.reportRequested()
             }
         }
-    }
-
-    Component {
-        id: reportDialog
-        ReportDialog {}
     }
 }

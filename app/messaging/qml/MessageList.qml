@@ -19,6 +19,16 @@ ListView {
     reuseItems: true
     ScrollBar.vertical: ScrollBar {}
 
+    // The report question belongs to the list, not to a row (rows are reused
+    // and scroll away), and goes with it: without its thread it could send nothing.
+    Component { id: reportDialog; ReportDialog {} }
+    function askReport(messageId) {
+        var thread = list.thread
+        var dialog = reportDialog.createObject(list)
+        dialog.reported.connect(function (reason) { thread.report(messageId, reason) })
+        dialog.open()
+    }
+
     // After the oldest message (drawn at the top).
     footer: Item {
         width: list.width
@@ -99,6 +109,7 @@ ListView {
                 senderKnown: item.senderKnown
                 senderBadges: item.senderBadges
                 senderIsAdmin: item.senderIsAdmin
+                onReportRequested: list.askReport(item.messageId)
             }
         }
     }

@@ -8,6 +8,7 @@ Item {
     id: layout
     objectName: "messagesLayout"
     property ConversationsView view
+    property bool showTitle: true
     readonly property bool wide: width >= 760
 
     Component { id: threadPage; ThreadPage {} }
@@ -18,6 +19,7 @@ Item {
         height: layout.height
         view: layout.view
         showSelection: layout.wide
+        showTitle: layout.showTitle
         onSelectRequested: function (key) {
             layout.view.select(key)
             if (!layout.wide)

@@ -10,6 +10,7 @@ Item {
     id: screen
     objectName: "messagesScreen"
     property alias view: conversations
+    property bool showTitle: true
     ConversationsView { id: conversations; controller: ChatScope }
 
     Rectangle {
@@ -38,7 +39,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: conversations.state === 2
-        sourceComponent: MessagesLayout { view: conversations }
+        sourceComponent: MessagesLayout { view: conversations; showTitle: screen.showTitle }
     }
 
     Loader {

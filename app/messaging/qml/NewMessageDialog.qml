@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Theme
 import Zelvora.Messaging
 
 // Finds a user by name and opens the direct conversation; `chosen` carries its key.
@@ -22,9 +20,6 @@ Dialog {
     }
 
     title: "Yeni mesaj"
-    // Popups hang off the window's overlay, outside the themed root.
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.accent: Theme.materialAccent
     modal: true
     dim: true
     padding: 24
@@ -160,11 +155,9 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "newMessageClose"
             text: "Kapat"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             Layout.rightMargin: 16
             onClicked: dialog.close()

@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Theme
 
 // Asks for an optional reason; `reported` carries it exactly as typed.
 Dialog {
@@ -12,9 +10,6 @@ Dialog {
     signal reported(string reason)
 
     title: "Mesajı şikayet et"
-    // Popups hang off the window's overlay, outside the themed root.
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.accent: Theme.materialAccent
     modal: true
     dim: true
     padding: 24
@@ -31,8 +26,8 @@ Dialog {
         padding: 24
         bottomPadding: 8
     }
-    anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, Overlay.overlay ? Overlay.overlay.width - 32 : 420)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: reason.forceActiveFocus()
     onClosed: destroy()
@@ -61,19 +56,15 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "reportCancel"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             onClicked: dialog.close()
         }
-        Button {
+        FilledButton {
             objectName: "reportSend"
             text: "Şikayet et"
-            highlighted: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             Layout.rightMargin: 16
             onClicked: {

@@ -1,10 +1,14 @@
 #include "platform/html/html_document.h"
 
+#include "platform/html/node_access.h"
 #include "platform/html/page_bounds.h"
 #include "platform/html/selector.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,19 +16,7 @@
 
 namespace zv::html {
 
-namespace {
-
-bool isElementNode(const GumboNode* n) {
-    return n && (n->type == GUMBO_NODE_ELEMENT || n->type == GUMBO_NODE_TEMPLATE);
-}
-
-const GumboVector* childVector(const GumboNode* n) {
-    if (isElementNode(n))
-        return &n->v.element.children;
-    if (n && n->type == GUMBO_NODE_DOCUMENT)
-        return &n->v.document.children;
-    return nullptr;
-}
+namespace detail {
 
 QString tagOf(const GumboNode* n) {
     // Known tags share one string each: a tag test allocates nothing.
@@ -39,6 +31,33 @@ QString tagOf(const GumboNode* n) {
     GumboStringPiece piece = n->v.element.original_tag;
     gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+}
+
+GumboTag knownTag(QStringView name) {
+    // gumbo's names are short, lower-case ASCII; its lookup ignores ASCII
+    // case, so a name without capitals it finds is exactly the tag's.
+    char ascii[24];
+    if (name.isEmpty() || name.size() > qsizetype(sizeof ascii))
+        return GUMBO_TAG_LAST;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c == 0 || c >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return GUMBO_TAG_LAST;
+        ascii[i] = char(c);
+    }
+    const GumboTag tag = gumbo_tagn_enum(ascii, unsigned(name.size()));
+    return tag == GUMBO_TAG_UNKNOWN ? GUMBO_TAG_LAST : tag;
+}
+
+std::optional<AsciiBytes> asciiBytes(QStringView text) {
+    AsciiBytes out(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0 || c >= 0x80)
+            return std::nullopt;
+        out[i] = char(c);
+    }
+    return out;
 }
 
 const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
@@ -56,36 +75,97 @@ const GumboAttribute* findAttr(const GumboNode* n, const QString& name) {
         }
         if (i == name.size()) {
             ascii[i] = '\0';
-            return gumbo_get_attribute(&n->v.element.attributes, ascii);
+            return attributeNamed(&n->v.element.attributes, ascii);
         }
     }
     const QByteArray key = name.toLower().toUtf8();
-    return gumbo_get_attribute(&n->v.element.attributes, key.constData());
+    return attributeNamed(&n->v.element.attributes, key.constData());
+}
+
+QByteArray attributeKey(const QString& name) {
+    const auto ascii = asciiBytes(name);
+    if (!ascii || name.size() >= 32)
+        return name.toLower().toUtf8();
+    QByteArray key(ascii->data(), ascii->size());
+    for (char& c : key)
+        c = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    return key;
+}
+
+bool sameAsAscii(const char* value, QByteArrayView ascii) {
+    // QString::fromUtf8 drops a leading byte-order mark; any other byte
+    // outside ASCII decodes to a character outside it.
+    if (value[0] == '\xEF' && value[1] == '\xBB' && value[2] == '\xBF')
+        value += 3;
+    return QByteArrayView(value) == ascii;
+}
+
+bool classListHas(const char* value, const QString& name, std::optional<QByteArrayView> ascii) {
+    // Each name between HTML white space is compared in place.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
+    for (const char* p = value; *p;) {
+        while (*p && blank(*p))
+            ++p;
+        const char* start = p;
+        while (*p && !blank(*p))
+            ++p;
+        if (p == start)
+            continue;
+        // A name outside ASCII compares as UTF-8 text; an ASCII one equals the same bytes only.
+        const QByteArrayView word(start, p - start);
+        if (ascii ? word == *ascii : QAnyStringView::equal(QUtf8StringView(word), name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::findAttr;
+using detail::isElementNode;
+using detail::tagOf;
+
+const GumboVector* childVector(const GumboNode* n) {
+    if (isElementNode(n))
+        return &n->v.element.children;
+    if (n && n->type == GUMBO_NODE_DOCUMENT)
+        return &n->v.document.children;
+    return nullptr;
 }
 
 enum class Step { Into, Over, Stop };
 
 // Every node below `from` in document order; `visit(node)` says whether to go
-// into the node's children, pass over them or end the walk. Iterative: a page's
-// nesting must never reach the call stack.
+// into the node's children, pass over them or end the walk. Iterative, by the
+// nodes' links to their parents: a page's nesting must never reach the call
+// stack, and a walk allocates nothing.
 template <typename Visit> void walkNodes(const GumboNode* from, Visit&& visit) {
-    std::vector<std::pair<const GumboVector*, unsigned>> levels;
-    if (const GumboVector* kids = childVector(from))
-        levels.emplace_back(kids, 0);
-    while (!levels.empty()) {
-        auto& [kids, next] = levels.back();
-        if (next >= kids->length) {
-            levels.pop_back();
+    if (!childVector(from))
+        return;
+    const GumboNode* parent = from;
+    unsigned next = 0; // the child of `parent` to visit next
+    for (;;) {
+        const GumboVector* kids = childVector(parent);
+        if (next < kids->length) {
+            const auto* child = static_cast<const GumboNode*>(kids->data[next]);
+            const Step step = visit(child);
+            if (step == Step::Stop)
+                return;
+            const GumboVector* below = step == Step::Into ? childVector(child) : nullptr;
+            if (below && below->length > 0) {
+                parent = child;
+                next = 0;
+            } else {
+                ++next;
+            }
             continue;
         }
-        const auto* child = static_cast<const GumboNode*>(kids->data[next++]);
-        const Step step = visit(child);
-        if (step == Step::Stop)
+        if (parent == from)
             return;
-        if (step == Step::Into) {
-            if (const GumboVector* below = childVector(child))
-                levels.emplace_back(below, 0);
-        }
+        next = parent->index_within_parent + 1;
+        parent = parent->parent;
     }
 }
 
@@ -181,20 +261,7 @@ QString Element::attr(const QString& name) const {
 
 bool Element::hasClass(const QString& name) const {
     const GumboAttribute* a = findAttr(m_node, QStringLiteral("class"));
-    if (!a)
-        return false;
-    // Each name between HTML white space is compared in place.
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; };
-    for (const char* p = a->value; *p;) {
-        while (*p && blank(*p))
-            ++p;
-        const char* start = p;
-        while (*p && !blank(*p))
-            ++p;
-        if (p > start && QAnyStringView::equal(QUtf8StringView(start, p - start), name))
-            return true;
-    }
-    return false;
+    return a && detail::classListHas(a->value, name);
 }
 
 QList<Node> Element::childNodes() const {
@@ -220,10 +287,34 @@ QList<Element> Element::children() const {
 
 QList<Element> Element::children(const QString& tag, const QString& cls) const {
     QList<Element> out;
-    for (const Element& e : children()) {
-        if (e.tag() == tag && (cls.isEmpty() || e.hasClass(cls)))
-            out.append(e);
+    const GumboVector* kids = childVector(m_node);
+    if (!kids)
+        return out;
+    const detail::TagName name(tag);
+    const auto asciiClass = detail::asciiBytes(cls);
+    const auto asciiView =
+        asciiClass ? std::optional<QByteArrayView>(QByteArrayView(asciiClass->data(), asciiClass->size()))
+                   : std::nullopt;
+    const auto fits = [&](const GumboNode* child) {
+        if (!isElementNode(child) || !name.matches(child))
+            return false;
+        if (cls.isEmpty())
+            return true;
+        const GumboAttribute* a = detail::attributeNamed(&child->v.element.attributes, "class");
+        return a && detail::classListHas(a->value, cls, asciiView);
+    };
+    // Gathered first: the list is allocated once.
+    QVarLengthArray<const GumboNode*, 32> found;
+    for (unsigned i = 0; i < kids->length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(kids->data[i]);
+        if (fits(child))
+            found.append(child);
     }
+    if (found.isEmpty())
+        return out;
+    out.reserve(found.size());
+    for (const GumboNode* child : found)
+        out.append(Element(child));
     return out;
 }
 
@@ -234,8 +325,9 @@ Element Element::parent() const {
 }
 
 Element Element::closestAncestor(const QString& tag) const {
+    const detail::TagName name(tag);
     for (Element e = parent(); !e.isNull(); e = e.parent()) {
-        if (e.tag() == tag)
+        if (name.matches(e.m_node))
             return e;
     }
     return Element();
@@ -247,9 +339,10 @@ Element Element::nextSiblingElement(const QString& tag) const {
     const GumboVector* kids = childVector(m_node->parent);
     if (!kids)
         return Element();
+    const detail::TagName name(tag);
     for (unsigned i = m_node->index_within_parent + 1; i < kids->length; ++i) {
         const auto* sibling = static_cast<const GumboNode*>(kids->data[i]);
-        if (isElementNode(sibling) && tagOf(sibling) == tag)
+        if (isElementNode(sibling) && name.matches(sibling))
             return Element(sibling);
     }
     return Element();
@@ -305,29 +398,106 @@ GumboOptions parseOptions() {
     return options;
 }
 
+// A page's bytes go into the buffer the last page parsed on the thread left
+// behind. A new large block would make the allocator merge every small block
+// the last tree freed, the blocks gumbo's next tree would take up again.
+constexpr qsizetype kSpareBytes = PageBounds::maxBytes;
+
+QByteArray& spareBuffer() {
+    thread_local QByteArray spare;
+    return spare;
+}
+
+void keepSpare(QByteArray&& buffer) {
+    if (!buffer.isDetached() || buffer.capacity() > kSpareBytes ||
+        buffer.capacity() <= spareBuffer().capacity())
+        return;
+    buffer.resize(0); // the block stays
+    spareBuffer() = std::move(buffer);
+}
+
+// QString::toUtf8 into the spare buffer: a lone surrogate becomes '?', as there.
+QByteArray pageBytes(const QString& html) {
+    QByteArray out = std::exchange(spareBuffer(), QByteArray());
+    out.resize(html.size() * 3);
+    auto* o = reinterpret_cast<uchar*>(out.data());
+    const char16_t* in = reinterpret_cast<const char16_t*>(html.constData());
+    const char16_t* const end = in + html.size();
+    while (in < end) {
+        // Four ASCII characters at a time.
+        if (end - in >= 4) {
+            uint64_t four;
+            std::memcpy(&four, in, sizeof four);
+            if ((four & 0xFF80FF80FF80FF80ull) == 0) {
+                o[0] = uchar(in[0]);
+                o[1] = uchar(in[1]);
+                o[2] = uchar(in[2]);
+                o[3] = uchar(in[3]);
+                o += 4;
+                in += 4;
+                continue;
+            }
+        }
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            *o++ = uchar(0xC0 | (c >> 6));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *o++ = uchar(0xE0 | (c >> 12));
+            *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *in++);
+            *o++ = uchar(0xF0 | (u >> 18));
+            *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
+            *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (u & 0x3F));
+        } else {
+            *o++ = '?';
+        }
+    }
+    out.truncate(reinterpret_cast<char*>(o) - out.constData());
+    return out;
+}
+
 } // namespace
 
 struct Document::Output {
     QByteArray source;
+    bool spare = false; // the source is the layer's own buffer
     GumboOutput* output = nullptr;
     ~Output() {
         if (output) {
             const GumboOptions options = parseOptions();
             gumbo_destroy_output(&options, output);
         }
+        if (spare)
+            keepSpare(std::move(source));
     }
 };
 
 Document Document::parse(const QString& html) {
-    return parse(html.toUtf8());
+    QByteArray utf8 = pageBytes(html);
+    if (!withinPageBounds(utf8)) {
+        keepSpare(std::move(utf8));
+        throw PageRefused(pageRefusedText);
+    }
+    return parsed(std::move(utf8), true);
 }
 
 Document Document::parse(const QByteArray& utf8) {
     if (!withinPageBounds(utf8))
         throw PageRefused(pageRefusedText);
+    return parsed(utf8, false);
+}
+
+Document Document::parsed(QByteArray utf8, bool spare) {
     Document doc;
     doc.m_output = std::make_shared<Output>();
-    doc.m_output->source = utf8;
+    doc.m_output->source = std::move(utf8);
+    doc.m_output->spare = spare;
     const GumboOptions options = parseOptions();
     doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
                                                     size_t(doc.m_output->source.size()));
@@ -352,6 +522,27 @@ Element Document::selectFirst(const Selector& selector) const {
 
 Element Document::selectFirst(const QString& selector) const {
     return selectFirst(Selector::parse(selector));
+}
+
+void Document::walk(const std::function<void(const Element&)>& element,
+                    const std::function<void(QByteArrayView)>& text) const {
+    const GumboNode* document = m_output->output->document;
+    walkNodes(document, [&](const GumboNode* n) {
+        switch (n->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            element(Element(n));
+            return Step::Into;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            if (text && n->parent != document)
+                text(QByteArrayView(n->v.text.text));
+            return Step::Over;
+        default:
+            return Step::Over;
+        }
+    });
 }
 
 } // namespace zv::html

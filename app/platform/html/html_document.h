@@ -2,10 +2,12 @@
 
 #include "platform/base/error.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct GumboInternalNode;
@@ -110,8 +112,16 @@ public:
     Element selectFirst(const QString& selector) const;
     Element selectFirst(const Selector& selector) const;
 
+    // Every element of the page in document order, the html element included,
+    // and to `text` the character data of every text node below the html
+    // element as it comes (as forEachTextNode gives it): one walk over the
+    // tree where several queries would each make their own.
+    void walk(const std::function<void(const Element&)>& element,
+              const std::function<void(QByteArrayView)>& text = {}) const;
+
 private:
     struct Output;
+    static Document parsed(QByteArray utf8, bool spare);
     std::shared_ptr<Output> m_output;
 };
 

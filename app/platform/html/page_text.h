@@ -14,7 +14,10 @@ QString elementText(const html::Element& element, const QString& separator = QSt
 
 // Every run of white space (Unicode spaces such as the no-break space included,
 // which QRegularExpression's \s misses) becomes one blank; the ends are trimmed.
-QString collapseWhitespace(const QString& text);
+QString collapseWhitespace(QStringView text);
+
+// collapseWhitespace(QString::fromUtf8(utf8)), decoded and collapsed in one pass.
+QString collapsedText(QByteArrayView utf8);
 
 // collapseWhitespace(elementText(element, " ")).
 QString normalizedText(const html::Element& element);

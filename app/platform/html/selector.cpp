@@ -1,6 +1,7 @@
 #include "platform/html/selector.h"
 
 #include "platform/html/html_document.h"
+#include "platform/html/node_access.h"
 
 namespace zv::html {
 
@@ -66,8 +67,10 @@ Selector Selector::parse(const QString& text) {
     Compound current;
     bool inCompound = false;
     auto endCompound = [&] {
-        if (inCompound)
+        if (inCompound) {
+            current.tagNumber = current.tag.isEmpty() ? GUMBO_TAG_LAST : detail::knownTag(current.tag);
             chain.append(current);
+        }
         current = Compound();
         inCompound = false;
     };
@@ -97,20 +100,23 @@ Selector Selector::parse(const QString& text) {
             r.take();
         } else if (c == u'.') {
             r.take();
-            current.classes.append(r.name());
+            Text cls;
+            cls.set(r.name());
+            current.classes.append(cls);
         } else if (c == u'#') {
             r.take();
-            current.id = r.name();
+            current.id.set(r.name());
         } else if (c == u'[') {
             r.take();
             r.skipSpaces();
             Attribute a;
             a.name = r.name().toLower();
+            a.key = detail::attributeKey(a.name);
             r.skipSpaces();
             if (r.peek() == u'=') {
                 r.take();
                 r.skipSpaces();
-                a.value = r.value();
+                a.value.set(r.value());
                 a.hasValue = true;
                 r.skipSpaces();
             }
@@ -127,24 +133,52 @@ Selector Selector::parse(const QString& text) {
         inCompound = true;
     }
     endGroup();
+    const Compound& first = selector.m_groups.first().first();
+    selector.m_typeOnly = selector.m_groups.size() == 1 && selector.m_groups.first().size() == 1 &&
+                          !first.tag.isEmpty() && first.id.text.isEmpty() && first.classes.isEmpty() &&
+                          first.attributes.isEmpty();
     return selector;
 }
 
-bool Selector::Compound::matches(const Element& element) const {
-    if (!tag.isEmpty() && element.tag() != tag)
+void Selector::Text::set(const QString& t) {
+    text = t;
+    const auto bytes = detail::asciiBytes(t);
+    isAscii = bytes.has_value();
+    ascii = isAscii ? QByteArray(bytes->data(), bytes->size()) : QByteArray();
+}
+
+bool Selector::Text::matches(const char* utf8) const {
+    return isAscii ? detail::sameAsAscii(utf8, ascii) : QString::fromUtf8(utf8) == text;
+}
+
+bool Selector::Compound::matches(const GumboNode* n) const {
+    if (!tag.isEmpty() && !detail::TagName(tag, GumboTag(tagNumber)).matches(n))
         return false;
-    if (!id.isEmpty() && element.attr(QStringLiteral("id")) != id)
-        return false;
-    for (const QString& cls : classes) {
-        if (!element.hasClass(cls))
+    const GumboVector* attrs = &n->v.element.attributes;
+    if (!id.text.isEmpty()) {
+        const GumboAttribute* a = detail::attributeNamed(attrs, "id");
+        if (!a || !id.matches(a->value))
             return false;
     }
+    if (!classes.isEmpty()) {
+        const GumboAttribute* a = detail::attributeNamed(attrs, "class");
+        if (!a)
+            return false;
+        for (const Text& cls : classes) {
+            if (!detail::classListHas(a->value, cls.text,
+                                      cls.isAscii ? std::optional<QByteArrayView>(cls.ascii) : std::nullopt))
+                return false;
+        }
+    }
     for (const Attribute& a : attributes) {
-        if (!element.hasAttr(a.name))
+        const GumboAttribute* found = detail::attributeNamed(attrs, a.key.constData());
+        if (!found)
             return false;
         if (a.hasValue) {
-            const QString v = element.attr(a.name);
-            const bool same = a.name == u"type" ? v.compare(a.value, Qt::CaseInsensitive) == 0 : v == a.value;
+            const bool same =
+                a.name == u"type"
+                    ? QString::fromUtf8(found->value).compare(a.value.text, Qt::CaseInsensitive) == 0
+                    : a.value.matches(found->value);
             if (!same)
                 return false;
         }
@@ -152,17 +186,25 @@ bool Selector::Compound::matches(const Element& element) const {
     return true;
 }
 
-bool Selector::matchChain(const Chain& chain, const Element& element) {
+namespace {
+
+const GumboNode* parentElement(const GumboNode* n) {
+    return detail::isElementNode(n->parent) ? n->parent : nullptr;
+}
+
+} // namespace
+
+bool Selector::matchChain(const Chain& chain, const GumboNode* node) {
     qsizetype i = chain.size() - 1;
-    if (!chain.at(i).matches(element))
+    if (!chain.at(i).matches(node))
         return false;
     // Greedy nearest-ancestor matching is exact for descendant-only chains.
-    Element e = element.parent();
+    const GumboNode* e = parentElement(node);
     --i;
-    while (i >= 0 && !e.isNull()) {
+    while (i >= 0 && e) {
         if (chain.at(i).matches(e))
             --i;
-        e = e.parent();
+        e = parentElement(e);
     }
     return i < 0;
 }
@@ -170,8 +212,12 @@ bool Selector::matchChain(const Chain& chain, const Element& element) {
 bool Selector::matches(const Element& element) const {
     if (element.isNull())
         return false;
+    if (m_typeOnly) {
+        const Compound& only = m_groups.first().first();
+        return detail::TagName(only.tag, GumboTag(only.tagNumber)).matches(element.raw());
+    }
     for (const Chain& chain : m_groups) {
-        if (matchChain(chain, element))
+        if (matchChain(chain, element.raw()))
             return true;
     }
     return false;

@@ -12,6 +12,11 @@ AbstractButton {
     readonly property bool unread: !!message && message.unread === true
     hoverEnabled: true
     implicitHeight: content.height + 24
+    Accessible.name: message ? message.title : ""
+    Accessible.description: message ? message.senderLine + ", " + message.dateLabel : ""
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { radius: 19 }
 
     background: Rectangle {
         radius: 16

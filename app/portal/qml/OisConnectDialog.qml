@@ -167,12 +167,10 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "oisConnectCancel"
             text: "Vazgeç"
-            flat: true
             enabled: !model.submitting
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
             onClicked: dialog.close()
         }

@@ -171,15 +171,22 @@ PortalPage {
                 }
                 onClicked: screen.findImportant()
             }
-            Chip {
-                objectName: "inboxImportantChip"
+            // A Flow places its items itself: the chip is centred beside the
+            // button inside a box of the button's height.
+            Item {
                 visible: inbox.showChip
-                anchors.verticalCenter: aiButton.visible ? aiButton.verticalCenter : undefined
-                checkable: true
-                checked: inbox.onlyImportant
-                iconName: "priority"
-                text: inbox.chipLabel
-                onToggled: inbox.onlyImportant = checked
+                width: chip.width
+                height: aiButton.visible ? Math.max(aiButton.height, chip.height) : chip.height
+                Chip {
+                    id: chip
+                    objectName: "inboxImportantChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    checkable: true
+                    checked: inbox.onlyImportant
+                    iconName: "priority"
+                    text: inbox.chipLabel
+                    onToggled: inbox.onlyImportant = checked
+                }
             }
         }
         Text {
@@ -225,22 +232,26 @@ PortalPage {
             objectName: "inboxRows"
             spacing: 8
             height: implicitHeight
+            // Rows are kept by message id: a keystroke, a read mark or a
+            // rating changes the rows it touches and leaves the others be.
             Repeater {
-                model: inbox.rows
+                model: inbox.rowModel
                 delegate: FadeSlideIn {
                     id: rowItem
-                    required property var modelData
+                    required property var model
                     required property int index
                     width: parent.width
                     height: card.height
-                    delay: 60 * Math.min(index, 24)
-                    duration: 500
+                    // The entrance plays on a row's first appearance only, not
+                    // when the search brings it back.
+                    delay: model.firstShow ? 60 * Math.min(index, 24) : 0
+                    duration: model.firstShow ? 500 : 0
                     InboxRow {
                         id: card
-                        objectName: "inboxRow" + rowItem.modelData.id
+                        objectName: "inboxRow" + rowItem.model.id
                         width: rowItem.width
-                        message: rowItem.modelData
-                        onClicked: screen.open(rowItem.modelData)
+                        message: rowItem.model
+                        onClicked: screen.open(rowItem.model)
                     }
                 }
             }

@@ -296,6 +296,10 @@ PortalPage {
                     height: 56
                     hoverEnabled: true
                     enabled: !view.busy
+                    Accessible.name: modelData
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { radius: 15 }
                     background: Rectangle {
                         radius: 12
                         color: attachment.hovered ? Style.colors.surfaceContainer : Style.colors.surfaceContainerLow

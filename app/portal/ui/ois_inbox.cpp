@@ -154,6 +154,16 @@ void OisMessagesBase::showSnack(const QString& text) const {
 
 // ---- inbox
 
+OisInboxView::OisInboxView(QObject* parent)
+    : OisMessagesBase(parent),
+      m_rowModel({QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("senderLine"),
+                  QStringLiteral("unread"), QStringLiteral("initials"), QStringLiteral("dateLabel"),
+                  QStringLiteral("triage")}) {
+    // Every change of the list, the filters, the ratings or the settings
+    // notifies; the model then updates only the rows that differ.
+    connect(this, &OisMessagesBase::changed, this, [this] { m_rowModel.setRows(rows()); });
+}
+
 void OisInboxView::setQuery(const QString& query) {
     if (m_query == query)
         return;

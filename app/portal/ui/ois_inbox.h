@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/keyed_list_model.h"
 #include "portal/ois_attachments.h"
 #include "portal/ois_controller.h"
 
@@ -97,9 +98,13 @@ class OisInboxView : public zv::OisMessagesBase {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     // Per shown message: id, title, senderLine, unread, initials, dateLabel, triage (or null).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The same rows as a model kept by message id (plus firstShow): the list
+    // shows it, so a keystroke, a read mark or a rating touches only the rows
+    // it changes.
+    Q_PROPERTY(KeyedListModel* rowModel READ rowModel CONSTANT)
 
 public:
-    using OisMessagesBase::OisMessagesBase;
+    explicit OisInboxView(QObject* parent = nullptr);
 
     QString query() const { return m_query; }
     void setQuery(const QString& query);
@@ -124,6 +129,7 @@ public:
     QString emptyText() const;
     QList<OisMessage> shownMessages() const;
     QVariantList rows() const;
+    KeyedListModel* rowModel() { return &m_rowModel; }
 
     // Loads the inbox when connected; a failed load keeps the old list.
     Q_INVOKABLE void load();
@@ -142,6 +148,7 @@ private:
     std::optional<QList<OisMessage>> m_messages;
     QString m_query;
     bool m_onlyImportant = false;
+    KeyedListModel m_rowModel;
 };
 
 class OisMessageView : public zv::OisMessagesBase {

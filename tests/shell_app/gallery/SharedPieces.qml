@@ -49,6 +49,18 @@ Rectangle {
         }
         Item { width: 1; height: 12 }
         Flow {
+            spacing: 12
+            FilledButton { text: "Güncelle" }
+            FilledButton { text: "Yapay zekâyla plan oluştur"; iconName: "sparkle" }
+            FilledButton { text: "Okudum, onaylıyorum"; busy: true }
+            FilledButton { text: "Sil"; destructive: true }
+            TonalButton { text: "Tekrar dene" }
+            OutlinedButton { text: "Basit plan (yapay zekâsız)" }
+            TextButton { text: "Sonra" }
+            FilledButton { text: "Kaydet"; enabled: false }
+        }
+        Item { width: 1; height: 12 }
+        Flow {
             spacing: 16
             HoverCard {
                 objectName: "hoveredCard"

@@ -8,13 +8,16 @@
 #include "support/qml_warnings.h"
 #include "support/run_task.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputDevice>
 #include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -380,6 +383,190 @@ QQuickItem* ScreenKit::topPage() const {
     return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
 }
 
+namespace {
+
+// The QML type of an item as its file names it ("HoverCard_QMLTYPE_12" → "HoverCard").
+QString typeName(const QObject* object) {
+    static const QRegularExpression suffix(QStringLiteral("_QML(TYPE)?_\\d+$"));
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    name.remove(suffix);
+    if (name.startsWith(QLatin1String("QQuick")))
+        name = name.mid(6);
+    return name;
+}
+
+// The item's objectName, else its type and the nearest named ancestor, so a
+// finding can be traced to its file.
+QString whereIs(const QQuickItem* item) {
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+        if (!p->objectName().isEmpty())
+            return typeName(item) + QStringLiteral(" in ") + p->objectName();
+    return typeName(item);
+}
+
+QString roleName(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+        return QStringLiteral("Button");
+    case QAccessible::CheckBox:
+        return QStringLiteral("CheckBox");
+    case QAccessible::RadioButton:
+        return QStringLiteral("RadioButton");
+    case QAccessible::ComboBox:
+        return QStringLiteral("ComboBox");
+    case QAccessible::MenuItem:
+        return QStringLiteral("MenuItem");
+    case QAccessible::PageTab:
+        return QStringLiteral("PageTab");
+    case QAccessible::Link:
+        return QStringLiteral("Link");
+    case QAccessible::ListItem:
+        return QStringLiteral("ListItem");
+    case QAccessible::EditableText:
+        return QStringLiteral("EditableText");
+    case QAccessible::ButtonMenu:
+        return QStringLiteral("ButtonMenu");
+    case QAccessible::ButtonDropDown:
+        return QStringLiteral("ButtonDropDown");
+    default:
+        return QStringLiteral("0x") + QString::number(int(role), 16);
+    }
+}
+
+bool pressableRole(QAccessibleInterface* iface) {
+    switch (iface->role()) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::MenuItem:
+    case QAccessible::Link:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+        return true;
+    case QAccessible::PageTab:
+        // A tab button; a Page reports this role too but is no control.
+        return iface->object() && iface->object()->inherits("QQuickAbstractButton");
+    case QAccessible::ListItem:
+    case QAccessible::TreeItem:
+    case QAccessible::Cell: {
+        // A list row that reacts to a press: a delegate button, or one that
+        // offers the press action.
+        if (iface->object() && iface->object()->inherits("QQuickAbstractButton"))
+            return true;
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the item takes a left click or tap from a mouse by itself (a
+// MouseArea or a TapHandler), not through a control.
+bool takesClicks(const QQuickItem* item) {
+    const auto leftMouse = [](const QObject* o) {
+        return o->property("enabled").toBool() &&
+               (o->property("acceptedButtons").toInt() & Qt::LeftButton) != 0;
+    };
+    if (item->inherits("QQuickMouseArea"))
+        return leftMouse(item);
+    for (const QObject* child : item->children())
+        if (child->inherits("QQuickTapHandler") && leftMouse(child) &&
+            (child->property("acceptedDevices").toInt() & int(QInputDevice::DeviceType::Mouse)) != 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<AccessibleControl> ScreenKit::accessibleControls() {
+    // With a platform bridge on (a screen reader, or the test's accessibility
+    // bus) the tree is complete. Without one, the controls' part of it (roles,
+    // states) is made here, and a stock control's text stands in for the name
+    // Qt gives it from that text once a bridge is on.
+    const bool bridge = QAccessible::isActive();
+    if (!bridge)
+        QAccessible::setActive(true);
+    QList<AccessibleControl> out;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+        if (iface == nullptr || !iface->isValid())
+            return;
+        auto* item = qobject_cast<QQuickItem*>(iface->object());
+        if (item && !iface->state().invisible && onScreen(item)) {
+            AccessibleControl c;
+            c.item = item;
+            c.role = iface->role();
+            c.name = iface->text(QAccessible::Name);
+            if (!bridge && c.name.isEmpty() && item->inherits("QQuickAbstractButton"))
+                c.name = item->property("text").toString();
+            c.description = iface->text(QAccessible::Description);
+            c.state = iface->state();
+            c.where = whereIs(item);
+            c.pressable = pressableRole(iface);
+            c.field = c.role == QAccessible::EditableText && !c.state.readOnly &&
+                      (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+            if (c.pressable || c.field)
+                out.append(c);
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            walk(iface->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&m_window));
+    return out;
+}
+
+QStringList ScreenKit::accessibilityFindings(const QString& screen) {
+    QStringList findings;
+    for (const AccessibleControl& c : accessibleControls()) {
+        if (!c.name.trimmed().isEmpty())
+            continue;
+        // Qt 6.4 gives a text field in password mode no name, whatever QML
+        // sets; its hint (the label) still reaches the reader as description.
+        if (c.field && c.state.passwordEdit && !c.description.trimmed().isEmpty())
+            continue;
+        findings << QStringLiteral("%1: %2 %3 %4")
+                        .arg(screen,
+                             c.field ? QStringLiteral("field without a label:")
+                                     : QStringLiteral("pressable without a name:"),
+                             roleName(c.role), c.where);
+    }
+    // What takes clicks must be reachable in the tree: itself or an ancestor
+    // a screen reader can press.
+    QList<QQuickItem*> queue{m_window.contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (!item->isVisible())
+            continue;
+        queue += item->childItems();
+        if (!takesClicks(item) || !onScreen(item))
+            continue;
+        bool reachable = false;
+        for (QQuickItem* p = item; p && !reachable; p = p->parentItem()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p);
+            reachable = iface && pressableRole(iface);
+        }
+        if (!reachable)
+            findings << QStringLiteral("%1: takes clicks but no screen reader can press it: %2")
+                            .arg(screen, whereIs(item));
+    }
+    return findings;
+}
+
+bool ScreenKit::expectAccessible(const QString& screen) {
+    const QStringList findings = accessibilityFindings(screen);
+    for (const QString& finding : findings)
+        ADD_FAILURE() << finding.toStdString();
+    return findings.isEmpty();
+}
+
+QQuickItem* ScreenKit::focusedItem() const {
+    return m_window.activeFocusItem();
+}
+
 QObject* ScreenKit::singleton(const QString& module, const QString& name) {
     QQmlComponent component(&m_engine);
     component.setData(QStringLiteral("import QtQml\nimport %1\nQtObject { property QtObject target: %2 }")
@@ -412,7 +599,8 @@ void ScreenKit::pictures(const QString& screen, const std::function<void()>& pre
     const bool motion = m_objects->settings->animations();
     setMotion(false);
     // Entrances that started before motion went off run to their end.
-    settle(900);
+    if (motion)
+        settle(900);
     for (const QSize size : {QSize(1280, 720), QSize(600, 800)}) {
         for (const QString& theme : {lightTheme, darkTheme}) {
             resize(size);

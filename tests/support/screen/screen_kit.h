@@ -11,18 +11,37 @@
 #include "support/portal/fake_portal.h"
 #include "support/temp_dir.h"
 
+#include <QAccessible>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
 
 namespace zv::test {
+
+// One item of the window's accessibility tree (the tree at-spi exports), as
+// a screen reader meets it.
+struct AccessibleControl {
+    QPointer<QQuickItem> item;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString description;
+    QAccessible::State state;
+    // The item's objectName, else "<type> in <nearest named ancestor>".
+    QString where;
+    // Button, check box, radio button, combo box, menu item, tab, link or a
+    // clickable list item.
+    bool pressable = false;
+    // A text field or text area.
+    bool field = false;
+};
 
 // One screen, or the whole application, over the real start-up objects and
 // scopes: in-memory preferences, a real SecureBox over an in-memory secure
@@ -125,6 +144,21 @@ public:
     void settle(int ms = 50);
     // Gives this kit's window the keyboard (with two kits on screen).
     void activate();
+
+    // The controls and fields of the accessibility tree that a person sees
+    // now, in the tree's order (popups last). The tree is complete when Qt's
+    // platform bridge is on (a test registered with ENV "ZV_A11Y_BUS=1" runs
+    // with one); without it the layer is turned on in-process and a stock
+    // control's text stands in for the name the bridge would give it.
+    QList<AccessibleControl> accessibleControls();
+    // What a screen reader cannot use on the screen now, one line each: a
+    // pressable control without a name, a field without its label, and an
+    // item that takes clicks but is missing from the accessibility tree.
+    QStringList accessibilityFindings(const QString& screen);
+    // One test failure per finding; true when there was none.
+    bool expectAccessible(const QString& screen);
+    // The item that has the keyboard focus now, or null.
+    QQuickItem* focusedItem() const;
 
     // A QML singleton of this engine ("Zelvora.Ui", "Navigator"), also one written in QML.
     QObject* singleton(const QString& module, const QString& name);

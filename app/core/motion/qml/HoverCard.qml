@@ -17,6 +17,8 @@ Item {
     // What assistive technology announces for the card, and whether it is one
     // of a set of choices (then its selected state is announced too).
     property string accessibleName: ""
+    // Further visible text a screen reader reads after the name.
+    property string accessibleDescription: ""
     property bool accessibleSelectable: false
     readonly property bool interactive: typeof action === "function"
     readonly property bool hovered: hover.hovered
@@ -66,9 +68,12 @@ Item {
         enabled: card.interactive
         background: null
         Accessible.name: card.accessibleName
+        Accessible.description: card.accessibleDescription
         Accessible.selectable: card.accessibleSelectable
         Accessible.selected: card.accessibleSelectable && card.selected
         onClicked: card.action.call(card)
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
     }
     Ripple {
         objectName: "cardRipple"
@@ -79,6 +84,7 @@ Item {
         active: tapArea.pressed
         color: Style.alpha(Style.colors.onSurface, 0.1)
     }
+    FocusRing { control: tapArea; radius: 23 }
     Item {
         id: inner
         anchors.fill: parent

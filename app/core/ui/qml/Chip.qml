@@ -9,6 +9,10 @@ AbstractButton {
     implicitHeight: 32
     implicitWidth: row.implicitWidth + 24
     hoverEnabled: true
+    Keys.onReturnPressed: { if (checkable) toggle(); clicked() }
+    Keys.onEnterPressed: { if (checkable) toggle(); clicked() }
+
+    FocusRing { radius: Style.chip.stadium ? height / 2 + 3 : 11 }
 
     // Filled in the secondary container, a stadium without border; a checked
     // chip carries a check mark, a hovered one a light veil.

@@ -1,8 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Zelvora.Theme
 
 // Title, message, "Vazgeç" (false) and a filled confirm button (true).
 // `outcome` stays undefined when the dialog closes any other way.
@@ -14,14 +12,6 @@ Dialog {
     property bool destructive: false
     property var outcome: undefined
     signal finished(var result)
-
-    // Popups hang off the window's overlay, outside the themed root: the
-    // stock parts (flat button, dimmer) take the theme from here.
-    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
-    Material.primary: Theme.materialPrimary
-    Material.accent: Theme.materialAccent
-    Material.background: Theme.materialBackground
-    Material.foreground: Theme.materialForeground
 
     modal: true
     dim: true
@@ -64,36 +54,18 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        TextButton {
             objectName: "cancelButton"
             text: "Vazgeç"
-            flat: true
-            font.capitalization: Font.MixedCase
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: 24
             onClicked: Dialogs.closeWithFalse(dialog)
         }
-        Button {
-            id: confirmButton
+        FilledButton {
             objectName: "confirmButton"
             text: dialog.confirmLabel
-            highlighted: true
-            font.capitalization: Font.MixedCase
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            contentItem: Label {
-                text: confirmButton.text
-                textFormat: Text.PlainText
-                font: Style.labelLarge
-                color: dialog.destructive ? Style.colors.onError : Style.colors.onPrimary
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                implicitHeight: 40
-                implicitWidth: 96
-                radius: 20
-                color: dialog.destructive ? Style.colors.error : Style.colors.primary
-            }
+            destructive: dialog.destructive
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 24
             onClicked: Dialogs.closeWithTrue(dialog)
         }
     }

@@ -14,6 +14,10 @@ AbstractButton {
     implicitWidth: 40
     implicitHeight: 40
     hoverEnabled: true
+    // An icon has no text: its tool tip is what a screen reader says.
+    Accessible.name: text.length > 0 ? text : tooltip
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         radius: width / 2
@@ -28,6 +32,7 @@ AbstractButton {
             size: button.iconSize
         }
     }
+    FocusRing {}
     Tip {
         objectName: "tip"
         visible: button.hovered && button.tooltip.length > 0

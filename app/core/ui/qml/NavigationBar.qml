@@ -26,6 +26,11 @@ Rectangle {
                 width: bar.width / Math.max(1, bar.entries.length)
                 height: bar.height
                 onClicked: bar.selected(index)
+                Accessible.name: modelData.label
+                Accessible.selectable: true
+                Accessible.selected: current
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
 
                 Rectangle {
                     id: pill
@@ -37,6 +42,7 @@ Rectangle {
                     y: entry.current ? 8 : 19
                     color: entry.current ? Style.navigationBar.indicatorColor : "transparent"
                     Behavior on y { NumberAnimation { duration: Motion.duration(200) } }
+                    FocusRing { control: entry; anchors.fill: pill; radius: pill.radius + 3 }
                     Icon {
                         anchors.centerIn: parent
                         name: entry.modelData.icon

@@ -24,7 +24,16 @@ Item {
     }
     FontMetrics { id: labelMetrics; font: Style.rail.selectedLabelFont }
 
+    // The entries stand near the top: the group sits at −0.85 on a scale from
+    // −1 (top) to 1 (bottom) of the room the header and footer leave.
+    readonly property real entryHeight: extended ? 56 : 64
+    readonly property real groupOffset: {
+        var used = 12 + headerLoader.height + 16 + entries.length * (entryHeight + column.spacing) + footerColumn.height + 32
+        return Math.max(0, (flick.height - used) * (1 - 0.85) / 2)
+    }
+
     Flickable {
+        id: flick
         anchors.fill: parent
         contentHeight: Math.max(height, column.implicitHeight + 32)
         clip: true
@@ -36,10 +45,11 @@ Item {
             y: 12
             spacing: 4
             Loader {
+                id: headerLoader
                 sourceComponent: rail.header
                 x: rail.extended ? 16 : (parent.width - width) / 2
             }
-            Item { width: 1; height: 16 }
+            Item { width: 1; height: 16 + rail.groupOffset }
             Repeater {
                 model: rail.entries
                 delegate: AbstractButton {
@@ -50,9 +60,14 @@ Item {
                     readonly property bool current: index === rail.currentIndex
                     width: rail.extended ? rail.width - 24 : rail.width - 16
                     x: rail.extended ? 12 : (rail.width - width) / 2
-                    height: rail.extended ? 56 : 64
+                    height: rail.entryHeight
                     hoverEnabled: true
                     onClicked: rail.selected(index)
+                    Accessible.name: modelData.label
+                    Accessible.selectable: true
+                    Accessible.selected: current
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
 
                     Rectangle {
                         id: indicator
@@ -65,6 +80,7 @@ Item {
                         color: entry.current ? Style.rail.indicatorColor
                              : entry.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
                         Behavior on color { ColorAnimation { duration: Motion.duration(200) } }
+                        FocusRing { control: entry; anchors.fill: indicator; radius: indicator.radius + 3 }
                     }
                     Icon {
                         id: glyph
@@ -93,6 +109,7 @@ Item {
             }
         }
         Column {
+            id: footerColumn
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 16
             width: parent.width

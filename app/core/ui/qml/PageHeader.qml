@@ -35,13 +35,20 @@ Flickable {
             id: headerRow
             objectName: "headerRow"
             Layout.fillWidth: true
+            // What the Flow lays out: hidden or empty actions take no room.
             readonly property real actionsWidth: {
                 var w = 0
-                for (var i = 0; i < page.actions.length; ++i)
-                    w += page.actions[i].implicitWidth + (i > 0 ? 8 : 0)
+                var shown = 0
+                for (var i = 0; i < page.actions.length; ++i) {
+                    var a = page.actions[i]
+                    if (!a.visible || a.width <= 0 || a.height <= 0)
+                        continue
+                    w += a.width + (shown > 0 ? 8 : 0)
+                    ++shown
+                }
                 return w
             }
-            readonly property bool hasActions: page.actions.length > 0
+            readonly property bool hasActions: actionsWidth > 0
             // The texts' own widths: the block itself takes whatever it is given.
             readonly property real titleWidth: Math.max(titleText.implicitWidth, page.subtitle.length > 0 ? subtitleText.implicitWidth : 0)
             readonly property bool fits: !hasActions || titleWidth + actionsWidth + 12 <= width

@@ -1,6 +1,5 @@
 import QtQuick
 import Zelvora.Ui
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // How the local encryption stands, whenever it is not plainly fine. Takes no
@@ -41,12 +40,11 @@ Item {
                     font: Style.bodyMedium
                     color: Style.colors.onErrorContainer
                 }
-                Button {
+                TextButton {
                     objectName: "secureBoxResetButton"
                     visible: banner.content.showReset
                     text: "Sıfırla"
-                    flat: true
-                    font.capitalization: Font.MixedCase
+                    contentColor: Style.colors.onErrorContainer
                     onClicked: Dialogs.confirmSecureBoxReset(banner, banner.box)
                 }
             }

@@ -9,6 +9,7 @@ Item {
     id: group
 
     property var options: [] // labels
+    property var hints: [] // tool tips, by segment; empty for none
     property int currentIndex: 0
     signal activated(int index)
 
@@ -36,6 +37,16 @@ Item {
                 implicitWidth: Math.max(64, label.implicitWidth + 32)
                 hoverEnabled: true
                 onClicked: if (!current) group.activated(index)
+                readonly property string hint: group.hints && index < group.hints.length ? group.hints[index] : ""
+                ToolTip.visible: hovered && hint.length > 0
+                ToolTip.delay: 400
+                ToolTip.text: hint
+                Accessible.name: modelData
+                Accessible.selectable: true
+                Accessible.selected: current
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { radius: (seg.first || seg.last) ? group.radius + 3 : 4 }
 
                 // The ends keep the stadium's round outer side; the inner
                 // sides are square, cut from a wider rounded box.

@@ -28,6 +28,9 @@ AbstractButton {
     implicitWidth: extended ? 200 : 40
     implicitHeight: extended ? Math.max(52, contentItem.implicitHeight + 8) : 40
     onClicked: signedIn ? accountPressed() : signInRequested()
+    Accessible.name: label
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         radius: button.extended ? 16 : width / 2
@@ -96,6 +99,7 @@ AbstractButton {
             }
         }
     }
+    FocusRing { radius: button.extended ? 19 : width / 2 + 3 }
     Tip {
         objectName: "tip"
         visible: !button.extended && button.hovered

@@ -58,13 +58,15 @@ Flow {
                         }
                         // Rounds the preview's corners to 14: a ring in the
                         // card's own colour whose inner edge is the rounded box.
+                        // Its outer edge must reach past the box's corners
+                        // (14·√2 from the arc's centre), hence 6 wide.
                         Rectangle {
                             anchors.fill: parent
-                            anchors.margins: -2
-                            radius: 14 + 2
+                            anchors.margins: -6
+                            radius: 14 + 6
                             antialiasing: true
                             color: "transparent"
-                            border.width: 2
+                            border.width: 6
                             border.color: card.surfaceColor
                         }
                     }

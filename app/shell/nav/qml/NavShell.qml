@@ -34,6 +34,16 @@ Item {
     // Covered by the settings page or a pushed page: what lies below is muted.
     readonly property bool covered: settingsPageOpen || pages.depth > 0
 
+    // The section body below pushed pages. A pushed page lives in the context
+    // of the screen that pushed it, so that screen stays while pages cover it:
+    // a window narrowed under a page of the settings shows home once it closes.
+    property int bodySection: 0
+    function holdSection() {
+        if (pages.depth === 0)
+            bodySection = shown
+    }
+    onShownChanged: holdSection()
+
     function select(section) { current = section }
     function openSettingsPage() { settingsPageOpen = true }
     // The screen closes itself with Navigator.pop().
@@ -51,6 +61,8 @@ Item {
         anchors.fill: parent
         style: shell.backdropStyle
         Muting.muted: shell.covered
+        // Keyboard focus stays on the page that covers the shell.
+        enabled: !shell.covered
         playing: Shell.backdropPlays(shell.shown, shell.everywhere)
         fps: Shell.backdropFps(shell.shown)
 
@@ -188,10 +200,11 @@ Item {
             SectionSwitcher {
                 id: switcher
                 anchors.fill: parent
-                section: shell.shown
+                section: shell.bodySection
                 oisVisible: shell.oisVisible
                 coreStatus: shell.coreStatus
                 selectSection: shell.select
+                titledByBar: !shell.wide
             }
         }
 
@@ -248,6 +261,8 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
+                // The page scrolls under its bar, not over it.
+                clip: true
                 section: 6
                 oisVisible: shell.oisVisible
                 coreStatus: shell.coreStatus
@@ -269,8 +284,14 @@ Item {
             // StackView keeps its last page on pop(): the last one goes with clear().
             function onPopRequested() { if (pages.depth > 1) pages.pop(); else pages.clear() }
         }
-        onDepthChanged: Navigator.depth = depth
+        onDepthChanged: {
+            Navigator.depth = depth
+            shell.holdSection()
+        }
     }
 
-    SnackBarHost {}
+    // Above the bottom bar while the shell shows, as the bar stays usable.
+    SnackBarHost {
+        anchors.bottomMargin: shell.covered ? 0 : bar.height
+    }
 }

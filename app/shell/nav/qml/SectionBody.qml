@@ -1,8 +1,5 @@
 import QtQuick
 import Zelvora.Shell
-import Zelvora.Academics
-import Zelvora.Ai
-import Zelvora.Messaging
 
 // One section's screen: the portal sections show their placeholder while
 // portal features are hidden.
@@ -14,6 +11,7 @@ Item {
     property var coreStatus: ({ ok: false, text: "" })
     // Makes a section current (the shell's select).
     property var selectSection: null
+    property bool titledByBar: false
     readonly property var placeholder: Shell.placeholder(section)
     readonly property bool portalHidden: (section === 1 || section === 3) && !oisVisible
     readonly property alias item: loader.item
@@ -25,21 +23,6 @@ Item {
             selectSection: body.selectSection
         }
     }
-    Component { id: schedule; TimetableScreen {} }
-    Component {
-        id: courses
-        CoursesScreen {
-            analysisScreen: analysisPage
-            savedAnalysisPage: savedAnalysis
-        }
-    }
-    Component { id: exams; ExamResultsScreen {} }
-    Component { id: messages; MessagesScreen {} }
-    Component { id: tools; ToolsPage {} }
-    Component {
-        id: settings
-        SettingsPage { coreStatus: body.coreStatus }
-    }
     Component {
         id: placeholderPage
         PortalPlaceholderPage {
@@ -50,15 +33,21 @@ Item {
         }
     }
 
-    // The AI pages the course screens open, handed down by type.
-    readonly property PdfFiles pdfFiles: PdfFiles {}
-    Component { id: analysisPage; PdfAnalysisScreen { filePicker: function () { return body.pdfFiles.pickPdfFile(body) } } }
-    Component { id: savedAnalysis; AnalysisResultPage {} }
+    // Made by type the first time another section is shown; kept in a plain
+    // object so that making it notifies nothing.
+    readonly property var made: ({ screens: null })
+    function screenOf(index) {
+        if (!made.screens) {
+            made.screens = Qt.createQmlObject("import Zelvora.Shell\nSectionScreens {}", body, "SectionScreens")
+            made.screens.body = body
+        }
+        return made.screens[["", "schedule", "courses", "exams", "messages", "tools", "settings"][index]]
+    }
 
     Loader {
         id: loader
         anchors.fill: parent
         sourceComponent: body.portalHidden ? placeholderPage
-                       : [home, schedule, courses, exams, messages, tools, settings][body.section]
+                       : body.section === 0 ? home : body.screenOf(body.section)
     }
 }

@@ -11,6 +11,8 @@ Item {
     property bool oisVisible: false
     property var coreStatus: ({ ok: false, text: "" })
     property var selectSection: null
+    // The narrow top bar already shows the section's name.
+    property bool titledByBar: false
     property var current: null // the pageComponent shown last
 
     Component {
@@ -30,6 +32,7 @@ Item {
                 oisVisible: switcher.oisVisible
                 coreStatus: switcher.coreStatus
                 selectSection: switcher.selectSection
+                titledByBar: switcher.titledByBar
             }
             NumberAnimation {
                 id: anim

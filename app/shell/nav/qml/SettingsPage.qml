@@ -200,6 +200,7 @@ Item {
                             onClicked: vm.setAnimations(!vm.animations)
                             Switch {
                                 objectName: "animationsSwitch"
+                                Accessible.name: "Animasyonlar"
                                 checked: vm.animations
                                 onToggled: vm.setAnimations(checked)
                             }
@@ -215,6 +216,7 @@ Item {
                             onClicked: vm.setBackdropEverywhere(!vm.backdropEverywhere)
                             Switch {
                                 objectName: "everywhereSwitch"
+                                Accessible.name: "Arka plan her menüde oynasın"
                                 checked: vm.backdropEverywhere
                                 enabled: vm.backdropEverywhereEnabled
                                 onToggled: vm.setBackdropEverywhere(checked)

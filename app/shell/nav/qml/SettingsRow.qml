@@ -5,6 +5,7 @@ import Zelvora.Ui
 
 // One row of a settings card: icon, title and subtitle, then its end pieces.
 ItemDelegate {
+    FocusRing { anchors.margins: 1; radius: 4 }
     id: row
 
     property string symbol: "info"
@@ -13,6 +14,8 @@ ItemDelegate {
     default property alias trailing: ends.data
 
     implicitHeight: Math.max(64, layout.implicitHeight + 24)
+    Accessible.name: title
+    Accessible.description: subtitle
     padding: 0
     contentItem: null
     background: Rectangle {

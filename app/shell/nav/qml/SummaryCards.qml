@@ -43,6 +43,8 @@ Flow {
                 width: cell.width
                 insets: 20
                 action: function () { flow.tap(cell.modelData) }
+                accessibleName: cell.modelData.title
+                accessibleDescription: cell.modelData.value + ", " + cell.modelData.subtitle
                 ColumnLayout {
                     width: hover.width - 40
                     spacing: 0

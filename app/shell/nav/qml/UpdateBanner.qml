@@ -15,6 +15,9 @@ Item {
 
     readonly property real fullHeight: vm.shown && body.item ? (body.item as Item).implicitHeight + 24 : 0
     implicitHeight: fullHeight
+    // A layout takes an item's current height for a zero implicit height:
+    // without this the banner keeps its size after "Sonra".
+    Layout.preferredHeight: implicitHeight
     clip: true
     visible: height > 0
 
@@ -30,7 +33,7 @@ Item {
     Loader {
         id: body
         width: parent.width
-        active: vm.shown || banner.height > 0
+        active: vm.shown || banner.implicitHeight > 0
         sourceComponent: Rectangle {
             id: card
             implicitHeight: content.implicitHeight + 40
@@ -79,28 +82,22 @@ Item {
                         Layout.maximumWidth: Math.max(120, content.width * 0.45)
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        Button {
+                        FilledButton {
                             objectName: "updateMain"
                             text: vm.mainLabel
-                            highlighted: true
                             enabled: vm.mainEnabled
-                            font.capitalization: Font.MixedCase
                             onClicked: vm.install()
                         }
-                        Button {
+                        TextButton {
                             objectName: "updateLater"
                             visible: vm.showLater
                             text: "Sonra"
-                            flat: true
-                            font.capitalization: Font.MixedCase
                             onClicked: vm.dismiss()
                         }
-                        Button {
+                        TextButton {
                             objectName: "updateOpenInBrowser"
                             visible: vm.showOpenInBrowser
                             text: "Tarayıcıda aç"
-                            flat: true
-                            font.capitalization: Font.MixedCase
                             onClicked: vm.openInBrowser()
                         }
                     }

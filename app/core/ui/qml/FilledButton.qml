@@ -1,0 +1,6 @@
+import Zelvora.Ui
+
+// The theme's filled button (see PillButton).
+PillButton {
+    kind: "filled"
+}

@@ -1,0 +1,21 @@
+import QtQuick
+
+// The keyboard focus of a control: a ring in the theme's primary just
+// outside it, shown for focus that came from the keyboard only.
+Rectangle {
+    id: ring
+    objectName: "focusRing"
+
+    property Item control: parent
+    readonly property bool shown: control !== null
+                                  && (control.visualFocus !== undefined ? control.visualFocus : control.activeFocus)
+
+    anchors.fill: control
+    anchors.margins: -3
+    radius: control ? Math.min(control.width, control.height) / 2 + 3 : 0
+    color: "transparent"
+    border.width: 2
+    border.color: Style.colors.primary
+    visible: shown
+    z: 10
+}

@@ -1,0 +1,275 @@
+// Popups live on the window's overlay, outside the application's themed
+// root: they must still be drawn in the current palette and follow a change
+// of it while they stay open.
+#include "support/screen/screen_kit.h"
+
+#include "academics/course_store.h"
+#include "academics/gpa_store.h"
+#include "account/session_controller.h"
+#include "core/theme/theme_palette.h"
+#include "support/run_task.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zv {
+namespace {
+
+using test::ScreenKit;
+
+// Reads the Material values an object received (its attached properties).
+class MaterialProbe {
+public:
+    explicit MaterialProbe(ScreenKit& kit) {
+        QQmlComponent component(&kit.engine());
+        component.setData(R"(import QtQuick
+import QtQuick.Controls.Material
+QtObject {
+    function theme(o) { return o.Material.theme }
+    function accent(o) { return o.Material.accent }
+    function primary(o) { return o.Material.primary }
+    function background(o) { return o.Material.background }
+    function foreground(o) { return o.Material.foreground }
+})",
+                          QUrl());
+        m_probe.reset(component.create());
+        EXPECT_NE(m_probe, nullptr) << component.errorString().toStdString();
+    }
+
+    QVariant read(const char* what, QObject* target) const {
+        QVariant out;
+        QMetaObject::invokeMethod(m_probe.get(), what, Q_RETURN_ARG(QVariant, out),
+                                  Q_ARG(QVariant, QVariant::fromValue(target)));
+        return out;
+    }
+    // Theme, accent, primary, background and foreground as one comparable text.
+    QString values(QObject* target) const {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(read("theme", target).toInt())
+            .arg(read("accent", target).value<QColor>().name(),
+                 read("primary", target).value<QColor>().name(),
+                 read("background", target).value<QColor>().name(),
+                 read("foreground", target).value<QColor>().name());
+    }
+
+private:
+    std::unique_ptr<QObject> m_probe;
+};
+
+// What popups take from the window: the palette's theme, accent and primary,
+// the dialog surface as their background, on-surface as their foreground.
+QString expected(const QString& paletteId) {
+    const ThemeData& t = themeFor(paletteId);
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(t.dark ? 1 : 0)
+        .arg(t.colors.primary.name(), t.colors.primary.name(), t.dialog.color.name(),
+             t.colors.onSurface.name());
+}
+
+TEST(PopupTheme, ADialogOfTheApplicationIsDrawnInThePaletteAndFollowsAChangeWhileOpen) {
+    ScreenKit kit;
+    kit.signIn();
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.setTheme(QStringLiteral("midnight"));
+    MaterialProbe probe(kit);
+    // The window carries the palette; the stock controls under it follow.
+    EXPECT_EQ(probe.values(&kit.window()), expected(QStringLiteral("midnight")));
+
+    QQuickItem* shell = kit.findAnywhere(QStringLiteral("navShell"));
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry2"))));
+    ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 2; }));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* add = kit.findAnywhere(QStringLiteral("coursesAdd"));
+        return add != nullptr && kit.onScreen(add);
+    }));
+    ASSERT_TRUE(kit.click(QStringLiteral("coursesAdd")));
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        field = kit.findAnywhere(QStringLiteral("addCourseCode"));
+        return field != nullptr && kit.onScreen(field);
+    }));
+    EXPECT_EQ(probe.values(field), expected(QStringLiteral("midnight")));
+
+    // A palette change reaches the open dialog.
+    kit.setTheme(QStringLiteral("sakura"));
+    EXPECT_EQ(probe.values(field), expected(QStringLiteral("sakura")));
+    kit.setTheme(QStringLiteral("forest"));
+    EXPECT_EQ(probe.values(field), expected(QStringLiteral("forest")));
+
+    kit.pictures(QStringLiteral("popup-add-course"), [&] { kit.settle(300); });
+    kit.setTheme(QStringLiteral("midnight"));
+    kit.picture(QStringLiteral("popup-add-course"));
+}
+
+// Reads the first item of that name a person sees, waiting for it.
+QQuickItem* shown(ScreenKit& kit, const char* name) {
+    QQuickItem* item = nullptr;
+    EXPECT_TRUE(kit.waitFor([&] {
+        item = kit.findAnywhere(QString::fromLatin1(name));
+        return item != nullptr && kit.onScreen(item);
+    })) << name;
+    return item;
+}
+
+// The planner's course suggestions and the date picker, opened in a dark
+// palette: their stock parts carry it.
+TEST(PopupTheme, CourseSuggestionsAndTheDatePickerInADarkPalette) {
+    ScreenKit kit;
+    // One course of the user's own, for the suggestions.
+    kit.backend().route("GET", QStringLiteral("/rest/v1/course_data"), [](const test::RecordedRequest&) {
+        return test::FakeReply::json(QJsonArray{QJsonObject{{"course_code", "MAT101"},
+                                                            {"course_name", "Matematik I"},
+                                                            {"manual", true},
+                                                            {"notes", ""},
+                                                            {"absence", 0}}});
+    });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        kit.backend().route("GET", QString::fromLatin1(table),
+                            [](const test::RecordedRequest&) { return test::FakeReply::json(QJsonArray{}); });
+    kit.signIn();
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.objects().courseStore->refreshItem();
+    ASSERT_TRUE(kit.waitFor([&] {
+        return kit.objects().courseStore->courses().contains(QStringLiteral("MAT101"));
+    })) << kit.objects().courseStore->errorText().toStdString();
+    kit.setMotion(false);
+    kit.setTheme(QStringLiteral("midnight"));
+    MaterialProbe probe(kit);
+    const QString midnight = expected(QStringLiteral("midnight"));
+
+    ASSERT_TRUE(kit.push(QStringLiteral("Zelvora/Ai/StudyPlannerScreen.qml")));
+    ASSERT_TRUE(kit.click(shown(kit, "plannerAddExam")));
+    QQuickItem* course = shown(kit, "addExamCourse");
+    ASSERT_NE(course, nullptr);
+    ASSERT_TRUE(kit.click(course));
+    kit.type(QStringLiteral("m"));
+    QQuickItem* options = shown(kit, "addExamOptions");
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(probe.values(options), midnight);
+    kit.settle(300);
+    kit.picture(QStringLiteral("popup-course-suggestions"));
+    ASSERT_TRUE(kit.click(shown(kit, "addExamOption0")));
+    kit.settle(300);
+
+    ASSERT_TRUE(kit.click(shown(kit, "addExamDate")));
+    QQuickItem* ok = shown(kit, "dateOk");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(probe.values(ok), midnight);
+    kit.settle(300);
+    kit.picture(QStringLiteral("popup-date-picker"));
+}
+
+// The GPA calculator's term menu and grade table in a dark palette.
+TEST(PopupTheme, TermMenuAndGradeTableInADarkPalette) {
+    ScreenKit kit;
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.setMotion(false);
+    kit.setTheme(QStringLiteral("forest"));
+    MaterialProbe probe(kit);
+    kit.objects().gpaStore->addTerm();
+    ASSERT_TRUE(kit.push(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")));
+    QQuickItem* menu = shown(kit, "gpaTermMenu");
+    kit.settle(500); // the card's entrance
+    ASSERT_TRUE(kit.click(menu));
+    QQuickItem* remove = shown(kit, "gpaTermDelete");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(probe.values(remove), expected(QStringLiteral("forest")));
+    kit.settle(300);
+    kit.picture(QStringLiteral("popup-term-menu"));
+    kit.key(Qt::Key_Escape);
+    kit.settle(300);
+
+    ASSERT_TRUE(kit.click(shown(kit, "gradeTableButton")));
+    // The dialog's title, on the overlay.
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        QList<QQuickItem*> queue{kit.window().contentItem()};
+        while (!queue.isEmpty() && title == nullptr) {
+            QQuickItem* item = queue.takeFirst();
+            if (item->property("text").toString() == QStringLiteral("Harf notları") && kit.onScreen(item))
+                title = item;
+            queue << item->childItems();
+        }
+        return title != nullptr;
+    }));
+    EXPECT_EQ(probe.values(title), expected(QStringLiteral("forest")));
+    kit.settle(300);
+    kit.picture(QStringLiteral("popup-grade-table"));
+}
+
+// The analysis screen's course list, opened and chosen in a dark palette:
+// the list carries the palette, and the field keeps its label over the
+// chosen value ("Derse kaydetme" at first, then the course).
+TEST(PopupTheme, TheAnalysisCourseListInADarkPaletteKeepsItsLabel) {
+    ScreenKit kit;
+    kit.backend().route("GET", QStringLiteral("/rest/v1/course_data"), [](const test::RecordedRequest&) {
+        return test::FakeReply::json(QJsonArray{QJsonObject{{"course_code", "MAT101"},
+                                                            {"course_name", "Matematik I"},
+                                                            {"manual", true},
+                                                            {"notes", ""},
+                                                            {"absence", 0}}});
+    });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        kit.backend().route("GET", QString::fromLatin1(table),
+                            [](const test::RecordedRequest&) { return test::FakeReply::json(QJsonArray{}); });
+    // A user who agreed to the AI's use of the text, so the page opens on its form.
+    const QString id = kit.backend().addUser(QStringLiteral("ayse@zelvora.app"), QStringLiteral("gizli123"),
+                                             QJsonObject{{QStringLiteral("consent_ai"), true}});
+    kit.serveProfile(id, QStringLiteral("ayse"));
+    SessionController* session = kit.objects().session.get();
+    test::runTask(session->signIn(QStringLiteral("ayse"), QStringLiteral("gizli123")));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return session->isSignedIn() && session->profileLoaded() && !session->loading(); }));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.objects().courseStore->refreshItem();
+    ASSERT_TRUE(kit.waitFor([&] {
+        return kit.objects().courseStore->courses().contains(QStringLiteral("MAT101"));
+    })) << kit.objects().courseStore->errorText().toStdString();
+    kit.setMotion(false);
+    kit.setTheme(QStringLiteral("midnight"));
+    MaterialProbe probe(kit);
+
+    ASSERT_TRUE(kit.push(QStringLiteral("Zelvora/Ai/PdfAnalysisScreen.qml")));
+    QQuickItem* course = shown(kit, "analysisCourse");
+    QQuickItem* name = shown(kit, "analysisCourseName");
+    ASSERT_TRUE(course && name);
+    const auto label = [](QQuickItem* field) {
+        QQuickItem* l = field->findChild<QQuickItem*>(QStringLiteral("fieldLabel"));
+        return l != nullptr && l->isVisible() ? l->property("text").toString() : QString();
+    };
+    EXPECT_EQ(course->property("displayText").toString(), QStringLiteral("Derse kaydetme"));
+    EXPECT_EQ(label(course), QStringLiteral("Hangi ders? (Derslerim'e kaydedilir)"));
+
+    ASSERT_TRUE(kit.click(course));
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        auto* popup = course->property("popup").value<QObject*>();
+        list = popup != nullptr ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return popup != nullptr && popup->property("opened").toBool();
+    }));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(probe.values(list), expected(QStringLiteral("midnight")));
+    kit.settle(300);
+    kit.picture(QStringLiteral("popup-analysis-courses"));
+
+    kit.key(Qt::Key_Down);
+    kit.key(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return course->property("currentIndex").toInt() == 1; }));
+    kit.settle(300);
+    EXPECT_EQ(label(course), QStringLiteral("Hangi ders? (Derslerim'e kaydedilir)"));
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Matematik I"));
+    EXPECT_EQ(label(name), QStringLiteral("Ders adı (isteğe bağlı)"));
+    kit.picture(QStringLiteral("popup-analysis-course-chosen"));
+}
+
+} // namespace
+} // namespace zv
