@@ -39,6 +39,8 @@ QT_GAPS = [
     (r'Property "(indexOf|map|concat|slice|filter|join|some|every|find|findIndex|includes)" '
      r'not found on type "(QStringList|QVariantList)"'),
     r'Type is a list\. You cannot access "(indexOf|map|concat|slice|filter|join|some|every)" from here\.',
+    # A JavaScript array literal ("var rows = []") is typed void*.
+    r'Property "(push|pop|indexOf|map|concat|slice|filter|join|some|every)" not found on type "void\*"',
     # A QVariantMap is a plain JavaScript object in QML; its keys are data.
     r'Property "\w+" not found on type "QVariantMap"',
     # url values have toString() at run time.

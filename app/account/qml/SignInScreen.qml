@@ -64,6 +64,8 @@ Page {
         property alias passwordCharacter: input.passwordCharacter
         property alias inputMethodHints: input.inputMethodHints
         property alias fieldRightPadding: input.rightPadding
+        // Where an item put over the field centres on its box.
+        readonly property real fieldCentreOffset: (input.topInset - input.bottomInset) / 2
         property string label
         property string iconName
         property string error
@@ -286,7 +288,7 @@ Page {
                             anchors.right: parent.right
                             anchors.rightMargin: 4
                             anchors.verticalCenter: parent.verticalCenter
-                            anchors.verticalCenterOffset: (parent.topInset - parent.bottomInset) / 2
+                            anchors.verticalCenterOffset: passwordField.fieldCentreOffset
                             iconName: hidden ? "eye" : "eyeOff"
                             tooltip: hidden ? "Şifreyi göster" : "Şifreyi gizle"
                             onClicked: hidden = !hidden

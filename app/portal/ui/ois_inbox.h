@@ -101,7 +101,7 @@ class OisInboxView : public zv::OisMessagesBase {
     // The same rows as a model kept by message id (plus firstShow): the list
     // shows it, so a keystroke, a read mark or a rating touches only the rows
     // it changes.
-    Q_PROPERTY(KeyedListModel* rowModel READ rowModel CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* rowModel READ rowModel CONSTANT)
 
 public:
     explicit OisInboxView(QObject* parent = nullptr);
