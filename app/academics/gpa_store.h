@@ -65,7 +65,7 @@ QString formatCredits(double value);
 // C++ callers pass the term and row objects themselves; QML passes their ids.
 class GpaStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(RecordListModel* terms READ termsModel CONSTANT)
+    Q_PROPERTY(zv::RecordListModel* terms READ termsModel CONSTANT)
     Q_PROPERTY(QVariantList grades READ gradeLabels CONSTANT)
     Q_PROPERTY(QString overallAverageText READ overallAverageText NOTIFY changed)
     Q_PROPERTY(QString overallCreditsText READ overallCreditsText NOTIFY changed)

@@ -1,3 +1,4 @@
+#include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_palette.h"
 #include "core/ui/motion.h"
@@ -119,19 +120,19 @@ QQuickItem* inTree(QQuickItem* at, const QString& name) {
 
 class UiQml : public ::testing::Test {
 protected:
-    void SetUp() override { registerScopeTypes(); }
     test::QmlHarness harness;
 };
 
 TEST_F(UiQml, ScopesAreThePublishedObjectsPerEngine) {
-    QObject session;
-    session.setObjectName(QStringLiteral("the-session"));
-    setScopeObject(&harness.engine(), scope_names::session, &session);
+    MemoryPreferencesStore prefs;
+    SettingsController settings(prefs, SettingsValues{});
+    settings.setObjectName(QStringLiteral("the-settings"));
+    setScopeObject(&harness.engine(), scope_names::settings, &settings);
     QQuickItem* item = harness.load(R"(import QtQuick
-import Zelvora.Scopes
-Item { property string name: SessionScope.objectName; property bool noBox: AppScope.box === null })");
+import Zelvora.Ui
+Item { property string name: SettingsScope.objectName; property bool noBox: AppScope.box === null })");
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->property("name").toString(), QStringLiteral("the-session"));
+    EXPECT_EQ(item->property("name").toString(), QStringLiteral("the-settings"));
     EXPECT_TRUE(item->property("noBox").toBool());
 }
 
@@ -244,7 +245,6 @@ TEST_F(UiQml, ConfirmedResetResolvesWithItsOutcome) {
                    new AppScopeHolder(locked.box.get(), &harness.engine()));
     QQuickItem* item = harness.load(R"(import QtQuick
 import Zelvora.Ui
-import Zelvora.Scopes
 Item {
     id: root
     property var outcome: "pending"

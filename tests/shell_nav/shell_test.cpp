@@ -1,17 +1,19 @@
-#include "core/theme/theme.h"
-#include "core/ui/motion.h"
-#include "core/ui/scopes.h"
-#include "core_ui/qml_harness.h"
+#include "account/session_controller.h"
+#include "core/settings/settings_controller.h"
+#include "messaging/messaging_controller.h"
+#include "shell/frame/app_root.h"
+#include "shell/frame/qml_modules.h"
 #include "shell/nav/shell_logic.h"
+#include "support/backend/chat_server.h"
+#include "support/run_task.h"
+#include "support/screen/screen_kit.h"
 
-#include <QtQml/qqmlextensionplugin.h>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(Zelvora_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_MotionPlugin)
-Q_IMPORT_QML_PLUGIN(Zelvora_ShellPlugin)
+#include <functional>
 
 namespace zv {
 namespace {
@@ -76,85 +78,48 @@ TEST(SectionInfoTable, LabelsInOrder) {
     EXPECT_EQ(sectionText(Section::exams), QStringLiteral("Section.exams"));
 }
 
-// Stand-ins with the properties the shell reads.
-class FakeSession : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool signedIn MEMBER signedIn NOTIFY changed)
-    Q_PROPERTY(bool oisForEveryone MEMBER oisForEveryone NOTIFY changed)
-    Q_PROPERTY(bool isAdmin MEMBER isAdmin NOTIFY changed)
-    Q_PROPERTY(QString displayName MEMBER displayName NOTIFY changed)
-    Q_PROPERTY(bool profileLoaded MEMBER profileLoaded NOTIFY changed)
-    Q_PROPERTY(QString username MEMBER username NOTIFY changed)
-    Q_PROPERTY(QString initials MEMBER initials NOTIFY changed)
-public:
-    bool signedIn = false, oisForEveryone = false, isAdmin = false, profileLoaded = false;
-    QString displayName, username, initials;
-    void set(bool flag, bool admin) {
-        oisForEveryone = flag;
-        isAdmin = admin;
-        Q_EMIT changed();
-    }
-Q_SIGNALS:
-    void changed();
-};
-
-class FakeChat : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int totalUnread MEMBER totalUnread NOTIFY changed)
-public:
-    int totalUnread = 0;
-    void setUnread(int n) {
-        totalUnread = n;
-        Q_EMIT changed();
-    }
-Q_SIGNALS:
-    void changed();
-};
-
-class FakeSettings : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int backdrop MEMBER backdrop NOTIFY changed)
-    Q_PROPERTY(bool backdropEverywhere MEMBER backdropEverywhere NOTIFY changed)
-public:
-    int backdrop = 0;
-    bool backdropEverywhere = false;
-Q_SIGNALS:
-    void changed();
-};
-
+// The shell over the real start-up objects and scopes (session, chat and
+// settings), the fake backend serving the profile, the portal flag and the
+// messages.
 class ShellQml : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerScopeTypes();
-        setScopeObject(&harness.engine(), scope_names::session, &session);
-        setScopeObject(&harness.engine(), scope_names::chat, &chat);
-        setScopeObject(&harness.engine(), scope_names::settings, &settings);
-        Motion::of(&harness.engine())->setAnimationsEnabled(false);
-        shell = harness.load(R"(import QtQuick
-import Zelvora.Shell
-NavShell { coreStatus: ({ ok: true, text: "zlv 1.0" }) })");
+        kit.backend().route("GET", "/rest/v1/app_flags", [this](const test::RecordedRequest&) {
+            return test::FakeReply::json(QJsonArray{QJsonObject{{"enabled", flag}}});
+        });
+        kit.setMotion(false);
+        shell = kit.load(QStringLiteral("Zelvora/Shell/NavShell.qml"),
+                         {{QStringLiteral("coreStatus"), QVariantMap{{"ok", true}, {"text", "zlv 1.0"}}}});
         ASSERT_TRUE(shell);
-        harness.settle();
+        kit.settle();
     }
-    void resize(int width) {
-        harness.window().resize(width, 700);
-        shell->setSize(QSizeF(width, 700));
-        harness.settle();
-    }
+    SessionController& session() { return *kit.objects().session; }
+    MessagingController& chat() { return *kit.root().chat(); }
+    void resize(int width) { kit.resize(QSize(width, 700)); }
     bool visible(const char* name) {
-        QQuickItem* item = harness.find(QString::fromLatin1(name));
+        QQuickItem* item = kit.findAnywhere(QString::fromLatin1(name));
         return item && item->isVisible();
     }
     QString placeholderText(int section) {
-        auto* text = harness.find<QObject>(QStringLiteral("placeholderText"));
-        EXPECT_TRUE(harness.find(QStringLiteral("placeholder%1").arg(section)));
+        auto* text = kit.findAnywhere(QStringLiteral("placeholderText"));
+        EXPECT_TRUE(kit.findAnywhere(QStringLiteral("placeholder%1").arg(section)));
         return text ? text->property("text").toString() : QString();
     }
+    // The portal-for-everyone flag as the backend answers it, read again.
+    void setFlag(bool on) {
+        flag = on;
+        session().startRefreshOisForEveryone();
+        ASSERT_TRUE(kit.waitFor([&] { return session().oisForEveryone() == on; }));
+        kit.settle();
+    }
+    void signOut() {
+        test::runTask(session().signOut());
+        ASSERT_TRUE(kit.waitFor([&] { return !session().isSignedIn(); }));
+        kit.settle();
+    }
 
-    FakeSession session;
-    FakeChat chat;
-    FakeSettings settings;
-    test::QmlHarness harness{1280, 720};
+    test::ScreenKit kit;
+    bool flag = false;
     QQuickItem* shell = nullptr;
 };
 
@@ -176,22 +141,22 @@ TEST_F(ShellQml, RailOrBarByWidth) {
 TEST_F(ShellQml, SettingsWideThenNarrowThenWide) {
     resize(1280);
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 6));
-    harness.settle();
+    kit.settle();
     EXPECT_EQ(shell->property("shown").toInt(), 6);
     resize(600);
     EXPECT_EQ(shell->property("shown").toInt(), 0);
-    EXPECT_EQ(harness.find(QStringLiteral("bar"))->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("bar"))->property("currentIndex").toInt(), 0);
     resize(1280);
     EXPECT_EQ(shell->property("shown").toInt(), 6);
 }
 
 TEST_F(ShellQml, NarrowSettingsOpensAsAPage) {
     resize(600);
-    harness.click(harness.find(QStringLiteral("settingsButton")));
-    harness.settle();
+    kit.click(kit.findAnywhere(QStringLiteral("settingsButton")));
+    kit.settle();
     EXPECT_TRUE(visible("settingsPage"));
-    harness.click(harness.find(QStringLiteral("settingsBack")));
-    harness.settle();
+    kit.click(kit.findAnywhere(QStringLiteral("settingsBack")));
+    kit.settle();
     EXPECT_FALSE(visible("settingsPage"));
     EXPECT_EQ(shell->property("current").toInt(), 0);
 }
@@ -200,46 +165,36 @@ TEST_F(ShellQml, NarrowSettingsOpensAsAPage) {
 // user (an administrator always has a badge).
 TEST_F(ShellQml, AccountEntryAvatarAndBadgesOnlyWhenSignedIn) {
     resize(1280);
-    EXPECT_EQ(harness.find(QStringLiteral("accountAvatar")), nullptr);
-    EXPECT_EQ(harness.find(QStringLiteral("accountButtonBadges")), nullptr);
-    session.signedIn = true;
-    session.profileLoaded = true;
-    session.displayName = QStringLiteral("Zeynep Kaya");
-    session.username = QStringLiteral("zeynep.k");
-    session.initials = QStringLiteral("ZK");
-    session.set(false, true);
-    harness.settle();
-    QQuickItem* avatar = harness.find(QStringLiteral("accountAvatar"));
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("accountAvatar")), nullptr);
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("accountButtonBadges")), nullptr);
+    kit.signIn(QStringLiteral("zeynep.k"),
+               {{"first_name", "Zeynep"}, {"last_name", "Kaya"}, {"is_admin", true}});
+    kit.settle();
+    QQuickItem* avatar = kit.findAnywhere(QStringLiteral("accountAvatar"));
     ASSERT_NE(avatar, nullptr);
     EXPECT_TRUE(avatar->isVisible());
     EXPECT_EQ(avatar->property("initials").toString(), QStringLiteral("ZK"));
     EXPECT_GT(avatar->width(), 0);
     EXPECT_TRUE(visible("accountButtonBadges"));
-    session.signedIn = false;
-    session.set(false, false);
-    harness.settle();
+    signOut();
     EXPECT_FALSE(visible("accountAvatar"));
     EXPECT_FALSE(visible("accountButtonBadges"));
 }
 
 TEST_F(ShellQml, PortalSectionsWaitForTheFlagOrAnAdmin) {
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 1));
-    harness.settle();
+    kit.settle();
     EXPECT_TRUE(placeholderText(1).startsWith(QStringLiteral("OİS'e bağlandığında")));
-    session.set(true, false);
-    harness.settle();
+    setFlag(true);
     EXPECT_TRUE(shell->property("oisVisible").toBool());
-    session.set(false, false);
-    harness.settle();
+    setFlag(false);
     EXPECT_FALSE(shell->property("oisVisible").toBool());
-    session.displayName = QStringLiteral("Ayşe Yılmaz");
-    session.profileLoaded = true;
-    session.set(false, true);
-    harness.settle();
-    EXPECT_TRUE(shell->property("oisVisible").toBool());
+    kit.signIn(QStringLiteral("ayse"), {{"first_name", "Ayşe"}, {"last_name", "Yılmaz"}, {"is_admin", true}});
+    ASSERT_TRUE(kit.waitFor([&] { return shell->property("oisVisible").toBool(); }));
+    kit.settle();
     // Unlocked, the timetable replaces the placeholder at once.
-    EXPECT_EQ(harness.find(QStringLiteral("placeholder1")), nullptr);
-    EXPECT_NE(harness.find(QStringLiteral("timetableScreen")), nullptr);
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("placeholder1")), nullptr);
+    EXPECT_NE(kit.findAnywhere(QStringLiteral("timetableScreen")), nullptr);
 }
 
 TEST_F(ShellQml, UnreadBadgeWithoutCap) {
@@ -255,24 +210,36 @@ TEST_F(ShellQml, UnreadBadgeWithoutCap) {
         walk(shell);
         return texts;
     };
+    test::ChatServer server;
+    server.installMessages(kit.backend());
+    const QString me = kit.signIn(QStringLiteral("ali"));
+    chat().startReload();
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return chat().state() == ChatState::Ready && !kit.backend().joinedTopics().isEmpty(); }));
     EXPECT_TRUE(shownBadges().isEmpty());
-    chat.setUnread(130);
-    harness.settle();
+    // Direct messages from another user arrive through the feed.
+    for (int i = 0; i < 130; ++i)
+        ASSERT_GT(kit.backend().pushInsert("public", "messages", server.add("bora", me, QJsonValue())), 0);
+    ASSERT_TRUE(kit.waitFor([&] { return chat().totalUnread() == 130; }));
+    kit.settle();
     EXPECT_EQ(shell->property("unread").toInt(), 130);
     EXPECT_EQ(shownBadges(), QStringList{QStringLiteral("130")});
-    chat.setUnread(0);
-    harness.settle();
+    test::runTask(chat().select(QStringLiteral("dm:bora")));
+    kit.settle();
+    EXPECT_EQ(chat().totalUnread(), 0);
     EXPECT_TRUE(shownBadges().isEmpty());
 }
 
 TEST_F(ShellQml, PanelAndBackdropFollowTheSection) {
-    auto* panel = harness.find(QStringLiteral("panel"));
-    auto* backdrop = harness.find(QStringLiteral("backdrop"));
+    kit.objects().settings->setBackdropEverywhere(false);
+    kit.settle();
+    auto* panel = kit.findAnywhere(QStringLiteral("panel"));
+    auto* backdrop = kit.findAnywhere(QStringLiteral("backdrop"));
     EXPECT_DOUBLE_EQ(panel->property("fill").toDouble(), 0.6);
     EXPECT_TRUE(backdrop->property("playing").toBool());
     EXPECT_EQ(backdrop->property("fps").toInt(), 60);
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 2));
-    harness.settle();
+    kit.settle();
     EXPECT_DOUBLE_EQ(panel->property("fill").toDouble(), 0.93);
     EXPECT_FALSE(backdrop->property("playing").toBool());
     EXPECT_EQ(backdrop->property("fps").toInt(), 30);
@@ -280,7 +247,7 @@ TEST_F(ShellQml, PanelAndBackdropFollowTheSection) {
 
 TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 5));
-    harness.settle(20);
+    kit.settle(20);
     int pages = 0;
     for (QObject* o : shell->findChildren<QQuickItem*>(QStringLiteral("sectionPage")))
         if (static_cast<QQuickItem*>(o)->parentItem())
@@ -289,41 +256,9 @@ TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
 }
 
 // Pictures of the shell for a person to look at, in the build tree.
-TEST(ShellPictures, WideAndNarrowInALightAndADarkPalette) {
-    registerScopeTypes();
-    struct Case {
-        const char* palette;
-        int width, height;
-    };
-    for (const Case& c : {Case{"indigo", 1280, 720}, Case{"midnight", 1280, 720}, Case{"indigo", 600, 800},
-                          Case{"midnight", 600, 800}}) {
-        test::QmlHarness harness(c.width, c.height);
-        FakeSession session;
-        FakeChat chat;
-        chat.totalUnread = 3;
-        FakeSettings settings;
-        setScopeObject(&harness.engine(), scope_names::session, &session);
-        setScopeObject(&harness.engine(), scope_names::chat, &chat);
-        setScopeObject(&harness.engine(), scope_names::settings, &settings);
-        Theme* theme = Theme::of(&harness.engine());
-        theme->setThemeId(QString::fromLatin1(c.palette));
-        theme->finishTransition();
-        QQuickItem* shell = harness.load(R"(import QtQuick
-import Zelvora.Shell
-NavShell { coreStatus: ({ ok: true, text: "zlv 1.0" }) })");
-        ASSERT_TRUE(shell);
-        harness.settle(900);
-        const QImage picture = harness.window().grabWindow();
-        ASSERT_FALSE(picture.isNull());
-        const QString file = QStringLiteral(ZV_TEST_OUTPUT_DIR "/shell-%1-%2x%3.png")
-                                 .arg(QLatin1String(c.palette))
-                                 .arg(c.width)
-                                 .arg(c.height);
-        EXPECT_TRUE(picture.save(file));
-    }
+TEST_F(ShellQml, PicturesWideAndNarrowInALightAndADarkPalette) {
+    kit.pictures(QStringLiteral("shell"));
 }
 
 } // namespace
 } // namespace zv
-
-#include "shell_test.moc"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
-import Zelvora.Scopes
+import Zelvora.Portal
 import Zelvora.Academics
 
 // Every row of the university's calendar page, the next dated one first.

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
+import Zelvora.Account
+import Zelvora.Portal
 import Zelvora.Academics
 
 // One course: absences against the limit, notes, PDFs and saved analyses.

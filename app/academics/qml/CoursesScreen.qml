@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Portal
 import Zelvora.Account
 import Zelvora.Academics
@@ -82,7 +81,7 @@ Item {
             objectName: "coursesSignIn"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Giriş yap"
-            onClicked: accountLinks.showSignInScreen()
+            onClicked: screen.accountLinks.showSignInScreen()
         }
     }
 
@@ -175,14 +174,15 @@ Item {
             Repeater {
                 model: courses.entries
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: parent.width
                     delay: 60 * index
                     CourseCard {
-                        objectName: "courseCard_" + modelData.code
+                        objectName: "courseCard_" + fadeSlideInDelegate.modelData.code
                         width: parent.width
-                        entry: modelData
+                        entry: fadeSlideInDelegate.modelData
                         onClicked: screen.openDetail(modelData)
                     }
                 }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Portal
 import Zelvora.Academics
 
@@ -47,6 +46,7 @@ PageHeader {
         Repeater {
             model: exams.results
             delegate: FadeSlideIn {
+                id: fadeSlideInDelegate
                 required property var modelData
                 required property int index
                 width: parent.width
@@ -61,7 +61,7 @@ PageHeader {
                             spacing: 8
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.code
+                                text: fadeSlideInDelegate.modelData.code
                                 textFormat: Text.PlainText
                                 font: Style.titleSmall
                                 color: Style.colors.primary
@@ -69,7 +69,7 @@ PageHeader {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - x - chip.width - 8
-                                text: modelData.name
+                                text: fadeSlideInDelegate.modelData.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font: Style.titleSmall
@@ -78,12 +78,12 @@ PageHeader {
                             Rectangle {
                                 id: chip
                                 objectName: "resultChip"
-                                property string label: modelData.announced ? "Açıklandı" : "Bekleniyor"
+                                property string label: fadeSlideInDelegate.modelData.announced ? "Açıklandı" : "Bekleniyor"
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: chipText.implicitWidth + 16
                                 height: 24
                                 radius: 12
-                                color: modelData.announced ? Qt.rgba(0.298, 0.686, 0.314, 0.15) : Style.colors.secondaryContainer
+                                color: fadeSlideInDelegate.modelData.announced ? Qt.rgba(0.298, 0.686, 0.314, 0.15) : Style.colors.secondaryContainer
                                 Text {
                                     id: chipText
                                     anchors.centerIn: parent
@@ -95,7 +95,7 @@ PageHeader {
                             }
                         }
                         Repeater {
-                            model: modelData.rows
+                            model: fadeSlideInDelegate.modelData.rows
                             delegate: Text {
                                 required property string modelData
                                 width: parent.width

@@ -52,6 +52,7 @@ Card {
         Repeater {
             model: card.view.plannedExams
             delegate: Item {
+                id: itemDelegate
                 required property var modelData
                 width: parent.width
                 height: entryRow.implicitHeight + 8
@@ -67,7 +68,7 @@ Card {
                         color: Style.colors.primaryContainer
                         Text {
                             anchors.centerIn: parent
-                            text: modelData.day
+                            text: itemDelegate.modelData.day
                             textFormat: Text.PlainText
                             font: Style.labelLarge
                             color: Style.colors.onPrimaryContainer
@@ -77,7 +78,7 @@ Card {
                         width: parent.width - 52 - relative.implicitWidth - 12
                         Text {
                             width: parent.width
-                            text: modelData.title
+                            text: itemDelegate.modelData.title
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: Style.bodyLarge.family
@@ -87,16 +88,16 @@ Card {
                         }
                         Text {
                             width: parent.width
-                            text: modelData.when
+                            text: itemDelegate.modelData.when
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Style.bodySmall
                             color: Style.colors.onSurfaceVariant
                         }
                         Text {
-                            visible: modelData.where.length > 0
+                            visible: itemDelegate.modelData.where.length > 0
                             width: parent.width
-                            text: modelData.where
+                            text: itemDelegate.modelData.where
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Style.bodySmall
@@ -106,7 +107,7 @@ Card {
                     Text {
                         id: relative
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.relative
+                        text: itemDelegate.modelData.relative
                         textFormat: Text.PlainText
                         font: Style.labelLarge
                         color: Style.colors.primary

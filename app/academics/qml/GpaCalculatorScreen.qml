@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Academics
 
 // "GNO hesaplayıcı": terms, course rows, credits and grades; every edit saves at once.
@@ -73,15 +72,18 @@ Rectangle {
                     id: terms
                     model: gpa.terms
                     delegate: FadeSlideIn {
+                        id: fadeSlideInDelegate
+                        required property int index
+                        required property var model
                         width: body.width
                         delay: 80 + 60 * index
                         GpaTermCard {
                             width: body.width
-                            termId: model.id
-                            termName: model.name
-                            averageText: model.averageText
-                            level: model.level
-                            courses: model.courses
+                            termId: fadeSlideInDelegate.model.id
+                            termName: fadeSlideInDelegate.model.name
+                            averageText: fadeSlideInDelegate.model.averageText
+                            level: fadeSlideInDelegate.model.level
+                            courses: fadeSlideInDelegate.model.courses
                             view: gpa
                             store: GpaScope
                             onDeleteRequested: function (termId) { screen.confirmDeleteTerm(termId) }
@@ -158,9 +160,10 @@ Rectangle {
             Repeater {
                 model: gpa.gradeTable()
                 delegate: Row {
+                    id: rowDelegate
                     required property var modelData
-                    Text { width: 48; text: modelData.label; font: Style.bodyLarge; color: Style.colors.onSurface }
-                    Text { text: modelData.points; font: Style.bodyLarge; color: Style.colors.onSurface }
+                    Text { width: 48; text: rowDelegate.modelData.label; font: Style.bodyLarge; color: Style.colors.onSurface }
+                    Text { text: rowDelegate.modelData.points; font: Style.bodyLarge; color: Style.colors.onSurface }
                 }
             }
             Item { width: 1; height: 12 }

@@ -126,14 +126,16 @@ Card {
                 Repeater {
                     model: card.courses
                     delegate: FadeSlideIn {
+                        id: fadeSlideInDelegate
+                        required property var model
                         width: rows.width
                         duration: 300
                         GpaCourseRow {
                             width: rows.width
-                            courseId: model.id
-                            courseName: model.name
-                            credit: model.credit
-                            grade: model.grade
+                            courseId: fadeSlideInDelegate.model.id
+                            courseName: fadeSlideInDelegate.model.name
+                            credit: fadeSlideInDelegate.model.credit
+                            grade: fadeSlideInDelegate.model.grade
                             termId: card.termId
                             view: card.view
                             store: card.store

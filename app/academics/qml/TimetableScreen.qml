@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Portal
 import Zelvora.Academics
 
@@ -62,6 +61,7 @@ PageHeader {
             Repeater {
                 model: timetable.courses
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: parent.width
@@ -79,7 +79,7 @@ PageHeader {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
                                     anchors.centerIn: parent
-                                    text: modelData.badge
+                                    text: fadeSlideInDelegate.modelData.badge
                                     textFormat: Text.PlainText
                                     font: Style.labelLarge
                                     color: Style.colors.onSecondaryContainer
@@ -87,7 +87,7 @@ PageHeader {
                                 HoverHandler { id: badgeHover }
                                 Tip {
                                     visible: badgeHover.hovered
-                                    text: modelData.tooltip
+                                    text: fadeSlideInDelegate.modelData.tooltip
                                 }
                             }
                             Column {
@@ -95,7 +95,7 @@ PageHeader {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
                                     width: parent.width
-                                    text: modelData.title
+                                    text: fadeSlideInDelegate.modelData.title
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Style.titleSmall
@@ -103,7 +103,7 @@ PageHeader {
                                 }
                                 Text {
                                     width: parent.width
-                                    text: modelData.subtitle
+                                    text: fadeSlideInDelegate.modelData.subtitle
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Style.bodySmall

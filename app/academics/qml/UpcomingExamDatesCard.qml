@@ -34,13 +34,14 @@ Card {
         Repeater {
             model: card.events
             delegate: Item {
+                id: itemDelegate
                 required property var modelData
                 width: parent.width
                 height: 48
                 readonly property color tint: modelData.exam ? Style.colors.primary : Style.colors.onSurfaceVariant
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: modelData.exam ? "editNote" : "hourglass"
+                    name: itemDelegate.modelData.exam ? "editNote" : "hourglass"
                     color: parent.tint
                 }
                 Column {
@@ -50,16 +51,16 @@ Card {
                     Text {
                         width: parent.width
                         elide: Text.ElideRight
-                        text: modelData.title
+                        text: itemDelegate.modelData.title
                         textFormat: Text.PlainText
                         font.family: Style.bodyMedium.family
                         font.pixelSize: Style.bodyMedium.pixelSize
-                        font.weight: modelData.exam ? Font.DemiBold : Font.Normal
+                        font.weight: itemDelegate.modelData.exam ? Font.DemiBold : Font.Normal
                         color: Style.colors.onSurface
                     }
                     Text {
                         width: parent.width
-                        text: modelData.when
+                        text: itemDelegate.modelData.when
                         textFormat: Text.PlainText
                         font: Style.bodySmall
                         color: Style.colors.onSurfaceVariant
@@ -69,7 +70,7 @@ Card {
                     id: rel
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.relative
+                    text: itemDelegate.modelData.relative
                     textFormat: Text.PlainText
                     font: Style.labelLarge
                     color: parent.tint

@@ -53,6 +53,7 @@ Rectangle {
             Repeater {
                 model: day.dayData.slots
                 delegate: Rectangle {
+                    id: rectangleDelegate
                     required property var modelData
                     width: content.width
                     height: slotColumn.implicitHeight + 12
@@ -66,14 +67,14 @@ Rectangle {
                         spacing: 2
                         Text {
                             width: parent.width
-                            text: modelData.time
+                            text: rectangleDelegate.modelData.time
                             textFormat: Text.PlainText
                             font: Style.labelSmall
                             color: Style.colors.onSurfaceVariant
                         }
                         Text {
                             width: parent.width
-                            text: modelData.title
+                            text: rectangleDelegate.modelData.title
                             textFormat: Text.PlainText
                             // Narrow columns break between words only; a word
                             // longer than the column gets a smaller font.
@@ -85,7 +86,7 @@ Rectangle {
                         }
                         Text {
                             width: parent.width
-                            text: modelData.detail
+                            text: rectangleDelegate.modelData.detail
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
                             font.family: Style.bodySmall.family

@@ -17,8 +17,11 @@ namespace zv {
 // What the timetable, exam results and calendar screens show, computed from
 // the portal controller and "now" (an injected clock in tests, else the
 // current time at each rebuild). Every change of the controller rebuilds.
+// Subclasses derive from zv::PortalView by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class PortalView : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QObject* controller READ controllerObject WRITE setController NOTIFY changed)
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -47,7 +50,7 @@ private:
     std::function<QDateTime()> m_clock;
 };
 
-class TimetableView : public PortalView {
+class TimetableView : public zv::PortalView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -74,7 +77,7 @@ public:
     QString advisor() const;
 };
 
-class ExamResultsView : public PortalView {
+class ExamResultsView : public zv::PortalView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -107,7 +110,7 @@ public:
     CalendarSource calendarSource;
 };
 
-class CalendarView : public PortalView {
+class CalendarView : public zv::PortalView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)

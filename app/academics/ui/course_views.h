@@ -20,8 +20,11 @@ QString formatFileSize(qint64 bytes);
 
 // Common wiring of the course screens: the store, the portal controller and
 // the signed-in state as the page binds them; every change rebuilds.
+// Subclasses derive from zv::CourseViewBase by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class CourseViewBase : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QObject* store READ storeObject WRITE setStore NOTIFY changed)
     Q_PROPERTY(QObject* portal READ portalObject WRITE setPortal NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -51,7 +54,7 @@ private:
 };
 
 // The courses section: the merged list as cards, and the add-course flow.
-class CoursesView : public CourseViewBase {
+class CoursesView : public zv::CourseViewBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY changed)
@@ -95,7 +98,7 @@ private:
 };
 
 // One course's page: absences against the limit, notes, PDFs and analyses.
-class CourseDetailView : public CourseViewBase {
+class CourseDetailView : public zv::CourseViewBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString courseCode READ courseCode WRITE setCourseCode NOTIFY changed)

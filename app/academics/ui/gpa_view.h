@@ -27,7 +27,7 @@ class GpaView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* store READ storeObject WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(RecordListModel* terms READ terms CONSTANT)
+    Q_PROPERTY(zv::RecordListModel* terms READ terms CONSTANT)
     Q_PROPERTY(bool hasAverage READ hasAverage NOTIFY changed)
     Q_PROPERTY(double average READ average NOTIFY changed)
     Q_PROPERTY(QString level READ level NOTIFY changed)

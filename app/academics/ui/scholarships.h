@@ -68,7 +68,7 @@ class ScholarshipsView : public QObject {
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     // The same entries as a model kept by id (plus firstShow), which the page
     // shows: a filter adds and removes cards and leaves the others as they are.
-    Q_PROPERTY(KeyedListModel* cards READ cards CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* cards READ cards CONSTANT)
     Q_PROPERTY(QStringList tips READ tips CONSTANT)
 
 public:

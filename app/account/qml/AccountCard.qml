@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Account
 
 // The signed-in account: avatar, name, badges, "@user · dept", sign-out,
@@ -17,7 +16,7 @@ Pane {
     readonly property string subtitle: {
         if (!hasProfile)
             return ""
-        var dept = SessionScope.department || ""
+        var dept = SessionScope.department
         return "@" + SessionScope.username + (dept.length > 0 ? " · " + dept : "")
     }
 
@@ -125,7 +124,7 @@ Pane {
             Layout.leftMargin: 16
             Layout.rightMargin: 8
             Layout.bottomMargin: 8
-            visible: (SessionScope.error || "").length > 0
+            visible: SessionScope.error.length > 0
             spacing: 8
             Icon { name: "error"; size: 20; color: Style.colors.error }
             Label {

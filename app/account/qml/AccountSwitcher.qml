@@ -2,7 +2,6 @@ import QtQuick
 import Zelvora.Ui
 import Zelvora.Account
 import Zelvora.Motion
-import Zelvora.Scopes
 
 // The account area of the settings page: the signed-out card or the
 // account card, cross-fading when the session changes.

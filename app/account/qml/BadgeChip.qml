@@ -78,6 +78,6 @@ Item {
     // Not for a chip out of any window (a list delegate put aside while hovered).
     Tip {
         visible: hover.hovered && chip.Window.window !== null
-        text: badgeStyle.label
+        text: chip.badgeStyle.label
     }
 }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Account
 
 // The privacy card of the settings page: the three legal texts, the AI
@@ -103,7 +102,7 @@ Pane {
                 objectName: "privacyDoc_" + modelData
                 iconName: "document"
                 title: LegalTexts.document(modelData).title
-                onClicked: accountLinks.showLegalText(modelData)
+                onClicked: section.accountLinks.showLegalText(modelData)
             }
         }
         MenuSeparator { Layout.fillWidth: true; visible: SessionScope.signedIn }

@@ -59,6 +59,13 @@ Page {
         id: fieldBox
         property alias field: input
         property alias text: input.text
+        // Named here: qmllint cannot see through `field` of an inline component.
+        property alias echoMode: input.echoMode
+        property alias passwordCharacter: input.passwordCharacter
+        property alias inputMethodHints: input.inputMethodHints
+        property alias fieldRightPadding: input.rightPadding
+        // Where an item put over the field centres on its box.
+        readonly property real fieldCentreOffset: (input.topInset - input.bottomInset) / 2
         property string label
         property string iconName
         property string error
@@ -113,13 +120,14 @@ Page {
             currentIndex: choiceBox.options.indexOf(choiceBox.value)
             onActivated: index => choiceBox.chosen(choiceBox.options[index])
             delegate: ItemDelegate {
+                id: choiceItem
                 required property var modelData
                 required property int index
                 objectName: combo.objectName + "Item" + index
                 width: combo.width
                 text: modelData
                 contentItem: Label {
-                    text: parent.modelData
+                    text: choiceItem.modelData
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Style.bodyMedium
@@ -182,6 +190,7 @@ Page {
                         Icon { anchors.centerIn: parent; name: "school"; size: 30; color: "white" }
                     }
                     Label {
+                        id: signInTitle
                         objectName: "signInTitle"
                         Layout.alignment: Qt.AlignHCenter
                         text: page.signUp ? "Hesap oluştur" : "Tekrar hoş geldin"
@@ -190,9 +199,9 @@ Page {
                         color: Style.colors.onSurface
                         Behavior on text {
                             SequentialAnimation {
-                                NumberAnimation { target: parent; property: "opacity"; to: 0; duration: Motion.duration(125) }
+                                NumberAnimation { target: signInTitle; property: "opacity"; to: 0; duration: Motion.duration(125) }
                                 PropertyAction {}
-                                NumberAnimation { target: parent; property: "opacity"; to: 1; duration: Motion.duration(125) }
+                                NumberAnimation { target: signInTitle; property: "opacity"; to: 1; duration: Motion.duration(125) }
                             }
                         }
                     }
@@ -252,7 +261,7 @@ Page {
                         text: form.username
                         onEdited: t => form.username = t
                         onSubmitted: passwordField.field.forceActiveFocus()
-                        field.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase
+                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase
                     }
                     Field {
                         id: passwordField
@@ -261,9 +270,9 @@ Page {
                         iconName: "lock"
                         error: page.errorOf("password")
                         text: form.password
-                        field.echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
-                        field.passwordCharacter: "•"
-                        field.rightPadding: 44
+                        echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
+                        passwordCharacter: "•"
+                        fieldRightPadding: 44
                         onEdited: t => form.password = t
                         onSubmitted: {
                             if (page.signUp)
@@ -279,7 +288,7 @@ Page {
                             anchors.right: parent.right
                             anchors.rightMargin: 4
                             anchors.verticalCenter: parent.verticalCenter
-                            anchors.verticalCenterOffset: (parent.topInset - parent.bottomInset) / 2
+                            anchors.verticalCenterOffset: passwordField.fieldCentreOffset
                             iconName: hidden ? "eye" : "eyeOff"
                             tooltip: hidden ? "Şifreyi göster" : "Şifreyi gizle"
                             onClicked: hidden = !hidden
@@ -309,8 +318,8 @@ Page {
                                 iconName: "lock"
                                 error: page.errorOf("passwordRepeat")
                                 text: form.passwordRepeat
-                                field.echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
-                                field.passwordCharacter: "•"
+                                echoMode: eye.hidden ? TextInput.Password : TextInput.Normal
+                                passwordCharacter: "•"
                                 onEdited: t => form.passwordRepeat = t
                                 onSubmitted: firstNameField.field.forceActiveFocus()
                             }

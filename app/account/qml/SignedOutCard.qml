@@ -39,7 +39,7 @@ Pane {
                 objectName: "signedOutSignIn"
                 Layout.topMargin: 8
                 text: "Giriş yap"
-                onClicked: accountLinks.showSignInScreen()
+                onClicked: card.accountLinks.showSignInScreen()
             }
         }
     }

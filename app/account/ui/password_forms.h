@@ -15,6 +15,8 @@ class SessionController;
 // the opener, or found in the scopes), busy, the error line, and finished()
 // with the dialog's result. cancel() leaves a running request alone but drops
 // its outcome.
+// Subclasses derive from zv::PasswordFormBase by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class PasswordFormBase : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -53,7 +55,7 @@ protected:
     QString m_errorText;
 };
 
-class PasswordChangeForm : public PasswordFormBase {
+class PasswordChangeForm : public zv::PasswordFormBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString current MEMBER m_current NOTIFY changed)
@@ -73,7 +75,7 @@ private:
     QString m_current, m_next, m_repeat;
 };
 
-class PasswordResetForm : public PasswordFormBase {
+class PasswordResetForm : public zv::PasswordFormBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)

@@ -16,11 +16,11 @@ import Zelvora.Ui
 Item {
     id: root
 
-    property QtObject section
+    property var section // an AdminSection (its type has no QML name)
     property Component builder
     readonly property bool showsError: !!section && !section.hasValue && section.error.length > 0
     readonly property bool showsPage: !!section && section.hasValue
-    readonly property Item page: pageLoader.item
+    readonly property Item page: pageLoader.item as Item
 
     function reload() {
         if (!section)

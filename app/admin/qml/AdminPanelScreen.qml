@@ -26,8 +26,8 @@ Rectangle {
     ]
     property alias currentIndex: tabBar.currentIndex
     readonly property Item currentPage: {
-        var loader = body.itemAt(body.currentIndex)
-        return loader ? loader.item : null
+        var loader = body.itemAt(body.currentIndex) as Loader
+        return loader ? loader.item as Item : null
     }
 
     Item {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
-import Zelvora.Scopes
+import Zelvora.Theme
+import Zelvora.Account
 import Zelvora.Admin
 
 // "Kullanıcılar": search on Enter, one row per user (newest account first).

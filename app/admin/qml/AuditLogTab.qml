@@ -29,6 +29,7 @@ Item {
                 Repeater {
                     model: vm.rows
                     delegate: Item {
+                        id: itemDelegate
                         required property var modelData
                         required property int index
                         objectName: "auditRow" + index
@@ -45,7 +46,7 @@ Item {
                                 Text {
                                     objectName: "auditTitle"
                                     Layout.fillWidth: true
-                                    text: modelData.title
+                                    text: itemDelegate.modelData.title
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Style.bodyLarge
@@ -54,7 +55,7 @@ Item {
                                 Text {
                                     objectName: "auditSubtitle"
                                     Layout.fillWidth: true
-                                    text: modelData.subtitle
+                                    text: itemDelegate.modelData.subtitle
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Style.bodySmall

@@ -67,7 +67,7 @@ Rectangle {
             objectName: "bugSignIn"
             Layout.alignment: Qt.AlignHCenter
             text: "Giriş yap"
-            onClicked: accountLinks.showSignInScreen()
+            onClicked: screen.accountLinks.showSignInScreen()
         }
     }
 
@@ -209,6 +209,7 @@ Rectangle {
             Repeater {
                 model: vm.error.length === 0 ? vm.reports : []
                 delegate: FadeSlideIn {
+                    id: fadeSlideInDelegate
                     required property var modelData
                     required property int index
                     width: body.width
@@ -216,9 +217,9 @@ Rectangle {
                     delay: 60 * index
                     MyBugReportCard {
                         id: card
-                        objectName: "myBugReport" + modelData.id
+                        objectName: "myBugReport" + fadeSlideInDelegate.modelData.id
                         width: parent.width
-                        report: modelData
+                        report: fadeSlideInDelegate.modelData
                     }
                 }
             }

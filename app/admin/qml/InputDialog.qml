@@ -23,7 +23,7 @@ AdminDialog {
     property var validator: null
     // The fields' current texts.
     property var texts: []
-    readonly property bool acceptable: dialog.validator ? dialog.validator(dialog.texts) === true : true
+    readonly property bool acceptable: dialog.validator ? dialog.validator.call(dialog, dialog.texts) === true : true
     property var outcome: undefined
     signal finished(var result)
 
@@ -45,11 +45,6 @@ AdminDialog {
         for (var i = 0; i < fields.length; ++i)
             t.push(String(fieldValue(fields[i], "initialText", "")))
         texts = t
-    }
-    onOpened: {
-        var first = fieldRepeater.itemAt(0)
-        if (first)
-            first.field.forceActiveFocus()
     }
     onClosed: finished(outcome)
 
@@ -90,6 +85,11 @@ AdminDialog {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
                 spacing: 4
+                Connections {
+                    target: dialog
+                    enabled: fieldBox.index === 0
+                    function onOpened() { input.forceActiveFocus() }
+                }
                 Label {
                     Layout.fillWidth: true
                     text: dialog.fieldValue(fieldBox.spec, "label", "")

@@ -18,7 +18,7 @@ QVariantList overviewTiles(const QVariantMap& stats);
 QVariantList departmentBars(const QVariantMap& stats);
 
 // "Genel bakış": admin_stats as {tiles, departments}.
-class AdminOverviewModel : public AdminSection {
+class AdminOverviewModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
 

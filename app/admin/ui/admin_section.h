@@ -20,6 +20,8 @@ namespace zv {
 //
 // Subclasses implement fetch(). It runs eagerly up to its first co_await:
 // read members before it, never after (the section may be gone by then).
+// Subclasses derive from zv::AdminSection by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class AdminSection : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -15,7 +15,7 @@ QStringList adminUserMenuKeys(const AdminUserEntry& entry);
 
 // "Kullanıcılar": the user search keyed by the submitted text, and the
 // actions of a row. Every action reloads the list on success.
-class AdminUsersModel : public AdminSection {
+class AdminUsersModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)

@@ -19,7 +19,7 @@ inline const QString inactiveTip = QStringLiteral("Kapalı");
 
 // The announcements tab: the list, publishing, the on/off switch and delete.
 // After every change the list reloads, then the signed-in user's home feed.
-class AdminAnnouncementsModel : public AdminSection {
+class AdminAnnouncementsModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
     // {id, title, body, active, date, tooltip}, newest first.

@@ -119,7 +119,7 @@ private:
 };
 
 // The admins' tab "Hata raporları".
-class AdminBugReportsModel : public AdminSection {
+class AdminBugReportsModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool openOnly READ openOnly WRITE setOpenOnly NOTIFY openOnlyChanged)

@@ -29,7 +29,7 @@ QString auditTitle(const AuditEntry& entry);
 QString auditSubtitle(const AuditEntry& entry);
 
 // The tab "Şikayetler".
-class MessageReportsModel : public AdminSection {
+class MessageReportsModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
     // {id, header, statusLabel, amber, snapshot, meta, open, canDelete, messageId}
@@ -52,7 +52,7 @@ protected:
 };
 
 // The tab "Kayıtlar": read only.
-class AuditLogModel : public AdminSection {
+class AuditLogModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
     // {title, subtitle}

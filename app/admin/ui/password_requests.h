@@ -23,7 +23,7 @@ QSet<QString> usersWithDifferentContacts(const QList<PasswordResetRequest>& requ
 
 // "Şifre talepleri": the open requests with their usernames (two reads, one
 // after the other), closing a request and the temporary password.
-class PasswordRequestsModel : public AdminSection {
+class PasswordRequestsModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
 

@@ -26,7 +26,7 @@ QString releaseChannelLabel(const QString& channel);
 QString validateReleaseForm(const QString& version, const QString& url, const QString& sha256);
 
 // The tab "Sürümler": the publish form filled by an upload, and the list.
-class ReleasesTabModel : public AdminSection {
+class ReleasesTabModel : public zv::AdminSection {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString channel READ channel WRITE setChannel NOTIFY formChanged)

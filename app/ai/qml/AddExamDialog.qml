@@ -91,12 +91,15 @@ Dialog {
                     anchors.fill: parent
                     clip: true
                     delegate: ItemDelegate {
+                        id: optionItem
+                        required property int index
+                        required property var modelData
                         objectName: "addExamOption" + index
                         width: options.width
                         text: modelData.label
                         font.capitalization: Font.MixedCase
                         contentItem: Text {
-                            text: modelData.label
+                            text: optionItem.modelData.label
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Style.bodyMedium

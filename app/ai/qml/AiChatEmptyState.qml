@@ -106,6 +106,8 @@ Flickable {
                     id: chipRepeater
                     model: empty.suggestions
                     Chip {
+                        required property int index
+                        required property var modelData
                         objectName: "chatSuggestion" + index
                         text: modelData.trim()
                         font.capitalization: Font.MixedCase

@@ -132,6 +132,8 @@ Rectangle {
 
                         header: Item { width: 1; height: 8 }
                         delegate: FadeSlideIn {
+                            id: fadeSlideInDelegate
+                            required property var model
                             width: list.width
                             height: chatBubble.implicitHeight
                             duration: 260
@@ -139,8 +141,8 @@ Rectangle {
                             AiChatBubble {
                                 id: chatBubble
                                 width: list.width
-                                isUser: model.isUser
-                                content: model.content
+                                isUser: fadeSlideInDelegate.model.isUser
+                                content: fadeSlideInDelegate.model.content
                                 onCopyRequested: chatModel.copyAnswer(index)
                             }
                         }

@@ -1,6 +1,5 @@
 import QtQuick
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Account
 
 // The consent step of one-off AI actions. ensureAiConsent(item) resolves with

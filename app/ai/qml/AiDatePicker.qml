@@ -72,6 +72,7 @@ Dialog {
             Layout.fillWidth: true
             locale: Qt.locale("tr_TR")
             delegate: Text {
+                required property var model
                 text: ["Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"][(model.day + 6) % 7]
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
@@ -86,6 +87,7 @@ Dialog {
             year: picker.shownYear
             locale: Qt.locale("tr_TR")
             delegate: AbstractButton {
+                required property var model
                 id: dayButton
                 objectName: "dateDay" + model.year + "-" + (model.month + 1) + "-" + model.day
                 readonly property bool inMonth: model.month === grid.month
@@ -102,7 +104,7 @@ Dialog {
                          : dayButton.hovered ? Style.alpha(Style.colors.onSurface, 0.08) : "transparent"
                 }
                 contentItem: Text {
-                    text: model.day
+                    text: dayButton.model.day
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

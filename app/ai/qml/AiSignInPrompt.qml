@@ -26,7 +26,7 @@ Item {
             objectName: "aiSignIn"
             Layout.alignment: Qt.AlignHCenter
             text: "Giriş yap"
-            onClicked: accountLinks.showSignInScreen()
+            onClicked: prompt.accountLinks.showSignInScreen()
         }
     }
 }

@@ -8,7 +8,7 @@ Row {
     objectName: "chatTyping"
     spacing: 8
 
-    property real t: 0
+    property real t
     NumberAnimation on t {
         from: 0
         to: 1

@@ -39,6 +39,8 @@ ColumnLayout {
                     { label: "Sorular (" + view.questions.length + ")", icon: "quiz" }
                 ]
                 AbstractButton {
+                    required property int index
+                    required property var modelData
                     id: tab
                     objectName: "analysisSection" + index
                     readonly property bool current: view.section === index
@@ -64,10 +66,10 @@ ColumnLayout {
                             id: tabRow
                             anchors.centerIn: parent
                             spacing: 6
-                            AiIcon { name: modelData.icon; size: 16; anchors.verticalCenter: parent.verticalCenter
+                            AiIcon { name: tab.modelData.icon; size: 16; anchors.verticalCenter: parent.verticalCenter
                                      color: tab.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant }
                             Text {
-                                text: modelData.label
+                                text: tab.modelData.label
                                 textFormat: Text.PlainText
                                 font: Style.labelLarge
                                 anchors.verticalCenter: parent.verticalCenter
@@ -105,6 +107,9 @@ ColumnLayout {
             Repeater {
                 model: parent.items
                 FadeSlideIn {
+                    id: fadeSlideInDelegate
+                    required property int index
+                    required property var modelData
                     width: parent ? parent.width : 0
                     height: itemCard.implicitHeight
                     delay: 30 * index
@@ -113,10 +118,10 @@ ColumnLayout {
                     AnalysisItemCard {
                         id: itemCard
                         width: parent.width
-                        page: modelData.page
-                        title: modelData.title !== undefined ? modelData.title : ""
-                        formula: modelData.formula !== undefined ? modelData.formula : ""
-                        body: modelData.body !== undefined ? modelData.body : ""
+                        page: fadeSlideInDelegate.modelData.page
+                        title: fadeSlideInDelegate.modelData.title !== undefined ? fadeSlideInDelegate.modelData.title : ""
+                        formula: fadeSlideInDelegate.modelData.formula !== undefined ? fadeSlideInDelegate.modelData.formula : ""
+                        body: fadeSlideInDelegate.modelData.body !== undefined ? fadeSlideInDelegate.modelData.body : ""
                     }
                 }
             }

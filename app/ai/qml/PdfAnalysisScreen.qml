@@ -37,7 +37,7 @@ Rectangle {
         if (analysisModel.busy)
             return
         if (page.filePicker) {
-            Promise.resolve(page.filePicker()).then(function (f) {
+            Promise.resolve(page.filePicker.call(page)).then(function (f) {
                 if (f && f.path)
                     analysisModel.filePicked(f.name, f.path)
             })
@@ -207,9 +207,11 @@ Rectangle {
                                         valueRole: "code"
                                         onActivated: function (index) { page.analysis.selectCourse(index <= 0 ? "" : currentValue) }
                                         delegate: ItemDelegate {
+                                            id: optionItem
+                                            required property var modelData
                                             width: courseBox.width
                                             contentItem: Text {
-                                                text: modelData.label
+                                                text: optionItem.modelData.label
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 verticalAlignment: Text.AlignVCenter

@@ -44,6 +44,8 @@ Rectangle {
             Repeater {
                 model: card.question.options || []
                 AbstractButton {
+                    required property int index
+                    required property var modelData
                     id: tile
                     objectName: "quizOption" + card.index + "_" + index
                     readonly property bool isAnswer: index === card.question.answer
@@ -71,7 +73,7 @@ Rectangle {
                         spacing: 10
                         Text {
                             Layout.leftMargin: 14
-                            text: "ABCD".charAt(index) + ")"
+                            text: "ABCD".charAt(tile.index) + ")"
                             textFormat: Text.PlainText
                             font: Style.labelLarge
                             color: Style.colors.onSurfaceVariant
@@ -79,7 +81,7 @@ Rectangle {
                         Text {
                             id: optionText
                             Layout.fillWidth: true
-                            text: modelData
+                            text: tile.modelData
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Style.bodyMedium

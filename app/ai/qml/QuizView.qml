@@ -45,6 +45,8 @@ Column {
     Repeater {
         model: view.questions
         QuizQuestionCard {
+            required property var model
+            required property var modelData
             width: view.width
             index: model.index
             question: modelData

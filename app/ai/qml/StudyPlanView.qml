@@ -72,6 +72,8 @@ ColumnLayout {
     Repeater {
         model: view.planner.planDays
         Rectangle {
+            id: rectangleDelegate
+            required property var modelData
             objectName: "studyPlanDay"
             width: parent ? parent.width : 0
             implicitHeight: dayColumn.implicitHeight
@@ -88,7 +90,7 @@ ColumnLayout {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: headerFlow.implicitHeight + 20
-                    color: modelData.today ? Style.colors.primaryContainer : "transparent"
+                    color: rectangleDelegate.modelData.today ? Style.colors.primaryContainer : "transparent"
                     radius: 12
                     Flow {
                         id: headerFlow
@@ -98,16 +100,18 @@ ColumnLayout {
                         spacing: 8
                         Text {
                             objectName: "studyPlanDayHeader"
-                            text: modelData.header
+                            text: rectangleDelegate.modelData.header
                             textFormat: Text.PlainText
                             font: Style.titleSmall
-                            color: modelData.today ? Style.colors.onPrimaryContainer : Style.colors.onSurface
+                            color: rectangleDelegate.modelData.today ? Style.colors.onPrimaryContainer : Style.colors.onSurface
                             height: 24
                             verticalAlignment: Text.AlignVCenter
                         }
                         Repeater {
-                            model: modelData.exams
+                            model: rectangleDelegate.modelData.exams
                             Rectangle {
+                                id: rectangleDelegate2
+                                required property var modelData
                                 implicitWidth: chipText.implicitWidth + 16
                                 implicitHeight: 24
                                 width: implicitWidth
@@ -118,7 +122,7 @@ ColumnLayout {
                                     id: chipText
                                     objectName: "studyPlanExamChip"
                                     anchors.centerIn: parent
-                                    text: modelData
+                                    text: rectangleDelegate2.modelData
                                     textFormat: Text.PlainText
                                     font: Style.labelMedium
                                     color: Style.colors.onErrorContainer
@@ -132,8 +136,9 @@ ColumnLayout {
                     Layout.leftMargin: 4
                     Layout.rightMargin: 8
                     Repeater {
-                        model: modelData.tasks
+                        model: rectangleDelegate.modelData.tasks
                         StudyTaskRow {
+                            required property var modelData
                             width: parent ? parent.width : 0
                             task: modelData
                             onToggled: view.planner.toggleTask(modelData.id)

@@ -17,7 +17,7 @@ Rectangle {
     StudyPlannerModel { id: plannerModel }
 
     function addExam() {
-        var d = addDialogComponent.createObject(page, { planner: plannerModel, now: new Date() })
+        var d = addDialogComponent.createObject(page, { planner: plannerModel, now: new Date() }) as AddExamDialog
         d.finished.connect(function (text, day) { plannerModel.addExam(text, day) })
         d.open()
     }
@@ -97,6 +97,9 @@ Rectangle {
                 Repeater {
                     model: plannerModel.exams
                     FadeSlideIn {
+                        id: fadeSlideInDelegate
+                        required property int index
+                        required property var modelData
                         width: parent ? parent.width : 0
                         height: examCard.implicitHeight
                         delay: 60 * index
@@ -124,7 +127,7 @@ Rectangle {
                                     Text {
                                         objectName: "plannerExamTitle"
                                         Layout.fillWidth: true
-                                        text: modelData.title
+                                        text: fadeSlideInDelegate.modelData.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font: Style.titleMedium
@@ -133,7 +136,7 @@ Rectangle {
                                     Text {
                                         objectName: "plannerExamWhen"
                                         Layout.fillWidth: true
-                                        text: modelData.dateLine
+                                        text: fadeSlideInDelegate.modelData.dateLine
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         font: Style.bodySmall
@@ -141,7 +144,7 @@ Rectangle {
                                     }
                                     Text {
                                         Layout.fillWidth: true
-                                        text: modelData.topicsLine
+                                        text: fadeSlideInDelegate.modelData.topicsLine
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         font: Style.bodySmall
@@ -149,7 +152,7 @@ Rectangle {
                                     }
                                 }
                                 Item {
-                                    visible: !modelData.userAdded
+                                    visible: !fadeSlideInDelegate.modelData.userAdded
                                     implicitWidth: 40
                                     implicitHeight: 40
                                     HoverHandler { id: cloudHover }
@@ -161,7 +164,7 @@ Rectangle {
                                 }
                                 AiIconButton {
                                     objectName: "plannerRemoveExam"
-                                    visible: modelData.userAdded
+                                    visible: fadeSlideInDelegate.modelData.userAdded
                                     iconName: "delete"
                                     tooltip: "Sınavı sil"
                                     onClicked: plannerModel.removeExam(modelData.id)

@@ -69,6 +69,7 @@ Item {
                 Repeater {
                     model: planner.todayTasks
                     StudyTaskRow {
+                        required property var modelData
                         width: parent ? parent.width : 0
                         task: modelData
                         onToggled: planner.toggleTask(modelData.id)

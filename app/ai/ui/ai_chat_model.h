@@ -52,7 +52,7 @@ class AiChatModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(AiChatMessageList* messages READ messages CONSTANT)
+    Q_PROPERTY(zv::AiChatMessageList* messages READ messages CONSTANT)
     Q_PROPERTY(QString question READ question WRITE setQuestion NOTIFY questionChanged)
     Q_PROPERTY(QString course READ course WRITE setCourse NOTIFY courseChanged)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)

@@ -20,6 +20,7 @@ class Motion;
 // as for a page that another page covers.
 class MutingAttached : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
 
 public:
@@ -43,7 +44,7 @@ class Muting : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Muting is an attached property")
-    QML_ATTACHED(MutingAttached)
+    QML_ATTACHED(zv::MutingAttached)
 
 public:
     static MutingAttached* qmlAttachedProperties(QObject* object) { return new MutingAttached(object); }

@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Messaging
 
 // The header and the conversations in display order.
@@ -18,7 +17,7 @@ Item {
 
     // Asks for a user, opens the direct conversation and selects it.
     function startNewMessage() {
-        var dialog = newMessage.createObject(Overlay.overlay, { controller: list.view.controller })
+        var dialog = newMessage.createObject(Overlay.overlay, { controller: list.view.controller }) as NewMessageDialog
         dialog.chosen.connect(function (key) { list.selectRequested(key) })
         dialog.open()
     }

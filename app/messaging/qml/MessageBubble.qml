@@ -32,7 +32,7 @@ Item {
     // The menu is built when it opens and goes when it closes: a menu per
     // row would cost every row of a long thread a popup.
     function openMenu(x, y) {
-        var menu = menuComponent.createObject(root)
+        var menu = menuComponent.createObject(root) as Menu
         menu.closed.connect(menu.destroy)
         menu.popup(root, x, y)
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Messaging
 import Zelvora.Account
 
@@ -27,7 +26,7 @@ Item {
         title: "Mesajlaşmak için giriş yap"
         text: "Genel sohbet, bölüm odan ve özel mesajlar hesabınla açılır."
         buttonLabel: "Giriş yap"
-        onActivated: accountLinks.showSignInScreen()
+        onActivated: screen.accountLinks.showSignInScreen()
     }
 
     BusyIndicator {

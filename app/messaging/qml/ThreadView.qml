@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Messaging
 
 // One conversation: header, messages by thread state, composer.

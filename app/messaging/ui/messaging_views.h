@@ -42,8 +42,11 @@ QList<MessageRow> groupMessages(const QList<ChatMessage>& oldestFirst, bool inRo
 
 // Follows the messaging controller (ChatScope) and "now" (an injected clock in
 // tests, else the current time at each rebuild).
+// Subclasses derive from zv::ChatView by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class ChatView : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QObject* controller READ controllerObject WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY controllerChanged)
 
@@ -89,7 +92,7 @@ private:
     QList<QByteArray> m_roles;
 };
 
-class ConversationsView : public ChatView {
+class ConversationsView : public zv::ChatView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
@@ -154,7 +157,7 @@ private:
     QDateTime m_now;
 };
 
-class ChatThread : public ChatView {
+class ChatThread : public zv::ChatView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY changed)
@@ -223,7 +226,7 @@ private:
 
 // The search of the new-message dialog: a search 300 ms after the last
 // change of the text; answers to an older text are dropped.
-class UserSearch : public ChatView {
+class UserSearch : public zv::ChatView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Portal
 
 // Student number, portal password and the captcha word. The password lives

@@ -1,6 +1,6 @@
 import QtQuick
 import Zelvora.Ui
-import Zelvora.Scopes
+import Zelvora.Portal
 
 // Removes the portal data of this device after a confirmation; takes no
 // space while nothing is connected or cached. Not while a portal operation

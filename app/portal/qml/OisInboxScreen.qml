@@ -4,7 +4,6 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Portal
 
 // The portal inbox: search, unread marks and, with the portal AI on, the

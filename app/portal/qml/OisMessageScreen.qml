@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Portal
 
 // One portal message: the AI summary, the message with its body, and the
@@ -39,8 +38,8 @@ PortalPage {
 
     Timer { interval: 0; running: true; onTriggered: view.loadDetail() }
     Component.onDestruction: {
-        if (typeof closed === "function")
-            closed()
+        if (typeof screen.closed === "function")
+            screen.closed.call(null)
     }
 
     Flickable {

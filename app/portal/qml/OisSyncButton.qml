@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zelvora.Ui
-import Zelvora.Scopes
 import Zelvora.Portal
 
 // Connects when the portal is not connected, else syncs and tells the result.

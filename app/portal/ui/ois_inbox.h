@@ -34,8 +34,11 @@ QVariantMap messageMap(const OisMessage& message);
 OisMessage messageFromMap(const QVariantMap& map);
 
 // Portal data and the portal-AI setting that both portal message screens follow.
+// Subclasses derive from zv::OisMessagesBase by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class OisMessagesBase : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QObject* controller READ controllerObject WRITE setController NOTIFY changed)
     Q_PROPERTY(QObject* settings READ settingsObject WRITE setSettings NOTIFY changed)
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY changed)
@@ -78,7 +81,7 @@ private:
     std::function<QDateTime()> m_clock;
 };
 
-class OisInboxView : public OisMessagesBase {
+class OisInboxView : public zv::OisMessagesBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
@@ -98,7 +101,7 @@ class OisInboxView : public OisMessagesBase {
     // The same rows as a model kept by message id (plus firstShow): the list
     // shows it, so a keystroke, a read mark or a rating touches only the rows
     // it changes.
-    Q_PROPERTY(KeyedListModel* rowModel READ rowModel CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* rowModel READ rowModel CONSTANT)
 
 public:
     explicit OisInboxView(QObject* parent = nullptr);
@@ -148,7 +151,7 @@ private:
     KeyedListModel m_rowModel;
 };
 
-class OisMessageView : public OisMessagesBase {
+class OisMessageView : public zv::OisMessagesBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap message READ messageData WRITE setMessageData NOTIFY changed)

@@ -172,7 +172,6 @@ void AppRoot::build(QQmlEngine* engine) {
     if (engine == nullptr || m_engine == engine)
         return;
     m_engine = engine;
-    registerScopeTypes();
     engine->setProperty(kRootProperty, QVariant::fromValue<QObject*>(this));
 
     // The AI and admin services are constant: their scopes never notify.

@@ -12,7 +12,6 @@
 #include "ai/study_store.h"
 #include "core/errors/app_error.h"
 #include "core/settings/settings_controller.h"
-#include "core/ui/scopes.h"
 #include "core/update/update_service.h"
 #include "messaging/messaging_service.h"
 #include "platform/async/signal_wait.h"
@@ -255,7 +254,6 @@ void throwIfBroken(const QQmlComponent& component) {
 } // namespace
 
 QQmlComponent* createApplicationComponent(QQmlEngine* engine) {
-    registerScopeTypes();
     auto component = std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(kMainQml)),
                                                      QQmlComponent::PreferSynchronous);
     throwIfBroken(*component);
@@ -263,8 +261,6 @@ QQmlComponent* createApplicationComponent(QQmlEngine* engine) {
 }
 
 std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine) {
-    // The documents name the scopes' types: they exist before compiling.
-    registerScopeTypes();
     return std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(kMainQml)),
                                            QQmlComponent::Asynchronous);
 }

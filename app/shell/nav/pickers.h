@@ -37,6 +37,8 @@ QList<BackdropChoice> backdropChoices();
 // The pickers hold no selection of their own: `current` is the setting and a
 // choice goes straight to the settings controller, also when it is the
 // current one again.
+// Subclasses derive from zv::SettingsPickerModel by its full name: Qt 6.4's type registrar
+// finds a QML base type only under the name the class is registered with.
 class SettingsPickerModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -63,7 +65,7 @@ private:
     QPointer<SettingsController> m_settings;
 };
 
-class ThemePickerModel : public SettingsPickerModel {
+class ThemePickerModel : public zv::SettingsPickerModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList options READ options CONSTANT)
@@ -79,7 +81,7 @@ public:
     Q_INVOKABLE void choose(const QString& id);
 };
 
-class BackdropPickerModel : public SettingsPickerModel {
+class BackdropPickerModel : public zv::SettingsPickerModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList options READ options CONSTANT)

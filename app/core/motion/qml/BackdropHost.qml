@@ -13,7 +13,7 @@ Item {
     default property alias content: contentLayer.data
     readonly property var colors: [Style.brandGradient[0], Style.brandGradient[Style.brandGradient.length - 1],
                                    Style.colors.tertiary, Style.colors.primary]
-    property Item current: null
+    property var current: null // the layerComponent shown last
 
     clip: true
 

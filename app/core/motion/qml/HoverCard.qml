@@ -71,7 +71,7 @@ Item {
         Accessible.description: card.accessibleDescription
         Accessible.selectable: card.accessibleSelectable
         Accessible.selected: card.accessibleSelectable && card.selected
-        onClicked: card.action()
+        onClicked: card.action.call(card)
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
     }

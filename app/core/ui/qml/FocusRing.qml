@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 
 // The keyboard focus of a control: a ring in the theme's primary just
 // outside it, shown for focus that came from the keyboard only.
@@ -7,8 +8,10 @@ Rectangle {
     objectName: "focusRing"
 
     property Item control: parent
-    readonly property bool shown: control !== null
-                                  && (control.visualFocus !== undefined ? control.visualFocus : control.activeFocus)
+    // Stock controls tell focus from the keyboard apart; other items have
+    // only their active focus.
+    readonly property Control stock: control as Control
+    readonly property bool shown: control !== null && (stock !== null ? stock.visualFocus : control.activeFocus)
 
     anchors.fill: control
     anchors.margins: -3

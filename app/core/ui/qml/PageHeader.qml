@@ -9,7 +9,7 @@ Flickable {
 
     property string title
     property string subtitle
-    property list<Item> actions
+    property alias actions: actionRow.children
     default property alias content: body.data
 
     readonly property real margin: width >= 600 ? 32 : 16
@@ -87,7 +87,6 @@ Flickable {
                 x: headerRow.fits ? headerRow.width - width : 0
                 y: headerRow.fits ? (headerRow.height - height) / 2 : titleBlock.height + 12
                 spacing: 8
-                children: page.actions
             }
         }
         Column {

@@ -1,7 +1,6 @@
 import QtQuick
 import Zelvora.Ui
 import QtQuick.Layouts
-import Zelvora.Scopes
 
 // How the local encryption stands, whenever it is not plainly fine. Takes no
 // space when there is nothing to say or no box in scope.

@@ -89,7 +89,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
                 active: button.signedIn && button.username.length > 0
-                visible: active && item && item.ordered.length > 0
+                visible: active && item && (item as BadgeRow).ordered.length > 0
                 sourceComponent: BadgeRow {
                     objectName: "accountButtonBadges"
                     badges: button.badges

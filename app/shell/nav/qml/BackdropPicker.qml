@@ -24,6 +24,8 @@ Flow {
     Repeater {
         model: vm.options
         FadeSlideIn {
+            required property int index
+            required property var modelData
             id: tile
             objectName: "backdropTile" + index
             width: picker.tileWidth
@@ -31,14 +33,14 @@ Flow {
             delay: 160 + 35 * index
             HoverCard {
                 id: card
-                objectName: "backdropCard" + index
+                objectName: "backdropCard" + tile.index
                 width: tile.width
                 height: implicitHeight
                 implicitHeight: column.implicitHeight + 2 * insets
                 insets: 8
-                selected: modelData.style === picker.current
+                selected: tile.modelData.style === picker.current
                 action: function () { picker.choose(modelData.style) }
-                accessibleName: modelData.label + " animasyonu"
+                accessibleName: tile.modelData.label + " animasyonu"
                 accessibleSelectable: true
 
                 Column {
@@ -50,9 +52,9 @@ Flow {
                         width: column.width
                         height: width / 1.6
                         BackdropPreview {
-                            objectName: "backdropPreview" + index
+                            objectName: "backdropPreview" + tile.index
                             anchors.fill: parent
-                            style: modelData.style
+                            style: tile.modelData.style
                         }
                         // Rounds the preview's corners to 14: a ring in the
                         // card's own colour whose inner edge is the rounded box.
@@ -76,24 +78,24 @@ Flow {
                             Layout.leftMargin: 6
                             Layout.topMargin: 10
                             Layout.bottomMargin: 4
-                            name: modelData.icon
+                            name: tile.modelData.icon
                             size: 18
                             color: Style.colors.primary
                         }
                         Text {
-                            objectName: "backdropLabel" + index
+                            objectName: "backdropLabel" + tile.index
                             Layout.fillWidth: true
                             Layout.leftMargin: 8
                             Layout.topMargin: 10
                             Layout.bottomMargin: 4
-                            text: modelData.label
+                            text: tile.modelData.label
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Style.titleSmall
                             color: Style.colors.onSurface
                         }
                         PickerCheck {
-                            objectName: "backdropCheck" + index
+                            objectName: "backdropCheck" + tile.index
                             Layout.rightMargin: 4
                             Layout.topMargin: 6
                             shown: card.selected

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
+import Zelvora.Messaging
 import Zelvora.Shell
 import Zelvora.Account
 
@@ -211,7 +211,7 @@ Item {
         Loader {
             id: bar
             active: !shell.wide
-            height: item ? item.implicitHeight : 0
+            height: item ? (item as Item).implicitHeight : 0
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -13,7 +13,7 @@ Item {
     property var selectSection: null
     // The narrow top bar already shows the section's name.
     property bool titledByBar: false
-    property Item current: null
+    property var current: null // the pageComponent shown last
 
     Component {
         id: pageComponent

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
 import Zelvora.Shell
 import Zelvora.Theme
 import Zelvora.Account

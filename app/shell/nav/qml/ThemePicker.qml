@@ -22,6 +22,8 @@ Flow {
     Repeater {
         model: vm.options
         FadeSlideIn {
+            required property int index
+            required property var modelData
             id: tile
             objectName: "themeTile_" + modelData.id
             width: picker.tileWidth
@@ -29,13 +31,13 @@ Flow {
             delay: 120 + 35 * index
             ThemeOption {
                 id: option
-                objectName: "themeOption_" + modelData.id
+                objectName: "themeOption_" + tile.modelData.id
                 width: tile.width
                 height: implicitHeight
-                themeId: modelData.id
-                name: modelData.name
-                mode: modelData.mode
-                selected: modelData.id === picker.current
+                themeId: tile.modelData.id
+                name: tile.modelData.name
+                mode: tile.modelData.mode
+                selected: tile.modelData.id === picker.current
                 tap: function () { picker.choose(modelData.id) }
             }
         }

@@ -46,12 +46,14 @@ Rectangle {
             Repeater {
                 model: 3
                 Item {
+                    id: itemDelegate
+                    required property int index
                     width: rail.width
                     height: 6 + 8
                     Dot {
                         y: 6
                         anchors.horizontalCenter: parent.horizontalCenter
-                        color: index === 0 ? preview.roles.primary : preview.muted
+                        color: itemDelegate.index === 0 ? preview.roles.primary : preview.muted
                     }
                 }
             }
@@ -89,6 +91,8 @@ Rectangle {
                     Repeater {
                         model: [preview.roles.primary, preview.roles.tertiary, preview.roles.secondary]
                         Rectangle {
+                            id: rectangleDelegate
+                            required property var modelData
                             width: (panelBody.width - 2 * 4) / 3
                             height: parent.height
                             radius: 4
@@ -101,7 +105,7 @@ Rectangle {
                                 height: 7
                                 radius: 2
                                 antialiasing: true
-                                color: modelData
+                                color: rectangleDelegate.modelData
                             }
                         }
                     }

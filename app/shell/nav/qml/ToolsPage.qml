@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
-import Zelvora.Scopes
+import Zelvora.Account
 import Zelvora.Shell
 import Zelvora.Theme
 import Zelvora.Academics

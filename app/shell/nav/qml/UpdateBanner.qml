@@ -13,7 +13,7 @@ Item {
 
     UpdateBannerModel { id: vm; objectName: "updateBannerModel" }
 
-    readonly property real fullHeight: vm.shown && body.item ? body.item.implicitHeight + 24 : 0
+    readonly property real fullHeight: vm.shown && body.item ? (body.item as Item).implicitHeight + 24 : 0
     implicitHeight: fullHeight
     // A layout takes an item's current height for a zero implicit height:
     // without this the banner keeps its size after "Sonra".
