@@ -79,23 +79,16 @@ Rectangle {
                     x: (parent.width - width) / 2
                     spacing: 8
 
-                    TextField {
+                    OutlinedField {
                         id: courseField
                         objectName: "chatCourse"
                         Layout.fillWidth: true
                         Layout.topMargin: 12
-                        placeholderText: "Hangi ders? (isteğe bağlı, cevaplar buna göre olur)"
+                        hint: "Hangi ders? (isteğe bağlı, cevaplar buna göre olur)"
+                        iconName: "school"
                         maximumLength: 120
-                        leftPadding: 44
                         text: chatModel.course
                         onTextChanged: if (chatModel.course !== text) chatModel.course = text
-                        AiIcon {
-                            name: "school"
-                            size: 20
-                            color: Style.colors.onSurfaceVariant
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
                     }
 
                     AiChatEmptyState {
