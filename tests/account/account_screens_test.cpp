@@ -102,6 +102,9 @@ TEST(SignInScreenTest, PicturesOfBothModesAndTheirMessages) {
     EXPECT_EQ(textOf(kit, "signInTitle"), QStringLiteral("Tekrar hoş geldin"));
     EXPECT_FALSE(shown(kit, "signUpBlock"));
     kit.pictures(QStringLiteral("sign-in"));
+    // The two mode segments are equal halves although their labels differ.
+    EXPECT_NEAR(kit.findAnywhere(QStringLiteral("modeSegment0"))->width(),
+                kit.findAnywhere(QStringLiteral("modeSegment1"))->width(), 0.5);
 
     ASSERT_TRUE(tap(kit, "modeSegment1"));
     EXPECT_EQ(textOf(kit, "signInTitle"), QStringLiteral("Hesap oluştur"));

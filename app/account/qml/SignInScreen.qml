@@ -227,6 +227,8 @@ Page {
                                 readonly property bool current: (index === 1) === page.signUp
                                 objectName: "modeSegment" + index
                                 Layout.fillWidth: true
+                                // Equal halves, whatever the labels' lengths.
+                                Layout.preferredWidth: 1
                                 implicitHeight: 40
                                 onClicked: form.signUpMode = (index === 1)
                                 Accessible.name: modelData
