@@ -66,7 +66,9 @@ Rectangle {
         // Tabs keep their own widths, packed to the start; the bar scrolls
         // sideways when the window is narrow.
         Material.background: Style.colors.surface
-        Material.accent: Style.colors.primary
+        // The selected tab draws its own underline; the stock one (in the
+        // accent) would stand beside it.
+        Material.accent: "transparent"
         background: Rectangle {
             color: Style.colors.surface
             Rectangle {
