@@ -56,14 +56,7 @@ protected:
     }
     // The first visible item of that name (rows and menus repeat names).
     QQuickItem* shown(const QString& name, QQuickItem* under = nullptr) {
-        QList<QQuickItem*> queue{under ? under : kit.window().contentItem()};
-        while (!queue.isEmpty()) {
-            QQuickItem* item = queue.takeFirst();
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            queue += item->childItems();
-        }
-        return nullptr;
+        return ScreenKit::findVisibleIn(under ? under : kit.window().contentItem(), name);
     }
     bool waitShown(const QString& name, int ms = 5000) {
         return kit.waitFor([&] { return shown(name) != nullptr; }, ms);

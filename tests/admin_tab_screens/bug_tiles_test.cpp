@@ -58,14 +58,7 @@ protected:
 
     // The first visible item of that name under the window.
     QQuickItem* shown(const QString& name, QQuickItem* under = nullptr) {
-        QList<QQuickItem*> queue{under ? under : kit.window().contentItem()};
-        while (!queue.isEmpty()) {
-            QQuickItem* item = queue.takeFirst();
-            if (item->objectName() == name && item->isVisible())
-                return item;
-            queue += item->childItems();
-        }
-        return nullptr;
+        return ScreenKit::findVisibleIn(under ? under : kit.window().contentItem(), name);
     }
     QQuickItem* tile(int id) { return shown(QStringLiteral("bugReport%1").arg(id)); }
     QQuickItem* part(int id, const QString& name) {

@@ -280,6 +280,18 @@ QQuickItem* ScreenKit::findIn(QQuickItem* root, const QString& objectName) {
     return nullptr;
 }
 
+QQuickItem* ScreenKit::findVisibleIn(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> queue{root};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (item && item->objectName() == objectName && item->isVisible())
+            return item;
+        if (item)
+            queue += item->childItems();
+    }
+    return nullptr;
+}
+
 bool ScreenKit::onScreen(QQuickItem* item) const {
     if (item == nullptr || !item->isVisible() || item->window() != &m_window || item->width() <= 0 ||
         item->height() <= 0)

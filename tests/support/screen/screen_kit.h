@@ -125,6 +125,8 @@ public:
     // The first item of that name at or below root, nearest first (Repeater and
     // Loader children too).
     static QQuickItem* findIn(QQuickItem* root, const QString& objectName);
+    // The first visible item of that name below root: rows and menus repeat names.
+    static QQuickItem* findVisibleIn(QQuickItem* root, const QString& objectName);
     // Whether a person sees the item: visible with all its parents, not fully
     // transparent, of some size and at least partly inside the window.
     bool onScreen(QQuickItem* item) const;
