@@ -332,7 +332,7 @@ void GpaStore::refreshModel() {
             {QStringLiteral("count"), average.count},
         });
     }
-    m_model.setRows(std::move(rows));
+    m_model.setRows(rows);
 }
 
 std::unique_ptr<GpaStore> loadGpaStore(SecureBox* box) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "academics/record_list_model.h"
+#include "core/ui/keyed_list_model.h"
 #include "platform/json/json_writer.h"
 
 #include <QJsonObject>
@@ -65,7 +65,7 @@ QString formatCredits(double value);
 // C++ callers pass the term and row objects themselves; QML passes their ids.
 class GpaStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(zv::RecordListModel* terms READ termsModel CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* terms READ termsModel CONSTANT)
     Q_PROPERTY(QVariantList grades READ gradeLabels CONSTANT)
     Q_PROPERTY(QString overallAverageText READ overallAverageText NOTIFY changed)
     Q_PROPERTY(QString overallCreditsText READ overallCreditsText NOTIFY changed)
@@ -107,7 +107,7 @@ public:
     Q_INVOKABLE int removeCourseItem(const QString& termId, const QString& courseId);
     Q_INVOKABLE void insertCourseItem(const QString& termId, int index, const QVariantMap& course);
 
-    RecordListModel* termsModel() { return &m_model; }
+    KeyedListModel* termsModel() { return &m_model; }
     QVariantList gradeLabels() const;
     QString overallAverageText() const;
     QString overallCreditsText() const;
@@ -124,7 +124,7 @@ private:
     SecureBox* m_box;
     GpaTermList m_terms;
     std::optional<QString> m_unreadableText;
-    RecordListModel m_model;
+    KeyedListModel m_model;
 };
 
 // Reads gpa.terms.v1; an unreadable record gives an empty store and one debug line.

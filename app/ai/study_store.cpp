@@ -252,7 +252,7 @@ void StudyStore::refreshModels() {
                       {QStringLiteral("date"), exam.date},
                       {QStringLiteral("userAdded"), exam.userAdded}});
     }
-    m_examsModel.setRows(std::move(exams));
+    m_examsModel.setRows(exams);
     QList<QVariantMap> tasks;
     if (m_plan) {
         for (const auto& task : m_plan->tasks) {
@@ -264,7 +264,7 @@ void StudyStore::refreshModels() {
                           {QStringLiteral("done"), task.done}});
         }
     }
-    m_tasksModel.setRows(std::move(tasks));
+    m_tasksModel.setRows(tasks);
 }
 
 } // namespace zv

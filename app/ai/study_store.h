@@ -1,6 +1,6 @@
 #pragma once
 
-#include "academics/record_list_model.h"
+#include "core/ui/keyed_list_model.h"
 #include "platform/prefs/preferences_store.h"
 
 #include <QDate>
@@ -51,8 +51,8 @@ struct StudyPlan {
 // preferences store and written after every change.
 class StudyStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(RecordListModel* exams READ examsModel CONSTANT)
-    Q_PROPERTY(RecordListModel* tasks READ tasksModel CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* exams READ examsModel CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* tasks READ tasksModel CONSTANT)
     Q_PROPERTY(int dailyMinutes READ dailyMinutes WRITE setDailyMinutes NOTIFY changed)
     Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY changed)
     Q_PROPERTY(bool planAi READ planAi NOTIFY changed)
@@ -101,8 +101,8 @@ public:
     Q_INVOKABLE void toggleTaskItem(quint64 itemId);
     Q_INVOKABLE void clearPlanItem() { clearPlan(); }
 
-    RecordListModel* examsModel() { return &m_examsModel; }
-    RecordListModel* tasksModel() { return &m_tasksModel; }
+    KeyedListModel* examsModel() { return &m_examsModel; }
+    KeyedListModel* tasksModel() { return &m_tasksModel; }
     bool hasPlan() const { return m_plan.has_value(); }
     bool planAi() const { return m_plan && m_plan->ai; }
     QDateTime planCreatedAt() const { return m_plan ? m_plan->createdAt : QDateTime(); }
@@ -122,8 +122,8 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
     std::optional<QString> m_unreadableText;
-    RecordListModel m_examsModel;
-    RecordListModel m_tasksModel;
+    KeyedListModel m_examsModel;
+    KeyedListModel m_tasksModel;
 };
 
 } // namespace zv

@@ -187,6 +187,60 @@ TEST_F(GpaScreen, DeleteAndUndoRestoresTheRowInPlaceAndASecondDeleteVoidsTheFirs
     EXPECT_EQ(rows.size(), 1);
 }
 
+// An edit redraws only what it changes: the other term's card and every row
+// stay the very items they were. A row back from an undo does not enter
+// again; a new row does.
+TEST_F(GpaScreen, AnEditKeepsTheOtherCardsAndOnlyNewRowsEnter) {
+    auto fall = store().addTerm();
+    auto spring = store().addTerm();
+    store().addCourse(*spring);
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    kit.settle();
+    auto rowOf = [&](const QString& courseId) -> QQuickItem* {
+        for (QQuickItem* row : rowsItems())
+            if (row->property("courseId").toString() == courseId)
+                return row;
+        return nullptr;
+    };
+    auto atRest = [&] {
+        for (QQuickItem* row : rowsItems())
+            if (ScreenKit::entranceOf(row)->property("progress").toDouble() < 1.0)
+                return false;
+        return true;
+    };
+    ASSERT_EQ(rowsItems().size(), 3);
+    ASSERT_TRUE(kit.waitFor(atRest));
+    QQuickItem* springCard = ScreenKit::findIn(page, QStringLiteral("gpaTerm_") + spring->id);
+    QQuickItem* fallCard = ScreenKit::findIn(page, QStringLiteral("gpaTerm_") + fall->id);
+    ASSERT_NE(springCard, nullptr);
+    const QList<QQuickItem*> rowsBefore = rowsItems();
+
+    store().updateCourse(*fall->courses[0], QStringLiteral("Fizik"), 4.0);
+    store().setGrade(*fall->courses[0], LetterGrade::aa);
+    kit.settle();
+    EXPECT_EQ(ScreenKit::findIn(fallCard, QStringLiteral("gpaTermBadgeText"))->property("text").toString(),
+              QStringLiteral("YNO 4,00"));
+    EXPECT_EQ(ScreenKit::findIn(page, QStringLiteral("gpaTerm_") + spring->id), springCard);
+    EXPECT_EQ(ScreenKit::findIn(page, QStringLiteral("gpaTerm_") + fall->id), fallCard);
+    EXPECT_EQ(rowsItems(), rowsBefore);
+    EXPECT_TRUE(atRest());
+
+    const QString second = spring->courses[1]->id;
+    view()->deleteCourse(spring->id, second);
+    kit.settle();
+    ASSERT_EQ(rowOf(second), nullptr);
+    view()->undo();
+    ASSERT_TRUE(kit.waitFor([&] { return rowOf(second) != nullptr; }));
+    EXPECT_DOUBLE_EQ(ScreenKit::entranceOf(rowOf(second))->property("progress").toDouble(), 1.0);
+
+    store().addCourse(*spring);
+    const QString added = spring->courses.last()->id;
+    ASSERT_TRUE(kit.waitFor([&] { return rowOf(added) != nullptr; }));
+    EXPECT_LT(ScreenKit::entranceOf(rowOf(added))->property("progress").toDouble(), 1.0);
+    EXPECT_EQ(ScreenKit::findIn(page, QStringLiteral("gpaTerm_") + spring->id), springCard);
+}
+
 // ---- scholarships
 
 const QDateTime kNoon(QDate(2026, 10, 29), QTime(12, 0));

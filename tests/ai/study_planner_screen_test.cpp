@@ -3,7 +3,12 @@
 
 #include "ai/study_store.h"
 #include "ai/ui/study_planner_model.h"
+#include "portal/ois_controller.h"
 #include "shell/frame/qml_modules.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,76 @@ TEST(StudyPlannerScreen, ExamsSimplePlanTicksAndDeletion) {
 
     ASSERT_TRUE(kit.click(QStringLiteral("studyPlanDelete")));
     EXPECT_TRUE(kit.waitFor([&] { return !store.plan().has_value(); }));
+}
+
+double progressOf(QQuickItem* item) {
+    QQuickItem* entrance = ScreenKit::entranceOf(item);
+    return entrance ? entrance->property("progress").toDouble() : -1;
+}
+
+// A tick, a removed or an added exam changes only its own rows: the other
+// exam cards (the portal's too, copied afresh on every read) and the task
+// rows stay the very items they were and do not enter again.
+TEST(StudyPlannerScreen, RowsStayWhileOtherRecordsChange) {
+    ScreenKit kit;
+    kit.signIn(QStringLiteral("ayse"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    StudyStore& store = *kit.objects().studyStore;
+    OisController& ois = *kit.objects().ois;
+    const QString start = QDateTime(QDate::currentDate().addDays(4), QTime(10, 0)).toString(Qt::ISODate);
+    ois.restore(
+        QJsonObject{{"plannedMode", "program"},
+                    {"plannedAt", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                    {"plannedExams",
+                     QJsonArray{QJsonObject{{"code", "FIZ101"}, {"name", "Fizik I"}, {"start", start}}}}});
+    ois.notify();
+    store.addExam(ownExam(QStringLiteral("MAT101"), 3, QStringLiteral("Matematik")));
+    const StudyExam chemistry = ownExam(QStringLiteral("KIM101"), 6);
+    store.addExam(chemistry);
+    test::push(kit, kPlanner);
+    QQuickItem* page = test::waitForItem(kit, QStringLiteral("studyPlannerScreen"));
+    ASSERT_NE(page, nullptr);
+    auto examCards = [&] {
+        QMap<QString, QQuickItem*> cards;
+        for (QQuickItem* title : ScreenKit::findAllIn(page, QStringLiteral("plannerExamTitle")))
+            cards.insert(title->property("text").toString(), ScreenKit::entranceOf(title));
+        return cards;
+    };
+    auto atRest = [](const QList<QQuickItem*>& items) {
+        return std::all_of(items.begin(), items.end(), [](QQuickItem* i) { return progressOf(i) >= 1.0; });
+    };
+    ASSERT_TRUE(kit.waitFor([&] { return examCards().size() == 3 && atRest(examCards().values()); }));
+    const QMap<QString, QQuickItem*> cards = examCards();
+    ASSERT_TRUE(cards.contains(QStringLiteral("FIZ101 Fizik I")));
+    QQuickItem* simple = kit.findAnywhere(QStringLiteral("plannerSimplePlan"));
+    ASSERT_TRUE(kit.waitFor([&] { return simple->isEnabled(); }));
+    ASSERT_TRUE(kit.click(simple));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return store.plan() &&
+               ScreenKit::findAllIn(page, QStringLiteral("studyTask")).size() == store.plan()->tasks.size();
+    }));
+    const QList<QQuickItem*> tasks = ScreenKit::findAllIn(page, QStringLiteral("studyTask"));
+    EXPECT_EQ(examCards(), cards);
+
+    QQuickItem* check = ScreenKit::findIn(tasks.first(), QStringLiteral("studyTaskCheck"));
+    kit.reveal(check);
+    ASSERT_TRUE(kit.click(check));
+    ASSERT_TRUE(kit.waitFor([&] { return check->property("checked").toBool(); }));
+    EXPECT_EQ(ScreenKit::findAllIn(page, QStringLiteral("studyTask")), tasks);
+    EXPECT_EQ(examCards(), cards);
+
+    store.removeExam(chemistry);
+    ASSERT_TRUE(kit.waitFor([&] { return examCards().size() == 2; }));
+    EXPECT_EQ(examCards().value(QStringLiteral("MAT101 Matematik")),
+              cards.value(QStringLiteral("MAT101 Matematik")));
+    EXPECT_EQ(examCards().value(QStringLiteral("FIZ101 Fizik I")),
+              cards.value(QStringLiteral("FIZ101 Fizik I")));
+    EXPECT_TRUE(atRest(examCards().values()));
+
+    store.addExam(ownExam(QStringLiteral("TAR101"), 8));
+    ASSERT_TRUE(kit.waitFor([&] { return examCards().contains(QStringLiteral("TAR101")); }));
+    EXPECT_LT(progressOf(examCards().value(QStringLiteral("TAR101"))), 1.0);
+    EXPECT_EQ(ScreenKit::findAllIn(page, QStringLiteral("studyTask")), tasks);
 }
 
 TEST(StudyPlannerScreen, AddExamDialogWithTheMonthGrid) {
@@ -118,6 +193,8 @@ TEST(TodayStudyCard, TakesNoSpaceWithoutTasksAndFollowsTicksAndTheDay) {
     QQuickItem* subtitle = kit.find(QStringLiteral("todayStudySubtitle"));
     EXPECT_EQ(subtitle->property("text").toString(), QStringLiteral("0 / 2 görev tamam"));
     kit.pictures(QStringLiteral("ai-today-card"));
+    const QList<QQuickItem*> rows = ScreenKit::findAllIn(card, QStringLiteral("studyTask"));
+    ASSERT_EQ(rows.size(), 2);
 
     store.toggleTask(store.plan()->tasks[0]);
     store.toggleTask(store.plan()->tasks[1]);
@@ -127,6 +204,10 @@ TEST(TodayStudyCard, TakesNoSpaceWithoutTasksAndFollowsTicksAndTheDay) {
     store.toggleTask(store.plan()->tasks[1]);
     EXPECT_TRUE(kit.waitFor(
         [&] { return subtitle->property("text").toString() == QStringLiteral("1 / 2 görev tamam"); }));
+    // Ticks redraw the rows in place.
+    EXPECT_EQ(ScreenKit::findAllIn(card, QStringLiteral("studyTask")), rows);
+    EXPECT_TRUE(ScreenKit::findIn(rows[0], QStringLiteral("studyTaskCheck"))->property("checked").toBool());
+    EXPECT_FALSE(ScreenKit::findIn(rows[1], QStringLiteral("studyTaskCheck"))->property("checked").toBool());
 
     // The clock passing midnight: tomorrow's task is today's now.
     auto* planner = card->findChild<StudyPlannerModel*>();

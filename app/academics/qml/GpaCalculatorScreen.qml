@@ -76,7 +76,9 @@ Rectangle {
                         required property int index
                         required property var model
                         width: body.width
-                        delay: 80 + 60 * index
+                        // A term enters once; a card made again for it does not.
+                        delay: model.firstShow ? 80 + 60 * index : 0
+                        duration: model.firstShow ? 500 : 0
                         GpaTermCard {
                             width: body.width
                             termId: fadeSlideInDelegate.model.id

@@ -129,7 +129,8 @@ Card {
                         id: fadeSlideInDelegate
                         required property var model
                         width: rows.width
-                        duration: 300
+                        // A row back from an undo does not enter again.
+                        duration: model.firstShow ? 300 : 0
                         GpaCourseRow {
                             width: rows.width
                             courseId: fadeSlideInDelegate.model.id

@@ -2,7 +2,6 @@
 
 #include "academics/course_store.h"
 #include "academics/gpa_store.h"
-#include "academics/record_list_model.h"
 #include "core/ui/scopes.h"
 
 #include <QQmlEngine>
@@ -33,13 +32,6 @@ public:
     static CourseStore* create(QQmlEngine* engine, QJSEngine*) {
         return scopeSingleton<CourseStore>(engine, scope_names::course);
     }
-};
-
-// The list models of the stores, as QML sees them.
-struct RecordListModelForeign {
-    Q_GADGET
-    QML_FOREIGN(zv::RecordListModel)
-    QML_ANONYMOUS
 };
 
 } // namespace zv

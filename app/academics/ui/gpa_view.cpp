@@ -36,7 +36,10 @@ double parseCredit(const QString& text) {
 
 GpaView::GpaView(QObject* parent)
     : QObject(parent), m_terms({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("averageText"),
-                                QStringLiteral("level"), QStringLiteral("courses")}) {}
+                                QStringLiteral("level"), QStringLiteral("courses")}),
+      m_courses(
+          {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("credit"), QStringLiteral("grade")},
+          this) {}
 
 void GpaView::setStore(QObject* store) {
     auto* s = qobject_cast<GpaStore*>(store);
@@ -48,15 +51,6 @@ void GpaView::setStore(QObject* store) {
         m_connection = connect(s, &GpaStore::changed, this, &GpaView::rebuild);
     rebuild();
     Q_EMIT storeChanged();
-}
-
-RecordListModel* GpaView::coursesModel(const QString& termId) {
-    RecordListModel*& model = m_courseModels[termId];
-    if (model == nullptr)
-        model = new RecordListModel(
-            {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("credit"), QStringLiteral("grade")},
-            this);
-    return model;
 }
 
 void GpaView::rebuild() {
@@ -73,8 +67,8 @@ void GpaView::rebuild() {
                              {QStringLiteral("grade"),
                               course->grade ? letterGradeLabel(*course->grade) : QString()}});
             }
-            RecordListModel* model = coursesModel(term->id);
-            model->setRows(std::move(rows));
+            KeyedListModel* model = m_courses.of(term->id);
+            model->setRows(rows);
             const GpaAverage average = GpaAverage::of(term->courses);
             termRows.append({{QStringLiteral("id"), term->id},
                              {QStringLiteral("name"), term->name},
@@ -85,16 +79,8 @@ void GpaView::rebuild() {
                              {QStringLiteral("courses"), QVariant::fromValue<QObject*>(model)}});
         }
     }
-    m_terms.setRows(std::move(termRows));
-    // Row models of removed terms go once their delegates are gone.
-    for (auto it = m_courseModels.begin(); it != m_courseModels.end();) {
-        if (!present.contains(it.key())) {
-            it.value()->deleteLater();
-            it = m_courseModels.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_terms.setRows(termRows);
+    m_courses.keepOnly(present);
     Q_EMIT changed();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "academics/gpa_store.h"
-#include "academics/record_list_model.h"
+#include "core/ui/keyed_list_model.h"
 
 #include <QHash>
 #include <QObject>
@@ -27,7 +27,7 @@ class GpaView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* store READ storeObject WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(zv::RecordListModel* terms READ terms CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* terms READ terms CONSTANT)
     Q_PROPERTY(bool hasAverage READ hasAverage NOTIFY changed)
     Q_PROPERTY(double average READ average NOTIFY changed)
     Q_PROPERTY(QString level READ level NOTIFY changed)
@@ -40,7 +40,7 @@ public:
     explicit GpaView(QObject* parent = nullptr);
     QObject* storeObject() const { return m_store.data(); }
     void setStore(QObject* store);
-    RecordListModel* terms() { return &m_terms; }
+    KeyedListModel* terms() { return &m_terms; }
     bool hasAverage() const;
     double average() const;
     QString level() const;
@@ -68,12 +68,11 @@ Q_SIGNALS:
 private:
     GpaStore* store() const { return m_store; }
     void rebuild();
-    RecordListModel* coursesModel(const QString& termId);
 
     QPointer<GpaStore> m_store;
     QMetaObject::Connection m_connection;
-    RecordListModel m_terms;
-    QHash<QString, RecordListModel*> m_courseModels;
+    KeyedListModel m_terms;
+    KeyedChildModels m_courses;
     struct Undo {
         QString termId;
         int index = -1;

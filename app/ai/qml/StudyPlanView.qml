@@ -73,7 +73,7 @@ ColumnLayout {
         model: view.planner.planDays
         Rectangle {
             id: rectangleDelegate
-            required property var modelData
+            required property var model
             objectName: "studyPlanDay"
             width: parent ? parent.width : 0
             implicitHeight: dayColumn.implicitHeight
@@ -81,7 +81,7 @@ ColumnLayout {
             color: Style.colors.surfaceContainerLow
             border.width: 1
             border.color: Style.colors.outlineVariant
-            opacity: modelData.past ? 0.55 : 1
+            opacity: model.past ? 0.55 : 1
             clip: true
             ColumnLayout {
                 id: dayColumn
@@ -90,7 +90,7 @@ ColumnLayout {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: headerFlow.implicitHeight + 20
-                    color: rectangleDelegate.modelData.today ? Style.colors.primaryContainer : "transparent"
+                    color: rectangleDelegate.model.today ? Style.colors.primaryContainer : "transparent"
                     radius: 12
                     Flow {
                         id: headerFlow
@@ -100,15 +100,15 @@ ColumnLayout {
                         spacing: 8
                         Text {
                             objectName: "studyPlanDayHeader"
-                            text: rectangleDelegate.modelData.header
+                            text: rectangleDelegate.model.header
                             textFormat: Text.PlainText
                             font: Style.titleSmall
-                            color: rectangleDelegate.modelData.today ? Style.colors.onPrimaryContainer : Style.colors.onSurface
+                            color: rectangleDelegate.model.today ? Style.colors.onPrimaryContainer : Style.colors.onSurface
                             height: 24
                             verticalAlignment: Text.AlignVCenter
                         }
                         Repeater {
-                            model: rectangleDelegate.modelData.exams
+                            model: rectangleDelegate.model.exams
                             Rectangle {
                                 id: rectangleDelegate2
                                 required property var modelData
@@ -136,12 +136,13 @@ ColumnLayout {
                     Layout.leftMargin: 4
                     Layout.rightMargin: 8
                     Repeater {
-                        model: rectangleDelegate.modelData.tasks
+                        model: rectangleDelegate.model.tasks
                         StudyTaskRow {
-                            required property var modelData
+                            id: dayTask
+                            required property var model
                             width: parent ? parent.width : 0
-                            task: modelData
-                            onToggled: view.planner.toggleTask(modelData.id)
+                            task: model
+                            onToggled: view.planner.toggleTask(dayTask.model.id)
                         }
                     }
                 }

@@ -99,11 +99,12 @@ Rectangle {
                     FadeSlideIn {
                         id: fadeSlideInDelegate
                         required property int index
-                        required property var modelData
+                        required property var model
                         width: parent ? parent.width : 0
                         height: examCard.implicitHeight
-                        delay: 60 * index
-                        duration: 500
+                        // An exam enters once, not again on every change of the plan.
+                        delay: model.firstShow ? 60 * index : 0
+                        duration: model.firstShow ? 500 : 0
                         offset: Qt.point(0, 0.06)
                         Rectangle {
                             id: examCard
@@ -127,7 +128,7 @@ Rectangle {
                                     Text {
                                         objectName: "plannerExamTitle"
                                         Layout.fillWidth: true
-                                        text: fadeSlideInDelegate.modelData.title
+                                        text: fadeSlideInDelegate.model.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font: Style.titleMedium
@@ -136,7 +137,7 @@ Rectangle {
                                     Text {
                                         objectName: "plannerExamWhen"
                                         Layout.fillWidth: true
-                                        text: fadeSlideInDelegate.modelData.dateLine
+                                        text: fadeSlideInDelegate.model.dateLine
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         font: Style.bodySmall
@@ -144,7 +145,7 @@ Rectangle {
                                     }
                                     Text {
                                         Layout.fillWidth: true
-                                        text: fadeSlideInDelegate.modelData.topicsLine
+                                        text: fadeSlideInDelegate.model.topicsLine
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
                                         font: Style.bodySmall
@@ -152,7 +153,7 @@ Rectangle {
                                     }
                                 }
                                 Item {
-                                    visible: !fadeSlideInDelegate.modelData.userAdded
+                                    visible: !fadeSlideInDelegate.model.userAdded
                                     implicitWidth: 40
                                     implicitHeight: 40
                                     HoverHandler { id: cloudHover }
@@ -164,10 +165,10 @@ Rectangle {
                                 }
                                 AiIconButton {
                                     objectName: "plannerRemoveExam"
-                                    visible: fadeSlideInDelegate.modelData.userAdded
+                                    visible: fadeSlideInDelegate.model.userAdded
                                     iconName: "delete"
                                     tooltip: "Sınavı sil"
-                                    onClicked: plannerModel.removeExam(modelData.id)
+                                    onClicked: plannerModel.removeExam(fadeSlideInDelegate.model.id)
                                 }
                             }
                         }

@@ -10,7 +10,7 @@ Item {
     id: card
     objectName: "todayStudyCard"
 
-    readonly property bool hasTasks: planner.todayTasks.length > 0
+    readonly property bool hasTasks: planner.todayTasks.count > 0
     width: parent ? parent.width : implicitWidth
     implicitWidth: 360
     implicitHeight: hasTasks ? box.implicitHeight : 0
@@ -69,10 +69,11 @@ Item {
                 Repeater {
                     model: planner.todayTasks
                     StudyTaskRow {
-                        required property var modelData
+                        id: todayTask
+                        required property var model
                         width: parent ? parent.width : 0
-                        task: modelData
-                        onToggled: planner.toggleTask(modelData.id)
+                        task: model
+                        onToggled: planner.toggleTask(todayTask.model.id)
                     }
                 }
             }

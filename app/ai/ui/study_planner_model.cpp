@@ -14,10 +14,37 @@
 
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zv {
 
-StudyPlannerModel::StudyPlannerModel(QObject* parent) : QObject(parent) {
+namespace {
+
+QStringList taskRoles() {
+    return {QStringLiteral("id"), QStringLiteral("text"), QStringLiteral("subtitle"), QStringLiteral("done")};
+}
+
+QVariantMap taskRow(const StudyTask& task) {
+    QString subtitle = task.course;
+    if (task.minutes >= 1)
+        subtitle += QStringLiteral(" · %1 dk").arg(task.minutes);
+    return {{QStringLiteral("id"), task.itemId},
+            {QStringLiteral("text"), task.text},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("done"), task.done}};
+}
+
+} // namespace
+
+StudyPlannerModel::StudyPlannerModel(QObject* parent)
+    : QObject(parent), m_exams({QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("dateLine"),
+                                QStringLiteral("topicsLine"), QStringLiteral("userAdded")}),
+      m_planDays({QStringLiteral("id"), QStringLiteral("header"), QStringLiteral("today"),
+                  QStringLiteral("past"), QStringLiteral("exams"), QStringLiteral("tasks")}),
+      m_todayTasks(taskRoles()), m_dayTasks(taskRoles(), this) {
+    // Connected first, so the lists are current before any binding on
+    // changed() reads the rest.
+    connect(this, &StudyPlannerModel::changed, this, &StudyPlannerModel::refreshLists);
     m_clock = [] { return QDateTime::currentDateTime(); };
     m_now = m_clock();
     m_tick.setInterval(60 * 1000);
@@ -81,9 +108,15 @@ PlanInputs StudyPlannerModel::inputs() const {
     return collectPlanInputs(planned, own, m_courses, m_now);
 }
 
-QVariantList StudyPlannerModel::examRows() const {
+void StudyPlannerModel::refreshLists() {
     const PlanInputs in = inputs();
-    QVariantList rows;
+    m_exams.setRows(examRows(in));
+    m_planDays.setRows(planDayRows(in));
+    m_todayTasks.setRows(todayTaskRows());
+}
+
+QList<QVariantMap> StudyPlannerModel::examRows(const PlanInputs& in) const {
+    QList<QVariantMap> rows;
     const QDate today = m_now.date();
     for (const StudyExam& e : in.exams) {
         QString title = e.code.isEmpty()   ? e.name
@@ -94,8 +127,13 @@ QVariantList StudyPlannerModel::examRows() const {
                              : days == 1 ? QStringLiteral("yarın")
                                          : QStringLiteral("%1 gün kaldı").arg(days);
         const int topics = int(in.topics.value(e.code).size());
+        // An own exam keeps its item id (removeExam takes it); the portal's
+        // are copied afresh on every read, so their course and date name them.
+        const QVariant id = e.userAdded ? QVariant(e.itemId)
+                                        : QVariant(QStringLiteral("ois:") + examCourseKey(e) +
+                                                   QLatin1Char('|') + e.date.toString(Qt::ISODate));
         rows.append(QVariantMap{
-            {QStringLiteral("id"), e.itemId},
+            {QStringLiteral("id"), id},
             {QStringLiteral("title"), title},
             {QStringLiteral("dateLine"), formatDateWithWeekday(e.date.date()) + QStringLiteral(" · ") + when},
             {QStringLiteral("topicsLine"),
@@ -150,43 +188,39 @@ int StudyPlannerModel::taskCount() const {
     return hasPlan() ? int(m_study->plan()->tasks.size()) : 0;
 }
 
-QVariantMap StudyPlannerModel::taskRow(const StudyTask& task) const {
-    QString subtitle = task.course;
-    if (task.minutes >= 1)
-        subtitle += QStringLiteral(" · %1 dk").arg(task.minutes);
-    return {{QStringLiteral("id"), task.itemId},
-            {QStringLiteral("text"), task.text},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("done"), task.done}};
-}
-
-QVariantList StudyPlannerModel::planDays() const {
-    QVariantList days;
-    if (!hasPlan())
-        return days;
-    const StudyPlan& plan = *m_study->plan();
-    const QList<StudyExam> exams = inputs().exams;
-    const QDate today = m_now.date();
-    for (const QDate& day : plan.days()) {
-        QStringList chips;
-        for (const StudyExam& e : exams) {
-            if (e.date.date() == day)
-                chips << examCourseKey(e) + QStringLiteral(" sınavı");
+QList<QVariantMap> StudyPlannerModel::planDayRows(const PlanInputs& in) {
+    QList<QVariantMap> days;
+    QSet<QString> present;
+    if (hasPlan()) {
+        const StudyPlan& plan = *m_study->plan();
+        const QDate today = m_now.date();
+        for (const QDate& day : plan.days()) {
+            const QString id = day.toString(Qt::ISODate);
+            QStringList chips;
+            for (const StudyExam& e : in.exams) {
+                if (e.date.date() == day)
+                    chips << examCourseKey(e) + QStringLiteral(" sınavı");
+            }
+            QList<QVariantMap> tasks;
+            for (const StudyTask& t : plan.tasksOn(day))
+                tasks.append(taskRow(t));
+            KeyedListModel* model = m_dayTasks.of(id);
+            model->setRows(tasks);
+            present.insert(id);
+            days.append(QVariantMap{{QStringLiteral("id"), id},
+                                    {QStringLiteral("header"), planDayHeader(day, m_now)},
+                                    {QStringLiteral("today"), day == today},
+                                    {QStringLiteral("past"), day < today},
+                                    {QStringLiteral("exams"), chips},
+                                    {QStringLiteral("tasks"), QVariant::fromValue<QObject*>(model)}});
         }
-        QVariantList tasks;
-        for (const StudyTask& t : plan.tasksOn(day))
-            tasks.append(taskRow(t));
-        days.append(QVariantMap{{QStringLiteral("header"), planDayHeader(day, m_now)},
-                                {QStringLiteral("today"), day == today},
-                                {QStringLiteral("past"), day < today},
-                                {QStringLiteral("exams"), chips},
-                                {QStringLiteral("tasks"), tasks}});
     }
+    m_dayTasks.keepOnly(present);
     return days;
 }
 
-QVariantList StudyPlannerModel::todayTasks() const {
-    QVariantList rows;
+QList<QVariantMap> StudyPlannerModel::todayTaskRows() const {
+    QList<QVariantMap> rows;
     if (!hasPlan())
         return rows;
     for (const StudyTask& t : m_study->plan()->tasksOn(m_now.date()))

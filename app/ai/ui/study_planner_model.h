@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/study_plan.h"
+#include "core/ui/keyed_list_model.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -23,12 +24,14 @@ class StudyStore;
 // The planner page, its plan card and the home screen's today card: the
 // study store's plan and exams as rows, and the handlers of their buttons.
 // `now` follows a clock checked every minute, so a new day redraws the cards.
+// The lists are keyed models: a change to one exam or task leaves the other
+// rows (their items, their finished entrance) as they are.
 class StudyPlannerModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QDateTime now READ now NOTIFY changed)
-    Q_PROPERTY(QVariantList exams READ examRows NOTIFY changed)
+    Q_PROPERTY(zv::KeyedListModel* exams READ exams CONSTANT)
     Q_PROPERTY(bool hasUpcoming READ hasUpcoming NOTIFY changed)
     Q_PROPERTY(int dailyMinutes READ dailyMinutes NOTIFY changed)
     Q_PROPERTY(QVariantList budgetChoices READ budgetChoices CONSTANT)
@@ -38,8 +41,9 @@ class StudyPlannerModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool planAi READ planAi NOTIFY changed)
     Q_PROPERTY(int doneCount READ doneCount NOTIFY changed)
     Q_PROPERTY(int taskCount READ taskCount NOTIFY changed)
-    Q_PROPERTY(QVariantList planDays READ planDays NOTIFY changed)
-    Q_PROPERTY(QVariantList todayTasks READ todayTasks NOTIFY changed)
+    // One row per plan day; its "tasks" role is that day's model of tasks.
+    Q_PROPERTY(zv::KeyedListModel* planDays READ planDays CONSTANT)
+    Q_PROPERTY(zv::KeyedListModel* todayTasks READ todayTasks CONSTANT)
     Q_PROPERTY(QString todaySubtitle READ todaySubtitle NOTIFY changed)
 
 public:
@@ -55,7 +59,7 @@ public:
 
     QDateTime now() const { return m_now; }
     PlanInputs inputs() const;
-    QVariantList examRows() const;
+    KeyedListModel* exams() { return &m_exams; }
     bool hasUpcoming() const { return !inputs().exams.isEmpty(); }
     int dailyMinutes() const;
     static QVariantList budgetChoices();
@@ -65,8 +69,8 @@ public:
     bool planAi() const;
     int doneCount() const;
     int taskCount() const;
-    QVariantList planDays() const;
-    QVariantList todayTasks() const;
+    KeyedListModel* planDays() { return &m_planDays; }
+    KeyedListModel* todayTasks() { return &m_todayTasks; }
     QString todaySubtitle() const;
 
     Q_INVOKABLE void setDailyMinutes(int minutes);
@@ -94,7 +98,10 @@ Q_SIGNALS:
 private:
     void resolve();
     void attach(QObject* source);
-    QVariantMap taskRow(const StudyTask& task) const;
+    void refreshLists();
+    QList<QVariantMap> examRows(const PlanInputs& in) const;
+    QList<QVariantMap> planDayRows(const PlanInputs& in);
+    QList<QVariantMap> todayTaskRows() const;
 
     QPointer<StudyStore> m_study;
     QPointer<OisController> m_ois;
@@ -104,6 +111,10 @@ private:
     std::function<QCoro::Task<bool>()> m_consent;
     QDateTime m_now;
     QTimer m_tick;
+    KeyedListModel m_exams;
+    KeyedListModel m_planDays;
+    KeyedListModel m_todayTasks;
+    KeyedChildModels m_dayTasks;
 };
 
 } // namespace zv

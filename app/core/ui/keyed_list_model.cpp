@@ -130,4 +130,22 @@ QVariantMap KeyedListModel::get(int row) const {
     return row >= 0 && row < m_rows.size() ? m_rows[row] : QVariantMap{};
 }
 
+KeyedListModel* KeyedChildModels::of(const QString& parentId) {
+    KeyedListModel*& model = m_models[parentId];
+    if (model == nullptr)
+        model = new KeyedListModel(m_roles, m_owner);
+    return model;
+}
+
+void KeyedChildModels::keepOnly(const QSet<QString>& parentIds) {
+    for (auto it = m_models.begin(); it != m_models.end();) {
+        if (parentIds.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->deleteLater();
+        it = m_models.erase(it);
+    }
+}
+
 } // namespace zv

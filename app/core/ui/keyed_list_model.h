@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 namespace zv {
 
@@ -19,7 +19,6 @@ namespace zv {
 // a filter hides the row and brings it back.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
-    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -50,6 +49,27 @@ private:
     QList<QVariantMap> m_rows;
     QList<bool> m_fresh;
     QSet<QString> m_seen;
+};
+
+// The nested lists of a keyed model (a term's courses, a day's tasks): one
+// model per parent id, handed to the parent row as a role. The same parent
+// keeps the same model, so its delegates stay; a parent that went takes its
+// model along once the delegates let go of it.
+class KeyedChildModels {
+public:
+    KeyedChildModels(QStringList roles, QObject* owner) : m_roles(std::move(roles)), m_owner(owner) {}
+    KeyedChildModels(const KeyedChildModels&) = delete;
+    KeyedChildModels& operator=(const KeyedChildModels&) = delete;
+
+    // The model of that parent, made on first use.
+    KeyedListModel* of(const QString& parentId);
+    // Drops the models of every parent not among these.
+    void keepOnly(const QSet<QString>& parentIds);
+
+private:
+    QStringList m_roles;
+    QObject* m_owner;
+    QHash<QString, KeyedListModel*> m_models;
 };
 
 } // namespace zv

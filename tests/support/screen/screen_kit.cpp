@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace zv::test {
 
@@ -268,26 +269,51 @@ QQuickItem* ScreenKit::findAnywhere(const QString& objectName) const {
     return nullptr;
 }
 
-QQuickItem* ScreenKit::findIn(QQuickItem* root, const QString& objectName) {
+namespace {
+
+// The items at or below root that match, nearest first; only the first when `first`.
+QList<QQuickItem*> itemsWhere(QQuickItem* root, const std::function<bool(QQuickItem*)>& match, bool first) {
+    QList<QQuickItem*> found;
     QList<QQuickItem*> queue{root};
     while (!queue.isEmpty()) {
         QQuickItem* item = queue.takeFirst();
-        if (item && item->objectName() == objectName)
-            return item;
-        if (item)
-            queue += item->childItems();
+        if (item == nullptr)
+            continue;
+        if (match(item)) {
+            found << item;
+            if (first)
+                break;
+        }
+        queue += item->childItems();
     }
-    return nullptr;
+    return found;
+}
+
+} // namespace
+
+QQuickItem* ScreenKit::findIn(QQuickItem* root, const QString& objectName) {
+    return itemsWhere(
+               root, [&](QQuickItem* item) { return item->objectName() == objectName; }, true)
+        .value(0);
 }
 
 QQuickItem* ScreenKit::findVisibleIn(QQuickItem* root, const QString& objectName) {
-    QList<QQuickItem*> queue{root};
-    while (!queue.isEmpty()) {
-        QQuickItem* item = queue.takeFirst();
-        if (item && item->objectName() == objectName && item->isVisible())
+    return itemsWhere(
+               root, [&](QQuickItem* item) { return item->objectName() == objectName && item->isVisible(); },
+               true)
+        .value(0);
+}
+
+QList<QQuickItem*> ScreenKit::findAllIn(QQuickItem* root, const QString& objectName) {
+    return itemsWhere(
+        root, [&](QQuickItem* item) { return item->objectName() == objectName; }, false);
+}
+
+QQuickItem* ScreenKit::entranceOf(QQuickItem* item) {
+    for (; item != nullptr; item = item->parentItem()) {
+        if (item->metaObject()->indexOfProperty("finished") >= 0 &&
+            item->metaObject()->indexOfProperty("progress") >= 0)
             return item;
-        if (item)
-            queue += item->childItems();
     }
     return nullptr;
 }

@@ -127,6 +127,10 @@ public:
     static QQuickItem* findIn(QQuickItem* root, const QString& objectName);
     // The first visible item of that name below root: rows and menus repeat names.
     static QQuickItem* findVisibleIn(QQuickItem* root, const QString& objectName);
+    // Every item of that name at or below root, nearest first.
+    static QList<QQuickItem*> findAllIn(QQuickItem* root, const QString& objectName);
+    // The entrance (FadeSlideIn) around an item, or null; its "progress" is 1 at rest.
+    static QQuickItem* entranceOf(QQuickItem* item);
     // Whether a person sees the item: visible with all its parents, not fully
     // transparent, of some size and at least partly inside the window.
     bool onScreen(QQuickItem* item) const;
