@@ -58,10 +58,8 @@ protected:
     }
     // How far the card's entrance has come (1 at rest).
     double entrance(const QString& id) {
-        for (QQuickItem* item = card(id); item; item = item->parentItem())
-            if (item->metaObject()->indexOfProperty("finished") >= 0)
-                return item->property("progress").toDouble();
-        return -1;
+        QQuickItem* entrance = ScreenKit::entranceOf(card(id));
+        return entrance ? entrance->property("progress").toDouble() : -1;
     }
 
     ScreenKit kit;

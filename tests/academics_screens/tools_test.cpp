@@ -20,20 +20,6 @@ namespace {
 
 using test::ScreenKit;
 
-// Items by object name through the visual tree (delegates of repeaters included).
-void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
-    if (item->objectName() == name)
-        out.append(item);
-    for (QQuickItem* child : item->childItems())
-        collect(child, name, out);
-}
-QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> out;
-    if (root != nullptr)
-        collect(root, name, out);
-    return out;
-}
-
 TEST(GpaRules, LevelsAndHonourChipsAtTheirThresholds) {
     struct Case {
         std::optional<double> average;
@@ -64,11 +50,13 @@ class GpaScreen : public ::testing::Test {
 protected:
     GpaStore& store() { return *kit.objects().gpaStore; }
     GpaView* view() { return kit.item()->property("view").value<GpaView*>(); }
-    QList<QQuickItem*> rowsItems() { return itemsNamed(kit.item(), QStringLiteral("gpaCourseRow")); }
+    QList<QQuickItem*> rowsItems() {
+        return ScreenKit::findAllIn(kit.item(), QStringLiteral("gpaCourseRow"));
+    }
     QQuickItem* fieldOfRow(const QString& courseId, const QString& field) {
         for (QQuickItem* row : rowsItems()) {
             if (row->property("courseId").toString() == courseId) {
-                const QList<QQuickItem*> found = itemsNamed(row, field);
+                const QList<QQuickItem*> found = ScreenKit::findAllIn(row, field);
                 return found.isEmpty() ? nullptr : found.first();
             }
         }

@@ -24,14 +24,6 @@ ScreenKit::Options portalOptions() {
     return o;
 }
 
-// The entrance around a row (the FadeSlideIn the row sits in).
-QQuickItem* entranceOf(QQuickItem* row) {
-    for (QQuickItem* item = row; item; item = item->parentItem())
-        if (item->metaObject()->indexOfProperty("finished") >= 0)
-            return item;
-    return nullptr;
-}
-
 class InboxRows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +60,8 @@ protected:
         // Every row has entered.
         ASSERT_TRUE(kit.waitFor([&] {
             for (int id : {5, 6, 7, 8})
-                if (!entranceOf(row(id)) || !entranceOf(row(id))->property("finished").toBool())
+                if (!ScreenKit::entranceOf(row(id)) ||
+                    !ScreenKit::entranceOf(row(id))->property("finished").toBool())
                     return false;
             return true;
         }));
@@ -87,7 +80,7 @@ protected:
     }
     bool allAtRest() {
         for (int id : {5, 6, 7, 8}) {
-            QQuickItem* e = row(id) ? entranceOf(row(id)) : nullptr;
+            QQuickItem* e = row(id) ? ScreenKit::entranceOf(row(id)) : nullptr;
             if (e && e->property("progress").toDouble() < 1.0)
                 return false;
         }
