@@ -139,9 +139,15 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         qml->addImportPath(QStringLiteral("qrc:/"));
         Theme::useMaterialStyle();
         installTurkishLocale();
-        // The interface compiles on the QML loader thread meanwhile.
+        // The QML plug-ins start first, on the loader thread, beside the
+        // start-up sequence; then the interface compiles there while this
+        // thread makes the window.
+        std::unique_ptr<QQmlComponent> imports = beginImportsComponent(qml);
+        QCoro::Task<std::unique_ptr<AppObjects>> preparing = prepareApplication(platformOf(*context));
+        co_await finishImportsComponent(std::move(imports));
         std::unique_ptr<QQmlComponent> pending = beginApplicationComponent(qml);
-        std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
+        context->make_window(context->host);
+        std::unique_ptr<AppObjects> objects = co_await std::move(preparing);
         keepRunning(std::move(objects), context);
         std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
         context->set_root(context->host, component.release());

@@ -11,8 +11,16 @@
 
 namespace {
 
-void showView(void* view) {
-    ZvViewShow(static_cast<ZvViewRef>(view));
+struct Shown {
+    ZvEngineRef engine;
+    ZvViewRef view;
+};
+
+// The window exists once the root does; its first frame comes after the show.
+void showView(void* data) {
+    auto* shown = static_cast<Shown*>(data);
+    zv::bench::reportFirstFrame(zv::engine::window(shown->engine));
+    ZvViewShow(shown->view);
 }
 
 } // namespace
@@ -31,8 +39,8 @@ int main() {
     zv::host::registerPlugins(engine);
     ZvViewSetTitle(view, "Zelvora");
     ZvViewSetPosition(view, 10, 10);
-    zv::bench::reportFirstFrame(zv::engine::window(engine));
-    ZvEngineSetNextFrameCallback(engine, &showView, view);
+    static Shown shown{engine, view};
+    ZvEngineSetNextFrameCallback(engine, &showView, &shown);
     ZvViewControllerForceRedraw(controller);
     return ZvEngineRun(engine);
 }

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QPoint>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -18,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSize>
 #include <QTimer>
 
 #include <cstdio>
@@ -76,7 +78,10 @@ struct Service {
 struct ZvEngine_ {
     ZvEngineProject_ project;
     std::unique_ptr<QQmlEngine> qml;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickWindow> window; // made by ensureWindow
+    QSize windowSize;
+    std::optional<QString> windowTitle;
+    std::optional<QPoint> windowPosition;
     ZvView_ view;
     QLibrary module;
     ZvModuleEntry entry = nullptr;
@@ -113,6 +118,28 @@ struct ZvEngine_ {
         window.reset();
         qml.reset();
         // The module stays loaded: objects and types it registered may outlive us.
+    }
+
+    // Making the window starts the graphics driver on this thread (tens of
+    // milliseconds): the module asks for it once its interface compiles on
+    // the loader thread, so the two run side by side. Whoever needs the
+    // window earlier makes it then.
+    QQuickWindow* ensureWindow() {
+        if (window)
+            return window.get();
+        window = std::make_unique<QQuickWindow>();
+        window->resize(windowSize);
+        if (windowTitle)
+            window->setTitle(*windowTitle);
+        if (windowPosition)
+            window->setPosition(*windowPosition);
+        QObject::connect(window.get(), &QWindow::visibleChanged, guard.get(), [this](bool visible) {
+            if (visible)
+                shown = true;
+            else if (shown)
+                requestExit(0);
+        });
+        return window.get();
     }
 
     void fail(const std::string& message) {
@@ -193,6 +220,7 @@ struct ZvEngine_ {
                                       : std::string("the root object is not an Item"));
             return 1;
         }
+        ensureWindow();
         item->setParentItem(window->contentItem());
         item->setSize(window->size());
         component->completeCreate();
@@ -249,6 +277,10 @@ void requestExitThunk(void* host, int code) {
     static_cast<ZvEngine_*>(host)->requestExit(code);
 }
 
+void makeWindowThunk(void* host) {
+    static_cast<ZvEngine_*>(host)->ensureWindow();
+}
+
 void setBeforeExitThunk(void* host, void (*hook)(void*), void* data) {
     auto* engine = static_cast<ZvEngine_*>(host);
     engine->beforeExit = hook;
@@ -285,8 +317,7 @@ std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEnginePro
 
     engine->guard = std::make_unique<QObject>();
     engine->qml = std::make_unique<QQmlEngine>();
-    engine->window = std::make_unique<QQuickWindow>();
-    engine->window->resize(width, height);
+    engine->windowSize = QSize(width, height);
     engine->view.engine = engine.get();
 
     for (const auto& argument : engine->project.arguments)
@@ -305,14 +336,9 @@ std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEnginePro
     context.request_exit = &requestExitThunk;
     context.set_before_exit = &setBeforeExitThunk;
 
+    context.make_window = &makeWindowThunk;
+
     ZvEngine_* raw = engine.get();
-    QObject::connect(engine->window.get(), &QWindow::visibleChanged, engine->guard.get(),
-                     [raw](bool visible) {
-                         if (visible)
-                             raw->shown = true;
-                         else if (raw->shown)
-                             raw->requestExit(0);
-                     });
     // The entry runs on the first turn of the loop, once the host has
     // registered the plug-ins the module looks up.
     QMetaObject::invokeMethod(
@@ -370,7 +396,8 @@ ZvViewRef ZvViewControllerGetView(ZvViewControllerRef controller) {
 }
 
 void ZvViewControllerForceRedraw(ZvViewControllerRef controller) {
-    if (controller != nullptr && controller->engine)
+    // Nothing to redraw before the window exists: its first frame comes anyway.
+    if (controller != nullptr && controller->engine && controller->engine->window)
         controller->engine->window->update();
 }
 
@@ -410,22 +437,28 @@ ZvPluginRegistrarRef ZvEngineGetRegistrarForPlugin(ZvEngineRef engine, const cha
 void* ZvViewGetNativeWindow(ZvViewRef view) {
     if (view == nullptr)
         return nullptr;
-    return reinterpret_cast<void*>(view->engine->window->winId());
+    return reinterpret_cast<void*>(view->engine->ensureWindow()->winId());
 }
 
 void ZvViewSetTitle(ZvViewRef view, const char* title) {
-    if (view != nullptr)
-        view->engine->window->setTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    if (view == nullptr)
+        return;
+    view->engine->windowTitle = QString::fromUtf8(title != nullptr ? title : "");
+    if (view->engine->window)
+        view->engine->window->setTitle(*view->engine->windowTitle);
 }
 
 void ZvViewSetPosition(ZvViewRef view, int x, int y) {
-    if (view != nullptr)
+    if (view == nullptr)
+        return;
+    view->engine->windowPosition = QPoint(x, y);
+    if (view->engine->window)
         view->engine->window->setPosition(x, y);
 }
 
 void ZvViewShow(ZvViewRef view) {
     if (view != nullptr && !view->engine->failed)
-        view->engine->window->show();
+        view->engine->ensureWindow()->show();
 }
 
 int ZvEngineRun(ZvEngineRef engine) {
@@ -528,7 +561,7 @@ QQmlEngine* qmlEngine(ZvEngineRef engine) {
 }
 
 QQuickWindow* window(ZvEngineRef engine) {
-    return engine != nullptr ? engine->window.get() : nullptr;
+    return engine != nullptr ? engine->ensureWindow() : nullptr;
 }
 
 } // namespace zv::engine

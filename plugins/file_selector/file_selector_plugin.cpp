@@ -16,7 +16,7 @@ extern "C" void FileSelectorPluginRegisterWithRegistrar(ZvPluginRegistrarRef reg
     if (registrar == nullptr)
         return;
     ZvEngineRef engine = ZvPluginRegistrarGetEngine(registrar);
-    zv::FileSelector* selector =
-        new zv::QmlFileSelector(zv::engine::qmlEngine(engine), zv::engine::window(engine));
+    zv::FileSelector* selector = new zv::QmlFileSelector(zv::engine::qmlEngine(engine),
+                                                         [engine] { return zv::engine::window(engine); });
     ZvPluginRegistrarSetService(registrar, selector, &destroySelector);
 }

@@ -12,8 +12,8 @@
 
 namespace zv {
 
-QmlFileSelector::QmlFileSelector(QQmlEngine* engine, QQuickWindow* window)
-    : m_engine(engine), m_window(window) {}
+QmlFileSelector::QmlFileSelector(QQmlEngine* engine, std::function<QQuickWindow*()> window)
+    : m_engine(engine), m_window(std::move(window)) {}
 
 QCoro::Task<std::optional<SelectedFile>> QmlFileSelector::openFile(QString title,
                                                                    QList<FileTypeGroup> groups) {
@@ -39,8 +39,8 @@ QCoro::Task<std::optional<SelectedFile>> QmlFileSelector::openFile(QString title
     dialog->setParent(this);
     dialog->setProperty("title", title);
     dialog->setProperty("nameFilters", fileDialogNameFilters(groups));
-    if (m_window)
-        dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow*>(m_window.data())));
+    if (QQuickWindow* window = m_window ? m_window() : nullptr)
+        dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow*>(window)));
 
     detail::DialogLatch latch;
     QObject::connect(dialog.get(), SIGNAL(accepted()), &latch, SLOT(accept()));

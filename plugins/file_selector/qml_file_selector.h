@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QQmlEngine;
 class QQuickWindow;
 
@@ -12,16 +14,18 @@ namespace zv {
 
 // The file-open dialog of Qt Quick Dialogs (the system's own where the
 // platform has one), made in the application's engine over its window.
+// The window is asked for when a dialog opens: it may not exist yet when
+// the selector is made.
 class QmlFileSelector : public QObject, public FileSelector {
     Q_OBJECT
 public:
-    QmlFileSelector(QQmlEngine* engine, QQuickWindow* window);
+    QmlFileSelector(QQmlEngine* engine, std::function<QQuickWindow*()> window);
 
     QCoro::Task<std::optional<SelectedFile>> openFile(QString title, QList<FileTypeGroup> groups) override;
 
 private:
     QPointer<QQmlEngine> m_engine;
-    QPointer<QQuickWindow> m_window;
+    std::function<QQuickWindow*()> m_window;
     bool m_open = false;
 };
 

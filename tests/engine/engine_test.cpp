@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -239,6 +240,39 @@ TEST(EngineServices, ReRegisteringReplacesAndDestroysTheOldService) {
     ZvViewControllerDestroy(e.controller);
     e.controller = nullptr;
     EXPECT_EQ(destroyed, (std::vector<int>{1, 2}));
+}
+
+// The window starts the graphics driver, so it is made when the module asks
+// (or when the root is handed over), and still takes what the host set before.
+TEST(EngineView, TheWindowIsMadeWhenTheModuleAsksWithWhatTheHostSetBefore) {
+    Engine e(ZV_TEST_MODULE, {"window-first"}, 900, 500);
+    ASSERT_NE(e.engine, nullptr);
+    auto* seen = new std::vector<std::string>;
+    ZvPluginRegistrarSetService(ZvEngineGetRegistrarForPlugin(e.engine, "probe"), seen,
+                                [](void* p) { delete static_cast<std::vector<std::string>*>(p); });
+    ZvViewSetTitle(e.view, "Zelvora");
+    ZvViewSetPosition(e.view, 12, 34);
+    ZvViewControllerForceRedraw(e.controller);
+    const std::string before = std::to_string(QGuiApplication::allWindows().size());
+    const std::string after = std::to_string(QGuiApplication::allWindows().size() + 1);
+    // Shown at the frame, closed soon after: no window is asked for before the loop.
+    ZvEngineSetNextFrameCallback(
+        e.engine,
+        [](void* data) {
+            showOnFrame(data);
+            QQuickWindow* window = zv::engine::window(static_cast<Frame*>(data)->engine);
+            QTimer::singleShot(10, window, [window] { window->close(); });
+        },
+        &e.frame);
+    QTimer::singleShot(5000, &e.scope, [] { QCoreApplication::exit(kStuck); });
+    EXPECT_EQ(ZvEngineRun(e.engine), 0);
+    EXPECT_EQ(*seen, (std::vector<std::string>{"assets=/tmp/assets", "arg=window-first", before, after}));
+    EXPECT_EQ(e.frame.calls, 1);
+    EXPECT_TRUE(e.frame.rootCompleted);
+    QQuickWindow* window = zv::engine::window(e.engine);
+    EXPECT_EQ(window->title(), QStringLiteral("Zelvora"));
+    EXPECT_EQ(window->position(), QPoint(12, 34));
+    EXPECT_EQ(e.frame.rootSize, QSize(900, 500));
 }
 
 TEST(EngineView, TitlePositionAndNativeWindowReachTheWindow) {

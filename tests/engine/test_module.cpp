@@ -2,6 +2,7 @@
 #include "zelvora/app_module.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
@@ -52,6 +53,15 @@ extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvMod
         return context->set_root(context->host, component("import QtQuick\nItem { nonsense: 1 }"));
     if (mode == "not-item")
         return context->set_root(context->host, component("import QtQml\nQtObject {}"));
+    // Asks for the window first, says whether one existed before and after.
+    if (mode == "window-first" && probe != nullptr) {
+        const auto windows = [] { return std::to_string(QGuiApplication::allWindows().size()); };
+        probe->push_back(windows());
+        context->make_window(context->host);
+        probe->push_back(windows());
+        QTimer::singleShot(20, [] { s_context->set_root(s_context->host, component(kItem)); });
+        return 0;
+    }
     if (mode == "later") {
         QTimer::singleShot(20, [] { s_context->set_root(s_context->host, component(kItem)); });
         return 0;

@@ -26,6 +26,7 @@
 #include "storage/zlv_core_binding.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -90,6 +91,12 @@ QCoro::Task<std::unique_ptr<StudyStore>> startStudyLoader(PreferencesStore* pref
 
 QCoro::Task<void> startBackendSetUp(BackendClient* client) {
     co_await client->initialize();
+}
+
+// Lets the events already queued for this thread run before going on.
+QCoro::Task<void> yieldToEventLoop() {
+    auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await std::move(turn);
 }
 
 std::function<CoreStatus()> probeOf(ZlvCore* core) {
@@ -181,10 +188,16 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
     objects->oisClient = std::make_unique<OisClient>(platform.portal);
 
     // The six loaders run together; the slowest decides when the first screen
-    // appears. Each is awaited even when an earlier one failed.
+    // appears. Each is awaited even when an earlier one failed. Between them
+    // the event loop turns: the QML loader thread, starting the interface's
+    // plug-ins meanwhile, waits for this thread at each of them.
+    co_await yieldToEventLoop();
     auto gpa = startGpaLoader(box);
+    co_await yieldToEventLoop();
     auto settings = loadSettings(*preferences);
+    co_await yieldToEventLoop();
     auto ois = startOisLoader(objects->oisClient.get(), box, platform.examPlan);
+    co_await yieldToEventLoop();
     auto courses = startCourseLoader(preferences, objects->backend.get());
     auto study = startStudyLoader(preferences);
     auto backend = startBackendSetUp(objects->backend.get());
@@ -245,6 +258,7 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
 namespace {
 
 const char kMainQml[] = "qrc:/Zelvora/Root/Main.qml";
+const char kImportsQml[] = "qrc:/Zelvora/Root/Imports.qml";
 
 void throwIfBroken(const QQmlComponent& component) {
     if (component.isError())
@@ -263,6 +277,16 @@ QQmlComponent* createApplicationComponent(QQmlEngine* engine) {
 std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine) {
     return std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(kMainQml)),
                                            QQmlComponent::Asynchronous);
+}
+
+std::unique_ptr<QQmlComponent> beginImportsComponent(QQmlEngine* engine) {
+    return std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(kImportsQml)),
+                                           QQmlComponent::Asynchronous);
+}
+
+QCoro::Task<void> finishImportsComponent(std::unique_ptr<QQmlComponent> component) {
+    while (component->isLoading())
+        co_await qCoro(component.get(), &QQmlComponent::statusChanged);
 }
 
 QCoro::Task<std::unique_ptr<QQmlComponent>>

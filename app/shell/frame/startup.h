@@ -96,6 +96,11 @@ QQmlComponent* createApplicationComponent(QQmlEngine* engine);
 // it first, then await it once the services exist (it throws there when the
 // interface does not compile).
 std::unique_ptr<QQmlComponent> beginApplicationComponent(QQmlEngine* engine);
+// The modules the first screen imports, compiled ahead of it (Imports.qml):
+// once that is ready, the application's compile needs the UI thread no more.
+std::unique_ptr<QQmlComponent> beginImportsComponent(QQmlEngine* engine);
+// Waits for it; a failure there is left to the application's own compile.
+QCoro::Task<void> finishImportsComponent(std::unique_ptr<QQmlComponent> component);
 QCoro::Task<std::unique_ptr<QQmlComponent>>
 finishApplicationComponent(std::unique_ptr<QQmlComponent> component);
 
