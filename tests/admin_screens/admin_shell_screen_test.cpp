@@ -269,6 +269,12 @@ TEST_F(AdminShellScreen, InputDialogFollowsItsValidatorAndEnterDoesNotConfirm) {
     EXPECT_FALSE(confirm->isEnabled());
     kit.type(QStringLiteral("I "));
     EXPECT_TRUE(confirm->isEnabled()) << "trimmed and lower-cased it matches";
+    // The filled field keeps its label, floated onto its top edge.
+    QQuickItem* label = ScreenKit::findIn(field, QStringLiteral("fieldLabel"));
+    ASSERT_NE(label, nullptr) << "not an outlined field";
+    EXPECT_TRUE(kit.onScreen(label));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Kullanıcı adı"));
+    EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; }, 1000)) << "the label rests inside the filled box";
     kit.pictures("admin-input-dialog");
     kit.key(Qt::Key_Return);
     kit.settle(100);
