@@ -217,6 +217,20 @@ TEST_F(CourseScreens, AddingThroughTheDialogAndRefusedInputEvenAfterAFailure) {
     kit.type(QStringLiteral("vba101"));
     kit.click(kit.findAnywhere(QStringLiteral("addCourseName")));
     kit.type(QStringLiteral("Algoritmaya Giriş"));
+    // Filled, both fields keep their labels on their top edges.
+    for (const char* name : {"addCourseCode", "addCourseName"}) {
+        QQuickItem* label =
+            ScreenKit::findIn(kit.findAnywhere(QString::fromLatin1(name)), QStringLiteral("fieldLabel"));
+        ASSERT_NE(label, nullptr) << name << " is not an outlined field";
+        EXPECT_TRUE(kit.onScreen(label)) << name;
+        EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; }, 1000))
+            << name << ": the label rests inside the filled box";
+    }
+    EXPECT_EQ(
+        ScreenKit::findIn(kit.findAnywhere(QStringLiteral("addCourseCode")), QStringLiteral("fieldLabel"))
+            ->property("text")
+            .toString(),
+        QStringLiteral("Ders kodu"));
     kit.click(kit.findAnywhere(QStringLiteral("addCourseConfirm")));
     ASSERT_TRUE(kit.waitFor([&] { return store().courses().contains(QStringLiteral("VBA101")); }));
     EXPECT_EQ(backend().lastRequestTo("POST", kRows).json().toObject().value("course_name").toString(),
@@ -450,9 +464,11 @@ TEST_F(CourseScreens, ASavedAnalysisOpensAsAPageOfItsOwnAndBackReturns) {
     kit.pictures(QStringLiteral("course-analysis-result"));
 
     ASSERT_TRUE(kit.click(kit.findAnywhere("analysisSection1")));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere("analysisFormula") != nullptr; }));
-    EXPECT_EQ(kit.findAnywhere("analysisFormula")->property("text").toString(),
-              QStringLiteral("f'(x) = lim h→0"));
+    // (The summaries fade out under the formulas for a moment.)
+    QQuickItem* formula = nullptr;
+    ASSERT_TRUE(
+        kit.waitFor([&] { return (formula = kit.findVisibleIn(page, "analysisFormula")) != nullptr; }));
+    EXPECT_EQ(formula->property("text").toString(), QStringLiteral("f'(x) = lim h→0"));
 
     ASSERT_TRUE(kit.click(kit.findAnywhere("analysisResultBack")));
     ASSERT_TRUE(kit.waitFor([&] { return nav->property("depth").toInt() == 1; }));

@@ -7,11 +7,15 @@
 #include "academics/ui/scholarships.h"
 #include "zelvora/build_config.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +410,81 @@ TEST_F(PdfViewer, OnePageAndTenPages) {
     kit.pictures(QStringLiteral("pdf-viewer"));
     QMetaObject::invokeMethod(kit.item(), "stepPage", Q_ARG(QVariant, -1));
     EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 9; }));
+}
+
+// The viewer's scrolling table of pages.
+QQuickItem* pagesTable(QQuickItem* viewer) {
+    if (viewer == nullptr)
+        return nullptr;
+    for (QQuickItem* child : viewer->childItems())
+        if (QByteArray(child->metaObject()->className()).contains("TableView"))
+            return child;
+    return nullptr;
+}
+
+// A page step and a zoom step each take a 200 ms animation; the
+// counter follows the page at once, a zoom keeps the page.
+TEST_F(PdfViewer, PageAndZoomStepsAnimateOver200Ms) {
+    kit.setMotion(true);
+    ASSERT_NE(open(writePdf(dir, "on.pdf", 10)), nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
+    kit.settle(300);
+    QQuickItem* screen = kit.item();
+    QQuickItem* viewer = kit.find("pdfPages");
+    QQuickItem* table = pagesTable(viewer);
+    ASSERT_NE(table, nullptr);
+
+    const double top = table->property("contentY").toDouble();
+    ASSERT_TRUE(kit.click(QStringLiteral("nextPage")));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 2; }, 100)) << "the counter waits";
+    QList<double> seen;
+    while (screen->property("moving").toBool() && clock.elapsed() < 2000) {
+        seen << table->property("contentY").toDouble();
+        QTest::qWait(5);
+    }
+    const qint64 took = clock.elapsed();
+    const double end = table->property("contentY").toDouble();
+    EXPECT_GT(end, top + 100) << "the pages did not move to page 2";
+    EXPECT_LE(took, 1500);
+    // (The animation clock follows the frames, so frames part-way are counted, not milliseconds.)
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [&](double y) { return y > top + 1 && y < end - 1; }),
+              2)
+        << "no frames between the pages";
+    EXPECT_EQ(state()->currentPage(), 2);
+
+    // Zoom in: the pages grow over 200 ms, then are drawn at the new scale on the same page.
+    const double scale = viewer->property("renderScale").toDouble();
+    ASSERT_TRUE(kit.click(QStringLiteral("zoomIn")));
+    clock.restart();
+    EXPECT_TRUE(screen->property("moving").toBool());
+    EXPECT_DOUBLE_EQ(viewer->property("renderScale").toDouble(), scale) << "drawn at the new scale at once";
+    QList<double> shown;
+    while (screen->property("moving").toBool() && clock.elapsed() < 2000) {
+        shown << screen->property("shownScale").toDouble();
+        QTest::qWait(10);
+    }
+    EXPECT_GE(std::count_if(shown.begin(), shown.end(),
+                            [&](double s) { return s > scale * 1.01 && s < scale * 1.24; }),
+              2)
+        << "no frames between the scales";
+    EXPECT_NEAR(viewer->property("renderScale").toDouble(), scale * 1.25, 1e-6);
+    EXPECT_NEAR(screen->property("shownScale").toDouble(), scale * 1.25, 1e-6);
+    kit.settle(200);
+    EXPECT_EQ(state()->currentPage(), 2) << "the zoom left the page";
+    // And out again.
+    ASSERT_TRUE(kit.click(QStringLiteral("zoomOut")));
+    EXPECT_TRUE(kit.waitFor([&] { return !screen->property("moving").toBool(); }, 2000));
+    EXPECT_NEAR(viewer->property("renderScale").toDouble(), scale, 1e-6);
+    kit.settle(200);
+    EXPECT_EQ(state()->currentPage(), 2);
+
+    // Without motion a step is at once.
+    kit.setMotion(false);
+    ASSERT_TRUE(kit.click(QStringLiteral("nextPage")));
+    EXPECT_FALSE(screen->property("moving").toBool());
+    EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 3; }, 500));
 }
 
 TEST_F(PdfViewer, ABrokenFileShowsTheErrorAndOnlyTheOpenElsewhereAction) {

@@ -140,6 +140,48 @@ TEST_F(AdminShellScreen, EightTabsAndOnlyTheShownPageLives) {
     EXPECT_EQ(popped.count(), 1);
 }
 
+// The selected tab stays in the bar's view when the window narrows or
+// widens, whether it was chosen by a tap or by a swipe of the body.
+TEST_F(AdminShellScreen, TheSelectedTabStaysInViewAcrossResizes) {
+    kit.setMotion(false);
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Admin/AdminPanelScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem* bar = kit.findAnywhere(QStringLiteral("adminTabBar"));
+    ASSERT_NE(bar, nullptr);
+    const auto inView = [&](int index) {
+        QQuickItem* tab = kit.findAnywhere(QStringLiteral("adminTab%1").arg(index));
+        if (tab == nullptr)
+            return false;
+        const QRectF box = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+        const QRectF view = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        return box.left() >= view.left() - 0.5 && box.right() <= view.right() + 0.5;
+    };
+    // Tapped on a wide window, then narrowed.
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(index);
+        kit.resize(QSize(1280, 720));
+        kit.settle(100);
+        ASSERT_TRUE(kit.waitFor([&] { return inView(index); }, 2000)) << "the wide bar hides the tab";
+        ASSERT_TRUE(kit.click(QStringLiteral("adminTab%1").arg(index)));
+        ASSERT_TRUE(kit.waitFor([&] { return page->property("currentIndex").toInt() == index; }));
+        kit.resize(QSize(600, 800));
+        EXPECT_TRUE(kit.waitFor([&] { return inView(index); }, 2000))
+            << "narrow: the selected tab is off-screen";
+        if (index == 7)
+            kit.pictures(QStringLiteral("admin-tab-bar-last"),
+                         [&] { kit.waitFor([&] { return inView(7); }, 2000); });
+    }
+    // Chosen on a narrow window by a swipe (the body's index), then widened and narrowed again.
+    kit.resize(QSize(600, 800));
+    kit.settle(100);
+    page->setProperty("currentIndex", 7);
+    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }, 2000));
+    kit.resize(QSize(1280, 720));
+    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }, 2000));
+    kit.resize(QSize(480, 800));
+    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }, 2000));
+}
+
 TEST_F(AdminShellScreen, FirstLoadErrorRetriesAndAFailedReloadKeepsThePage) {
     kit.backend().enqueue(QStringLiteral("POST"), kStats, FakeReply::restError(403, "42501", "yetkisiz"));
     kit.backend().enqueue(QStringLiteral("POST"), kStats,
@@ -227,6 +269,12 @@ TEST_F(AdminShellScreen, InputDialogFollowsItsValidatorAndEnterDoesNotConfirm) {
     EXPECT_FALSE(confirm->isEnabled());
     kit.type(QStringLiteral("I "));
     EXPECT_TRUE(confirm->isEnabled()) << "trimmed and lower-cased it matches";
+    // The filled field keeps its label, floated onto its top edge.
+    QQuickItem* label = ScreenKit::findIn(field, QStringLiteral("fieldLabel"));
+    ASSERT_NE(label, nullptr) << "not an outlined field";
+    EXPECT_TRUE(kit.onScreen(label));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Kullanıcı adı"));
+    EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; }, 1000)) << "the label rests inside the filled box";
     kit.pictures("admin-input-dialog");
     kit.key(Qt::Key_Return);
     kit.settle(100);

@@ -266,6 +266,17 @@ public:
         return eval("Material.accent") == eval("Style.colors.primary");
     }
 
+    // Whether the outlined field of that name shows its label floated on
+    // its top edge (as it does once it holds text).
+    bool labelFloats(const QString& name) {
+        QQuickItem* field = waitShown(name);
+        if (field == nullptr)
+            return false;
+        QQuickItem* label = ScreenKit::findIn(field, QStringLiteral("fieldLabel"));
+        return label && kit.onScreen(label) && label->y() < 0 &&
+               !label->property("text").toString().isEmpty();
+    }
+
     QString snack() {
         SnackBar* bar = SnackBar::of(&kit.engine());
         return bar && bar->shown() ? bar->text() : QString();
@@ -799,10 +810,14 @@ TEST(WholeAppWalk, UserCoursesDetailPdfViewerAndAnalyses) {
     ASSERT_NE(walk.waitShown(QStringLiteral("courseCard_MAT101")), nullptr);
     walk.pictures(QStringLiteral("courses"));
 
-    // The add-course dialog, cancelled.
+    // The add-course dialog, filled (its fields keep their labels), cancelled.
     ASSERT_TRUE(walk.press(QStringLiteral("coursesAdd")));
     ASSERT_NE(walk.waitShown(QStringLiteral("addCourseCode")), nullptr);
     EXPECT_TRUE(walk.themedAccent(QStringLiteral("addCourseConfirm")));
+    walk.fill(QStringLiteral("addCourseCode"), QStringLiteral("BIL205"));
+    walk.fill(QStringLiteral("addCourseName"), QStringLiteral("Veri Yapıları"));
+    EXPECT_TRUE(walk.labelFloats(QStringLiteral("addCourseCode")));
+    EXPECT_TRUE(walk.labelFloats(QStringLiteral("addCourseName")));
     walk.pictures(QStringLiteral("add-course-dialog"));
     ASSERT_TRUE(walk.press(QStringLiteral("addCourseCancel")));
     walk.awaitPopupsClosed();
@@ -1462,6 +1477,37 @@ TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
         QQuickItem* page = walk.shown(QStringLiteral("adminTabPage") + QString::number(index), panel);
         return page && qAbs(page->mapToScene(QPointF()).x()) < 0.5;
     };
+    // The tab lies inside the bar's view, not scrolled away under its edges.
+    QQuickItem* tabBar = walk.shown(QStringLiteral("adminTabBar"), panel);
+    ASSERT_NE(tabBar, nullptr);
+    const auto tabInBar = [&](int index) {
+        QQuickItem* tab = walk.shown(QStringLiteral("adminTab") + QString::number(index), panel);
+        if (tab == nullptr)
+            return false;
+        const QRectF box = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+        const QRectF view = tabBar->mapRectToScene(QRectF(0, 0, tabBar->width(), tabBar->height()));
+        return box.left() >= view.left() - 0.5 && box.right() <= view.right() + 0.5;
+    };
+    // The users tab's dialogs: a user's badges with a new one typed, and the
+    // temporary password (an input dialog) with its proposed password.
+    const auto userDialogs = [&] {
+        QQuickItem* ayse = walk.waitShown(QStringLiteral("userRow:ayse.k"), panel);
+        ASSERT_NE(ayse, nullptr);
+        ASSERT_TRUE(walk.press(QStringLiteral("userMenuButton"), ayse));
+        ASSERT_TRUE(walk.press(QStringLiteral("userMenu:badges")));
+        walk.fill(QStringLiteral("newBadgeField"), QStringLiteral("Destekçi"));
+        EXPECT_TRUE(walk.themedAccent(QStringLiteral("newBadgeField")));
+        walk.pictures(QStringLiteral("admin-badge-editor"));
+        ASSERT_TRUE(walk.press(QStringLiteral("badgeCancel")));
+        walk.awaitPopupsClosed();
+        ASSERT_TRUE(walk.press(QStringLiteral("userMenuButton"), ayse));
+        ASSERT_TRUE(walk.press(QStringLiteral("userMenu:password")));
+        ASSERT_NE(walk.waitShown(QStringLiteral("inputField0")), nullptr);
+        EXPECT_TRUE(walk.labelFloats(QStringLiteral("inputField0")));
+        walk.pictures(QStringLiteral("admin-password-dialog"));
+        ASSERT_TRUE(walk.press(QStringLiteral("inputDialogCancel")));
+        walk.awaitPopupsClosed();
+    };
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(tabs[i].picture);
         const QString tab = QStringLiteral("adminTab") + QString::number(i);
@@ -1470,11 +1516,15 @@ TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
         EXPECT_NE(walk.waitShown(QString::fromLatin1(tabs[i].key), panel), nullptr);
         EXPECT_EQ(walk.shown(QStringLiteral("sectionError"), panel), nullptr);
         walk.pictures(QString::fromLatin1(tabs[i].picture), [&] {
-            // A narrow window scrolls the tab bar; the body stays on the tab.
-            walk.waitShown(tab, panel);
+            // A narrow window scrolls the tab bar to keep the selected tab in
+            // view; the body stays on the tab.
+            EXPECT_TRUE(kit.waitFor([&] { return tabInBar(i); }, 2000))
+                << "the selected tab is off-screen at " << kit.window().width() << " wide";
             kit.waitFor([&] { return slidIn(i); }, 2000);
             walk.waitShown(QString::fromLatin1(tabs[i].key), panel);
         });
+        if (i == 1)
+            userDialogs();
     }
     walk.back();
     EXPECT_NE(walk.waitShown(QStringLiteral("adminEntry")), nullptr);
@@ -1565,6 +1615,14 @@ TEST(WholeAppWalk, UserPortalConnectTimetableResultsInboxAndCalendar) {
     walk.fill(QStringLiteral("oisWordField"), QStringLiteral("dogru"));
     EXPECT_EQ(walk.shown(QStringLiteral("oisConnectError")), nullptr);
     EXPECT_TRUE(walk.themedAccent(QStringLiteral("oisWordField")));
+    for (const char* field : {"oisNumberField", "oisPasswordField", "oisWordField"})
+        EXPECT_TRUE(walk.labelFloats(QString::fromLatin1(field))) << field;
+    // The captcha's spinner (hidden now that the picture is in) takes the palette's primary too.
+    QQuickItem* spinner = kit.findAnywhere(QStringLiteral("captchaProgress"));
+    ASSERT_NE(spinner, nullptr);
+    QQmlExpression spinnerAccent(qmlContext(spinner), spinner,
+                                 QStringLiteral("Qt.colorEqual(Material.accent, Style.colors.primary)"));
+    EXPECT_TRUE(spinnerAccent.evaluate().toBool()) << "the captcha spinner draws in the stock accent";
     walk.pictures(QStringLiteral("ois-connect-dialog"));
     ASSERT_TRUE(walk.press(QStringLiteral("oisConnectSubmit")));
     ASSERT_TRUE(kit.waitFor([&] { return ois.connected() && !ois.busy() && ois.schedule(); }, 15000))

@@ -41,21 +41,21 @@ Dialog {
     }
     contentItem: ColumnLayout {
         spacing: 12
-        Label { text: "Ders kodu"; font: Style.labelLarge; color: Style.colors.onSurfaceVariant }
-        TextField {
+        OutlinedField {
             id: codeField
             objectName: "addCourseCode"
             Layout.fillWidth: true
-            placeholderText: "VBA101"
+            label: "Ders kodu"
+            hint: "VBA101"
             inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
             onAccepted: nameField.forceActiveFocus()
         }
-        Label { text: "Ders adı"; font: Style.labelLarge; color: Style.colors.onSurfaceVariant }
-        TextField {
+        OutlinedField {
             id: nameField
             objectName: "addCourseName"
             Layout.fillWidth: true
-            placeholderText: "Algoritmaya Giriş"
+            label: "Ders adı"
+            hint: "Algoritmaya Giriş"
             inputMethodHints: Qt.ImhNone
             onAccepted: dialog.accept()
         }

@@ -20,14 +20,118 @@ Rectangle {
 
     readonly property bool failed: pages.isFailure(document.status)
 
-    function stepPage(delta) {
-        var target = pages.stepTarget(delta)
-        if (target > 0)
-            viewer.goToPage(target - 1)
+    // The page and zoom moves take 200 ms (none while motion is off); read
+    // at each move, as a binding would not follow the motion switch.
+    function moveMs() { return Motion.duration(200) }
+    // A page or zoom move is under way.
+    readonly property bool moving: pageMove.running || zoomMove.running
+    // The zoom as drawn now: the viewer's scale times the growth in flight.
+    readonly property real shownScale: viewer.renderScale * zoomLook.xScale
+
+    // The viewer's scrolling table of pages (PdfMultiPageView keeps it to
+    // itself); null if a later viewer has none.
+    function pagesTable() {
+        for (var i = 0; i < viewer.children.length; ++i) {
+            var child = viewer.children[i]
+            if (child && "rowHeightProvider" in child && "contentY" in child)
+                return child
+        }
+        return null
     }
 
+    // One page up or down: the viewer goes to the page at once (its page
+    // counter follows), then the pages glide there from where they stood.
+    function stepPage(delta) {
+        var target = pages.stepTarget(delta)
+        if (target <= 0)
+            return
+        if (pageMove.running)
+            pageMove.complete()
+        var table = pagesTable()
+        var ms = screen.moveMs()
+        if (!table || ms === 0) {
+            viewer.goToPage(target - 1)
+            return
+        }
+        if ("animate" in table)
+            table.animate = false
+        var from = table.contentY
+        viewer.goToPage(target - 1)
+        table.forceLayout()
+        var to = table.contentY
+        if (Math.abs(to - from) < 0.5)
+            return
+        table.contentY = from
+        pageMove.target = table
+        pageMove.from = from
+        pageMove.to = to
+        pageMove.duration = ms
+        pageMove.start()
+    }
+
+    // One zoom step: the pages grow (or shrink) about the middle of the view
+    // over 200 ms, then the viewer draws them at the new scale with the same
+    // spot in the middle.
     function zoom(factor) {
-        viewer.renderScale = Math.max(0.25, Math.min(6, viewer.renderScale * factor))
+        if (zoomMove.running)
+            zoomMove.complete()
+        var scale = Math.max(0.25, Math.min(6, viewer.renderScale * factor))
+        if (Math.abs(scale - viewer.renderScale) < 1e-6)
+            return
+        var ms = screen.moveMs()
+        if (ms === 0 || !pagesTable()) {
+            applyZoom(scale)
+            return
+        }
+        zoomMove.scale = scale
+        zoomGrowth.to = scale / viewer.renderScale
+        zoomGrowth.duration = ms
+        zoomMove.start()
+    }
+
+    // The end of a zoom step: drawn at the new scale, the growth undone.
+    function finishZoom() {
+        screen.applyZoom(zoomMove.scale)
+        zoomLook.xScale = 1
+        zoomLook.yScale = 1
+    }
+
+    function applyZoom(scale) {
+        var table = pagesTable()
+        if (!table) {
+            viewer.renderScale = scale
+            return
+        }
+        var before = viewer.renderScale
+        var cell = table.cellAtPos(table.width / 2, table.height / 2, true)
+        var holder = cell.y >= 0 ? table.itemAtCell(cell) : null
+        var across = table.contentWidth > 0 ? (table.contentX + table.width / 2) / table.contentWidth : 0.5
+        var down = holder ? (table.contentY + table.height / 2 - holder.y) / before : 0
+        viewer.renderScale = scale
+        table.forceLayout()
+        if (holder)
+            table.positionViewAtCell(Qt.point(0, cell.y), TableView.AlignTop, Qt.point(0, down * scale - table.height / 2))
+        table.forceLayout()
+        table.contentX = Math.max(0, Math.min(table.contentWidth - table.width, across * table.contentWidth - table.width / 2))
+        table.returnToBounds()
+    }
+
+    NumberAnimation {
+        id: pageMove
+        property: "contentY"
+        easing.type: Easing.InOutCubic
+    }
+    SequentialAnimation {
+        id: zoomMove
+        property real scale: 1
+        NumberAnimation {
+            id: zoomGrowth
+            target: zoomLook
+            properties: "xScale,yScale"
+            from: 1
+            easing.type: Easing.InOutCubic
+        }
+        ScriptAction { script: screen.finishZoom() }
     }
 
     PdfDocument {
@@ -95,18 +199,28 @@ Rectangle {
         }
     }
 
-    PdfMultiPageView {
-        id: viewer
-        objectName: "pdfPages"
+    // The pages, clipped below the bar (also while a zoom step grows them).
+    Item {
+        id: pagesFrame
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: !screen.failed
-        // The pages scroll under the bar, never over it.
         clip: true
-        document: document
-        onCurrentPageChanged: if (pages.ready) pages.pageChanged(currentPage + 1)
+        visible: !screen.failed
+
+        PdfMultiPageView {
+            id: viewer
+            objectName: "pdfPages"
+            anchors.fill: parent
+            document: document
+            transform: Scale {
+                id: zoomLook
+                origin.x: viewer.width / 2
+                origin.y: viewer.height / 2
+            }
+            onCurrentPageChanged: if (pages.ready) pages.pageChanged(currentPage + 1)
+        }
     }
 
     Text {

@@ -58,10 +58,9 @@ Item {
                                 onTextChanged: if (length > vm.bodyLimit) remove(vm.bodyLimit, length)
                             }
                         }
-                        IconLabelButton {
+                        FilledButton {
                             objectName: "announcementPublish"
                             Layout.alignment: Qt.AlignRight
-                            highlighted: true
                             text: "Yayınla"
                             iconName: "campaign"
                             onClicked: vm.publish(titleField.text, bodyField.text)

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zelvora.Ui
 
 // Shows an AdminSection: a spinner until the first value, the error text with
@@ -56,33 +55,10 @@ Item {
             font: Style.bodyMedium
             color: Style.colors.onSurfaceVariant
         }
-        Button {
-            FocusRing { radius: 23 }
-            id: retryButton
+        TonalButton {
             objectName: "sectionRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Tekrar dene"
-            font.capitalization: Font.MixedCase
-            leftPadding: 24
-            rightPadding: 24
-            contentItem: Text {
-                text: "Tekrar dene"
-                textFormat: Text.PlainText
-                font: Style.labelLarge
-                color: Style.colors.onSecondaryContainer
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                implicitHeight: 40
-                radius: 20
-                color: Style.colors.secondaryContainer
-                Rectangle {
-                    anchors.fill: parent
-                    radius: parent.radius
-                    color: Style.alpha(Style.colors.onSecondaryContainer, retryButton.pressed ? 0.12 : retryButton.hovered ? 0.08 : 0)
-                }
-            }
             onClicked: root.section.reload()
         }
     }

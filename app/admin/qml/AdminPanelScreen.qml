@@ -63,12 +63,51 @@ Rectangle {
         objectName: "adminTabBar"
         anchors.top: titleBar.bottom
         width: parent.width
+
+        // The selected tab stays in view, with a little of its neighbours,
+        // also when the window narrows or widens (the bar's list only
+        // scrolls to a tab when the selection changes).
+        function keepCurrentInView() {
+            var list = tabBar.contentItem as ListView
+            if (!list || list.width <= 0 || tabBar.currentIndex < 0)
+                return
+            // The list lays out only the tabs near its view: it places the
+            // selected one first, then leaves a little of its neighbours.
+            list.positionViewAtIndex(tabBar.currentIndex, ListView.Contain)
+            var tab = tabBar.itemAt(tabBar.currentIndex)
+            if (!tab)
+                return
+            var lowest = list.originX
+            var highest = list.originX + Math.max(0, list.contentWidth - list.width)
+            var margin = Math.min(48, Math.max(0, (list.width - tab.width) / 2))
+            var x = list.contentX
+            if (tab.x - margin < x)
+                x = tab.x - margin
+            else if (tab.x + tab.width + margin > x + list.width)
+                x = tab.x + tab.width + margin - list.width
+            list.contentX = Math.max(lowest, Math.min(highest, x))
+        }
+        onWidthChanged: Qt.callLater(keepCurrentInView)
+        Component.onCompleted: Qt.callLater(keepCurrentInView)
         // Tabs keep their own widths, packed to the start; the bar scrolls
         // sideways when the window is narrow.
         Material.background: Style.colors.surface
-        // The selected tab draws its own underline; the stock one (in the
-        // accent) would stand beside it.
-        Material.accent: "transparent"
+        // The style's list, without its snapping (a snap to the nearest tab
+        // would undo the scroll that keeps the selected one in view) and
+        // without its underline: the selected tab draws its own.
+        contentItem: ListView {
+            model: tabBar.contentModel
+            currentIndex: tabBar.currentIndex
+            spacing: tabBar.spacing
+            orientation: ListView.Horizontal
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.AutoFlickIfNeeded
+            snapMode: ListView.NoSnap
+            highlightMoveDuration: 250
+            highlightRangeMode: ListView.ApplyRange
+            preferredHighlightBegin: 48
+            preferredHighlightEnd: width - 48
+        }
         background: Rectangle {
             color: Style.colors.surface
             Rectangle {

@@ -135,21 +135,21 @@ AdminDialog {
             }
         }
         Item { implicitHeight: 8; visible: editorModel.customBadges.length > 0 }
-        TextField {
+        OutlinedField {
             id: newBadge
             objectName: "newBadgeField"
             Layout.fillWidth: true
             enabled: editorModel.canAddCustom
             maximumLength: 20
-            placeholderText: editorModel.customHint
+            hint: editorModel.customHint
             rightPadding: addButton.width + 8
-            selectByMouse: true
             Keys.onReturnPressed: dialog.addFromField()
             Keys.onEnterPressed: dialog.addFromField()
             IconButton {
                 id: addButton
                 objectName: "addBadge"
                 anchors.right: parent.right
+                anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: editorModel.canAddCustom
                 iconName: "add"

@@ -161,11 +161,10 @@ Rectangle {
                             font: Style.bodySmall
                             color: Style.colors.error
                         }
-                        IconLabelButton {
+                        FilledButton {
                             objectName: "bugSend"
                             Layout.alignment: Qt.AlignRight
                             Layout.topMargin: 4
-                            highlighted: true
                             enabled: !vm.busy
                             busy: vm.busy
                             iconName: "send"

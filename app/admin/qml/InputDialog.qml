@@ -90,33 +90,18 @@ AdminDialog {
                     enabled: fieldBox.index === 0
                     function onOpened() { input.forceActiveFocus() }
                 }
-                Label {
-                    Layout.fillWidth: true
-                    text: dialog.fieldValue(fieldBox.spec, "label", "")
-                    textFormat: Text.PlainText
-                    font: Style.labelMedium
-                    color: input.activeFocus ? Style.colors.primary : Style.colors.onSurfaceVariant
-                }
-                TextField {
+                OutlinedField {
                     id: input
                     objectName: "inputField" + fieldBox.index
                     Layout.fillWidth: true
+                    label: dialog.fieldValue(fieldBox.spec, "label", "")
+                    supportingText: dialog.fieldValue(fieldBox.spec, "footnote", "")
                     text: dialog.fieldValue(fieldBox.spec, "initialText", "")
                     inputMethodHints: dialog.fieldValue(fieldBox.spec, "inputMethodHints", Qt.ImhNone)
                     echoMode: dialog.fieldValue(fieldBox.spec, "echoMode", TextInput.Normal)
                     maximumLength: dialog.fieldValue(fieldBox.spec, "maximumLength", 32767)
                     validator: dialog.fieldValue(fieldBox.spec, "textValidator", null)
-                    selectByMouse: true
                     onTextChanged: dialog.setText(fieldBox.index, text)
-                }
-                Label {
-                    Layout.fillWidth: true
-                    visible: text.length > 0
-                    text: dialog.fieldValue(fieldBox.spec, "footnote", "")
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Style.bodySmall
-                    color: Style.colors.onSurfaceVariant
                 }
             }
         }

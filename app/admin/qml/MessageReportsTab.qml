@@ -95,10 +95,9 @@ Item {
                                     visible: row.modelData.open
                                     Layout.fillWidth: true
                                     spacing: 8
-                                    IconLabelButton {
+                                    FilledButton {
                                         objectName: "complaintDelete"
                                         visible: row.modelData.canDelete
-                                        highlighted: true
                                         iconName: "delete"
                                         text: "Mesajı sil"
                                         onClicked: AdminUi.askConfirmation(tab, "Mesaj silinsin mi?", row.modelData.snapshot, "Sil", true)

@@ -60,7 +60,7 @@ Item {
                             font: Style.bodyMedium
                             color: Style.colors.onSurfaceVariant
                         }
-                        IconLabelButton {
+                        TonalButton {
                             objectName: "releasePick"
                             visible: vm.uploadingName.length === 0
                             iconName: "upload"
@@ -144,10 +144,9 @@ Item {
                                 onTextChanged: if (text !== vm.notes) vm.notes = text
                             }
                         }
-                        IconLabelButton {
+                        FilledButton {
                             objectName: "releasePublish"
                             Layout.alignment: Qt.AlignRight
-                            highlighted: true
                             enabled: vm.uploadingName.length === 0
                             iconName: "send"
                             text: "Yayınla"

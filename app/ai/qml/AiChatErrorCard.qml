@@ -33,6 +33,8 @@ Rectangle {
         TextButton {
             objectName: "chatRetry"
             text: "Tekrar dene"
+            // Ink of the error container it stands on.
+            contentColor: Style.colors.onErrorContainer
             onClicked: card.retry()
         }
     }

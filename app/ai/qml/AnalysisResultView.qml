@@ -82,65 +82,147 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        id: body
+    // The chosen section's body. A switch cross-fades: the new body fades in
+    // over the old one while the old one fades out and is then dropped; the
+    // view takes the new body's height. Each switch builds the body anew
+    // (so the mock exam starts empty after a visit to another section).
+    Item {
+        id: bodies
+        objectName: "analysisSectionBodies"
         Layout.fillWidth: true
-        onItemChanged: if (item) item.width = Qt.binding(function () { return body.width })
-        sourceComponent: view.section === 3 ? quizBody : view.section >= 0 ? listBody : null
-        opacity: 0
-        onLoaded: fade.restart()
-        NumberAnimation { id: fade; target: body; property: "opacity"; from: 0; to: 1; duration: Motion.duration(250) }
+        implicitHeight: current ? current.implicitHeight : 0
+        // The body shown (an item of sectionBody, read through its properties).
+        property var current: null
+        // Read at each switch (a binding would not follow the motion switch).
+        function fadeMs() { return Motion.duration(250) }
+
+        function show(section) {
+            var old = bodies.current
+            if (old && old.section === section)
+                return
+            bodies.current = section >= 0 ? sectionBody.createObject(bodies, { section: section }) : null
+            if (old)
+                old.leave()
+            if (bodies.current)
+                bodies.current.enter()
+        }
+        Connections {
+            target: view
+            function onSectionChanged() { bodies.show(view.section) }
+        }
+        Component.onCompleted: show(view.section)
     }
 
     Component {
-        id: listBody
-        Column {
-            spacing: 10
-            readonly property var items: view.section === 0 ? view.summaries : view.section === 1 ? view.formulas : view.terms
-            Text {
-                visible: parent.items.length === 0
-                text: view.section === 0 ? "Özet çıkmadı." : view.section === 1 ? "Bu bölümde genel formül bulunamadı." : "Terim bulunamadı."
-                textFormat: Text.PlainText
-                font: Style.bodyMedium
-                color: Style.colors.onSurfaceVariant
+        id: sectionBody
+        Item {
+            id: sectionItem
+            objectName: "analysisSectionBody"
+            property int section: -1
+            readonly property bool leaving: leaveFade.running
+            width: bodies.width
+            implicitHeight: content.item ? (content.item as Item).implicitHeight : 0
+            opacity: 0
+
+            function enter() {
+                var ms = bodies.fadeMs()
+                if (ms > 0) {
+                    enterFade.duration = ms
+                    enterFade.start()
+                } else {
+                    opacity = 1
+                }
             }
-            Repeater {
-                model: parent.items
-                FadeSlideIn {
-                    id: fadeSlideInDelegate
-                    required property int index
-                    required property var modelData
-                    width: parent ? parent.width : 0
-                    height: itemCard.implicitHeight
-                    delay: 30 * index
-                    duration: 500
-                    offset: Qt.point(0, 0.06)
-                    AnalysisItemCard {
-                        id: itemCard
-                        width: parent.width
-                        page: fadeSlideInDelegate.modelData.page
-                        title: fadeSlideInDelegate.modelData.title !== undefined ? fadeSlideInDelegate.modelData.title : ""
-                        formula: fadeSlideInDelegate.modelData.formula !== undefined ? fadeSlideInDelegate.modelData.formula : ""
-                        body: fadeSlideInDelegate.modelData.body !== undefined ? fadeSlideInDelegate.modelData.body : ""
+            function leave() {
+                enabled = false
+                visible = Qt.binding(function () { return leaveFade.running })
+                enterFade.stop()
+                var ms = bodies.fadeMs()
+                if (ms > 0) {
+                    leaveStep.duration = ms
+                    leaveFade.start()
+                } else {
+                    sectionItem.destroy()
+                }
+            }
+
+            Loader {
+                id: content
+                width: parent.width
+                sourceComponent: sectionItem.section === 3 ? quizBody : listBody
+            }
+            NumberAnimation {
+                id: enterFade
+                target: sectionItem
+                property: "opacity"
+                to: 1
+                easing.type: Easing.InOutQuad
+            }
+            SequentialAnimation {
+                id: leaveFade
+                NumberAnimation {
+                    id: leaveStep
+                    target: sectionItem
+                    property: "opacity"
+                    to: 0
+                    easing.type: Easing.InOutQuad
+                }
+                ScriptAction { script: sectionItem.destroy() }
+            }
+
+            Component {
+                id: listBody
+                Column {
+                    id: listColumn
+                    spacing: 10
+                    readonly property int section: sectionItem.section
+                    readonly property var items: section === 0 ? view.summaries : section === 1 ? view.formulas : view.terms
+                    Text {
+                        visible: listColumn.items.length === 0
+                        text: listColumn.section === 0 ? "Özet çıkmadı." : listColumn.section === 1 ? "Bu bölümde genel formül bulunamadı." : "Terim bulunamadı."
+                        textFormat: Text.PlainText
+                        font: Style.bodyMedium
+                        color: Style.colors.onSurfaceVariant
+                    }
+                    Repeater {
+                        model: listColumn.items
+                        FadeSlideIn {
+                            id: fadeSlideInDelegate
+                            required property int index
+                            required property var modelData
+                            width: parent ? parent.width : 0
+                            height: itemCard.implicitHeight
+                            delay: 30 * index
+                            duration: 500
+                            offset: Qt.point(0, 0.06)
+                            AnalysisItemCard {
+                                id: itemCard
+                                width: parent.width
+                                page: fadeSlideInDelegate.modelData.page
+                                title: fadeSlideInDelegate.modelData.title !== undefined ? fadeSlideInDelegate.modelData.title : ""
+                                formula: fadeSlideInDelegate.modelData.formula !== undefined ? fadeSlideInDelegate.modelData.formula : ""
+                                body: fadeSlideInDelegate.modelData.body !== undefined ? fadeSlideInDelegate.modelData.body : ""
+                            }
+                        }
                     }
                 }
             }
-        }
-    }
-    Component {
-        id: quizBody
-        Column {
-            Text {
-                visible: view.questions.length === 0
-                text: "Soru üretilemedi."
-                textFormat: Text.PlainText
-                font: Style.bodyMedium
-                color: Style.colors.onSurfaceVariant
-            }
-            QuizView {
-                width: parent.width
-                visible: view.questions.length > 0
-                questions: view.questions
+            Component {
+                id: quizBody
+                Column {
+                    Text {
+                        visible: view.questions.length === 0
+                        text: "Soru üretilemedi."
+                        textFormat: Text.PlainText
+                        font: Style.bodyMedium
+                        color: Style.colors.onSurfaceVariant
+                    }
+                    QuizView {
+                        width: parent.width
+                        visible: view.questions.length > 0
+                        questions: view.questions
+                    }
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Dialogs
 import Zelvora.Ui
@@ -129,27 +130,24 @@ Rectangle {
                                     width: parent.width - 32
                                     spacing: 14
 
-                                    AbstractButton {
-                                        id: pickButton
+                                    // The file tile: opens the file picker, and does
+                                    // nothing (and stays still) while a file is read or
+                                    // analysed.
+                                    HoverCard {
+                                        id: pickCard
                                         objectName: "analysisPickFile"
                                         Layout.fillWidth: true
-                                        implicitHeight: pickRow.implicitHeight + 20
-                                        hoverEnabled: true
-                                        onClicked: page.pickFile()
-                                        Accessible.name: analysisModel.fileTitle
-                                        Accessible.description: analysisModel.fileSubtitle
-                                        Keys.onReturnPressed: clicked()
-                                        Keys.onEnterPressed: clicked()
-                                        FocusRing { radius: 15 }
-                                        background: Rectangle {
-                                            radius: 12
-                                            color: pickButton.hovered && !analysisModel.busy ? Style.alpha(Style.colors.primary, 0.08) : Style.colors.surfaceContainer
-                                        }
-                                        contentItem: RowLayout {
+                                        // The layout gives the width; the row follows it.
+                                        implicitWidth: 0
+                                        insets: 14
+                                        action: analysisModel.busy ? null : function () { page.pickFile() }
+                                        accessibleName: analysisModel.fileTitle
+                                        accessibleDescription: analysisModel.fileSubtitle
+                                        RowLayout {
                                             id: pickRow
+                                            width: parent.width
                                             spacing: 14
                                             AiGradientBadge {
-                                                Layout.leftMargin: 10
                                                 iconName: "document"
                                                 width: 52
                                                 height: 52
@@ -179,14 +177,16 @@ Rectangle {
                                                 }
                                             }
                                             BusyIndicator {
-                                                Layout.rightMargin: 10
+                                                objectName: "analysisReading"
                                                 visible: analysisModel.step === 1
                                                 running: visible
                                                 implicitWidth: 28
                                                 implicitHeight: 28
+                                                Material.accent: Style.colors.primary
                                             }
                                             AiIcon {
-                                                Layout.rightMargin: 14
+                                                objectName: "analysisFolder"
+                                                Layout.rightMargin: 4
                                                 visible: analysisModel.step !== 1
                                                 name: "folder"
                                                 size: 22
@@ -276,13 +276,13 @@ Rectangle {
                             message: analysisModel.error
                         }
 
-                        Button {
+                        TonalButton {
                             objectName: "analysisComplete"
                             Layout.fillWidth: true
                             visible: analysisModel.showCompleteButton
                             enabled: analysisModel.canComplete
-                            font.capitalization: Font.MixedCase
-                            text: "↻  " + analysisModel.completeLabel
+                            iconName: "replay"
+                            text: analysisModel.completeLabel
                             onClicked: analysisModel.analyze(true)
                         }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Messaging
@@ -95,13 +94,10 @@ Item {
                     font: Style.bodyMedium
                     color: Style.colors.onSurfaceVariant
                 }
-                Button {
+                TonalButton {
                     objectName: "threadRetry"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Tekrar dene"
-                    font.capitalization: Font.MixedCase
-                    Material.background: Style.colors.secondaryContainer
-                    Material.foreground: Style.colors.onSecondaryContainer
                     onClicked: chat.reloadThread()
                 }
             }

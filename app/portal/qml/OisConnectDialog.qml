@@ -76,7 +76,7 @@ Dialog {
                 font: Style.bodySmall
                 color: Style.colors.onSurfaceVariant
             }
-            IconField {
+            OutlinedField {
                 id: numberField
                 objectName: "oisNumberField"
                 Layout.fillWidth: true
@@ -85,7 +85,7 @@ Dialog {
                 inputMethodHints: Qt.ImhDigitsOnly
                 onAccepted: passwordField.forceActiveFocus()
             }
-            IconField {
+            OutlinedField {
                 id: passwordField
                 objectName: "oisPasswordField"
                 Layout.fillWidth: true
@@ -109,11 +109,13 @@ Dialog {
                     border.color: Style.colors.outlineVariant
 
                     BusyIndicator {
+                        objectName: "captchaProgress"
                         anchors.centerIn: parent
                         width: 28
                         height: 28
                         visible: model.captchaState === "loading"
                         running: visible
+                        Material.accent: Style.colors.primary
                     }
                     Label {
                         objectName: "captchaText"
@@ -142,7 +144,7 @@ Dialog {
                     onClicked: model.reloadCaptcha()
                 }
             }
-            IconField {
+            OutlinedField {
                 id: wordField
                 objectName: "oisWordField"
                 Layout.fillWidth: true

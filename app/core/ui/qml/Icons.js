@@ -48,6 +48,7 @@ var paths = {
     "clock": "M21 12 A9 9 0 1 1 3 12 A9 9 0 1 1 21 12 Z M12 7 V12 L15.5 14",
     "linkOff": "M9 7 H7 A5 5 0 0 0 7 17 H9 M15 7 H17 A5 5 0 0 1 19.5 16.3 M8 12 H12 M3 3 L21 21",
     "refresh": "M19.5 9 A8 8 0 1 0 20 13 M19.5 4 V9 H14.5",
+    "replay": "M4.5 9 A8 8 0 1 1 4 13 M4.5 4 V9 H9.5",
     "event": "M4 6 H20 V20.5 H4 Z M4 10.5 H20 M8 3 V7.5 M16 3 V7.5 M13.5 14 H17 V17.5 H13.5 Z",
     "eventNote": "M4 6 H20 V20.5 H4 Z M4 10.5 H20 M8 3 V7.5 M16 3 V7.5 M8 14 H16 M8 17.5 H13",
     "openInNew": "M11 5 H5 V19 H19 V13 M14 4 H20 V10 M20 4 L11 13",
