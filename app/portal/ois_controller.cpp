@@ -680,33 +680,42 @@ public:
         ws();
         return m_i < m_t.size() && m_t[m_i] == c;
     }
-    std::optional<QString> string() {
+    // Passes over a string without decoding it; its start, or -1.
+    qsizetype skipString() {
         ws();
         if (m_i >= m_t.size() || m_t[m_i] != '"')
-            return std::nullopt;
+            return -1;
         const qsizetype start = m_i++;
         while (m_i < m_t.size() && m_t[m_i] != '"')
             m_i += m_t[m_i] == '\\' ? 2 : 1;
         if (m_i >= m_t.size())
-            return std::nullopt;
+            return -1;
         ++m_i;
+        return start;
+    }
+    std::optional<QString> string() {
+        const qsizetype start = skipString();
+        if (start < 0)
+            return std::nullopt;
         const QJsonDocument d = QJsonDocument::fromJson("[" + m_t.mid(start, m_i - start) + "]");
         return d.array().at(0).toString();
     }
+    // Only the keys looked for are decoded: a skipped value's strings are
+    // passed over (the portal cache holds thousands of them).
     bool skipValue() {
         ws();
         if (m_i >= m_t.size())
             return false;
         const char c = m_t[m_i];
         if (c == '"')
-            return string().has_value();
+            return skipString() >= 0;
         if (c == '{' || c == '[') {
             const char close = c == '{' ? '}' : ']';
             ++m_i;
             if (eat(close))
                 return true;
             do {
-                if (c == '{' && (!string() || !eat(':')))
+                if (c == '{' && (skipString() < 0 || !eat(':')))
                     return false;
                 if (!skipValue())
                     return false;

@@ -160,6 +160,22 @@ TEST_F(OisControllerTest, RestoredControllerHasTheSavedState) {
         controller->encode().startsWith(R"({"schedule":{"info":{"Öğrenci No":"20210042","Adı Soyadı")"));
 }
 
+// The info rows keep the order they were stored in, also when other values
+// (with quotes and braces inside their strings) come before the timetable.
+TEST_F(OisControllerTest, TheInfoOrderIsKeptWhereverTheTimetableStands) {
+    runTask(box->write(OisController::cacheKey,
+                       R"({"exams": [{"code": "A\"}{", "name": "x\\", "entries": [["\"]", "1", ""]]}],
+           "schedule": {"slots": [], "info": {"Zeta": "1", "Alfa": "2", "Orta \"x\"": "3"}}})"));
+    OisClient otherClient;
+    auto restored = make(otherClient);
+    restored->loadFromBox();
+    ASSERT_TRUE(restored->schedule());
+    EXPECT_EQ(restored->schedule()->info,
+              (OisInfo{{"Zeta", "1"}, {"Alfa", "2"}, {QStringLiteral("Orta \"x\""), "3"}}));
+    ASSERT_EQ(restored->exams().size(), 1);
+    EXPECT_EQ(restored->exams()[0].code, QStringLiteral("A\"}{"));
+}
+
 TEST_F(OisControllerTest, CachedNumbersBeyondTheRangeAreMalformed) {
     for (const char* record :
          {R"({"examSolution": {"termId": 1e300, "solutionId": 230, "name": "Final", "published": true}})",
