@@ -3,11 +3,14 @@
 // value, and the same keystroke with the frame it causes. The courses section
 // with 60 courses: from creating the screen to its first rendered frame.
 // Real screens over the real stores in a Qt Quick window (offscreen platform,
-// software scene graph); the times are the UI thread's.
+// software scene graph), signed in on the loopback fake backend with the
+// portal features open to everyone; the times are the UI thread's.
 //
 //   build-bench/bin/bench_academics_screens
 #include "academics/course_store.h"
 #include "academics/gpa_store.h"
+#include "account/account_service.h"
+#include "account/session_controller.h"
 #include "core/theme/theme.h"
 #include "core/ui/scopes.h"
 #include "platform/prefs/memory_preferences_store.h"
@@ -18,6 +21,7 @@
 #include "shell/frame/qml_modules.h"
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
+#include "support/backend/signed_in_backend.h"
 #include "support/memory_secure_store.h"
 
 #include <QCoreApplication>
@@ -30,7 +34,6 @@
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -93,12 +96,32 @@ QJsonObject timetable(int count) {
          QJsonObject{{"info", QJsonObject{}}, {"advisor", ""}, {"slots", slots}, {"courses", courses}}}};
 }
 
+// The signed-in user's profile row, the portal flag on and no announcements.
+void serveSession(zv::test::SignedInBackend& backend) {
+    using zv::test::FakeReply;
+    using zv::test::RecordedRequest;
+    const QJsonObject profile{{"id", backend.userId},
+                              {"username", "ali"},
+                              {"first_name", "Ali"},
+                              {"last_name", "Veli"},
+                              {"department", "Bilgisayar Mühendisliği"},
+                              {"is_admin", false},
+                              {"badges", QJsonArray()}};
+    backend.fake.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"),
+                       [profile](const RecordedRequest&) { return FakeReply::json(QJsonArray{profile}); });
+    backend.fake.route(
+        QStringLiteral("GET"), QStringLiteral("/rest/v1/app_flags"), [](const RecordedRequest&) {
+            return FakeReply::json(QJsonArray{QJsonObject{{"key", "ois_for_everyone"}, {"enabled", true}}});
+        });
+    backend.fake.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/announcements"),
+                       [](const RecordedRequest&) { return FakeReply::json(QJsonArray()); });
+}
+
 // One engine and window with the scopes the academic screens read.
 class Host {
 public:
     Host() : m_core(zv::ZlvCore::defaultLibraryPath()) {
         m_engine.addImportPath(QStringLiteral("qrc:/"));
-        zv::registerScopeTypes();
         zv::Theme* theme = zv::Theme::of(&m_engine);
         theme->setThemeId(QStringLiteral("indigo"));
         theme->finishTransition();
@@ -111,11 +134,16 @@ public:
         m_ois->restore(timetable(60));
         m_ois->notify();
 
-        m_session.insert(QStringLiteral("signedIn"), true);
-        m_session.insert(QStringLiteral("oisForEveryone"), true);
-        m_session.insert(QStringLiteral("profileLoaded"), true);
-        m_session.insert(QStringLiteral("isAdmin"), false);
-        zv::setScopeObject(&m_engine, zv::scope_names::session, &m_session);
+        serveSession(m_backend);
+        m_account = std::make_unique<zv::AccountService>(*m_backend.client, QStringLiteral("zelvora.test"));
+        m_session = std::make_unique<zv::SessionController>(*m_account);
+        zv::SessionController* session = m_session.get();
+        if (!zv::test::waitUntil([session] {
+                return session->isSignedIn() && session->profileLoaded() && session->oisForEveryone() &&
+                       !session->loading();
+            }))
+            qFatal("the session did not sign in with the portal features open");
+        zv::setScopeObject(&m_engine, zv::scope_names::session, m_session.get());
         zv::setScopeObject(&m_engine, zv::scope_names::gpa, m_gpa.get());
         zv::setScopeObject(&m_engine, zv::scope_names::ois, m_ois.get());
         // No backend: the refresh after the first frame ends at once.
@@ -131,17 +159,20 @@ public:
     zv::MemoryPreferencesStore& prefs() { return m_prefs; }
     zv::GpaStore& gpa() { return *m_gpa; }
 
-    QQmlComponent& component(const QString& path) {
-        auto& slot = m_components[path];
-        if (!slot)
-            slot = std::make_unique<QQmlComponent>(&m_engine, QUrl(QStringLiteral("qrc:/") + path));
+    // A screen of Zelvora.Academics by its type name.
+    QQmlComponent& component(const QString& type) {
+        auto& slot = m_components[type];
+        if (!slot) {
+            slot = std::make_unique<QQmlComponent>(&m_engine);
+            slot->setData(QStringLiteral("import Zelvora.Academics\n%1 {}").arg(type).toUtf8(), QUrl());
+        }
         if (slot->isError())
             std::fprintf(stderr, "%s\n", qPrintable(slot->errorString()));
         return *slot;
     }
 
-    QQuickItem* create(const QString& path) {
-        auto* item = qobject_cast<QQuickItem*>(component(path).create(m_engine.rootContext()));
+    QQuickItem* create(const QString& type) {
+        auto* item = qobject_cast<QQuickItem*>(component(type).create(m_engine.rootContext()));
         if (item == nullptr)
             return nullptr;
         item->setParentItem(m_window.contentItem());
@@ -158,7 +189,9 @@ private:
     zv::OisClient m_oisClient;
     std::unique_ptr<zv::OisController> m_ois;
     std::unique_ptr<zv::CourseStore> m_courses;
-    QQmlPropertyMap m_session;
+    zv::test::SignedInBackend m_backend;
+    std::unique_ptr<zv::AccountService> m_account;
+    std::unique_ptr<zv::SessionController> m_session;
     QQmlEngine m_engine;
     QQuickWindow m_window;
     QHash<QString, std::shared_ptr<QQmlComponent>> m_components;
@@ -204,7 +237,7 @@ struct GpaTyping {
     bool five = true;
 
     bool open() {
-        screen = host->create(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+        screen = host->create(QStringLiteral("GpaCalculatorScreen"));
         if (screen == nullptr)
             return false;
         settle(1200); // entrance animations done
@@ -294,12 +327,12 @@ void BM_GpaFrameAlone(benchmark::State& state) {
 void BM_CoursesFirstFrame(benchmark::State& state) {
     // The section shown before: the style, the shared pieces and the fonts
     // are loaded, as in the running application.
-    delete host->create(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml"));
+    delete host->create(QStringLiteral("GpaCalculatorScreen"));
     settle(50);
     bool first = true;
     for (auto _ : state) {
         const auto start = Clock::now();
-        QQuickItem* screen = host->create(QStringLiteral("Zelvora/Academics/CoursesScreen.qml"));
+        QQuickItem* screen = host->create(QStringLiteral("CoursesScreen"));
         if (screen == nullptr) {
             state.SkipWithError("the courses screen did not load");
             return;
@@ -320,6 +353,11 @@ void BM_CoursesFirstFrame(benchmark::State& state) {
             cards += item->objectName().startsWith(QLatin1String("courseCard_")) ? 1 : 0;
         state.counters["cards"] = cards;
         delete screen;
+        // A session or portal scope that reads as null shows the signed-out card instead.
+        if (cards == 0) {
+            state.SkipWithError("the courses screen showed no course cards");
+            return;
+        }
         settle(20);
         state.ResumeTiming();
     }

@@ -116,11 +116,11 @@ struct Scene {
         threadHeap = heapBytes() - before;
 
         engine.addImportPath(QStringLiteral("qrc:/"));
-        zv::registerScopeTypes();
         zv::setScopeObject(&engine, zv::scope_names::chat, chat.get());
         zv::Theme::of(&engine)->finishTransition();
         window.resize(1280, 720);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zelvora/Messaging/MessagesScreen.qml")));
+        QQmlComponent component(&engine);
+        component.setData("import Zelvora.Messaging\nMessagesScreen {}", QUrl());
         screen.reset(qobject_cast<QQuickItem*>(component.create()));
         if (!screen)
             qFatal("%s", qPrintable(component.errorString()));
