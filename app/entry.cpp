@@ -131,6 +131,12 @@ void keepRunning(std::unique_ptr<AppObjects> objects, const ZvModuleContext* con
     QObject::connect(qml, &QObject::destroyed, [] { tls_trust::finishBeforeExit(); });
 }
 
+// Start-up's own order, then the root state; beside the plug-ins' start.
+QCoro::Task<void> prepareAndKeepRunning(const ZvModuleContext* context) {
+    std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
+    keepRunning(std::move(objects), context);
+}
+
 QCoro::Task<void> startApplication(const ZvModuleContext* context) {
     auto* qml = static_cast<QQmlEngine*>(context->qml_engine);
     QString failure;
@@ -143,12 +149,11 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         // start-up sequence; then the interface compiles there while this
         // thread makes the window.
         std::unique_ptr<QQmlComponent> imports = beginImportsComponent(qml);
-        QCoro::Task<std::unique_ptr<AppObjects>> preparing = prepareApplication(platformOf(*context));
+        QCoro::Task<void> running = prepareAndKeepRunning(context);
         co_await finishImportsComponent(std::move(imports));
         std::unique_ptr<QQmlComponent> pending = beginApplicationComponent(qml);
         context->make_window(context->host);
-        std::unique_ptr<AppObjects> objects = co_await std::move(preparing);
-        keepRunning(std::move(objects), context);
+        co_await std::move(running);
         std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
         context->set_root(context->host, component.release());
         finishAfterFirstFrame();
