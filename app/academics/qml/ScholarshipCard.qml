@@ -84,7 +84,7 @@ Card {
                     sectionColor: modelData.error ? Style.colors.error : "transparent"
                 }
             }
-            IconTextButton {
+            TextButton {
                 objectName: "scholarshipSite"
                 iconName: "openInNew"
                 text: "Resmî siteye git"
