@@ -78,6 +78,14 @@ TEST(AiChatScreen, AnExchangeThroughTheInputBar) {
     kit.type(QStringLiteral("ve türev"));
     EXPECT_EQ(field->property("text").toString(),
               QStringLiteral("Bu konuyu bana basitçe anlat: integral\nve türev"));
+    // Tab leaves the question as typed, Shift+Tab comes back to it.
+    ASSERT_TRUE(field->hasActiveFocus());
+    kit.key(Qt::Key_Tab);
+    EXPECT_FALSE(field->hasActiveFocus());
+    kit.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("text").toString(),
+              QStringLiteral("Bu konuyu bana basitçe anlat: integral\nve türev"));
     EXPECT_TRUE(
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat")).isEmpty());
     kit.key(Qt::Key_Return);

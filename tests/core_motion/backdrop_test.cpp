@@ -1,7 +1,7 @@
 #include "core/motion/backdrop_canvas.h"
 #include "core/motion/backdrop_painter.h"
 #include "core/motion/looping_animation.h"
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 #include "core_ui/qml_harness.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,7 +1,7 @@
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_palette.h"
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "core_ui/qml_harness.h"

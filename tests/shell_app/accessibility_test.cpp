@@ -4,6 +4,7 @@
 #include "account/session_controller.h"
 
 #include <QQuickItem>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,83 @@ QList<int> placesOf(const QStringList& order, const QStringList& names) {
     for (const QString& n : names)
         places << order.indexOf(n);
     return places;
+}
+
+// The controls whose focus rings a person sees now, by name.
+std::string visibleRings(ScreenKit& kit) {
+    QStringList out;
+    QList<QQuickItem*> queue{kit.window().contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (item->objectName() == QLatin1String("focusRing") && kit.onScreen(item)) {
+            QQuickItem* owner = item->property("control").value<QQuickItem*>();
+            for (; owner && owner->objectName().isEmpty(); owner = owner->parentItem()) {
+            }
+            out << (owner ? owner->objectName() : QStringLiteral("?"));
+        }
+        queue += item->childItems();
+    }
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
+// Another window takes the keyboard, then this one gets it back.
+void reactivate(ScreenKit& kit) {
+    QWindow other;
+    other.resize(120, 120);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(kit.waitFor([&] { return other.isActive(); }, 2000));
+    kit.activate();
+    ASSERT_TRUE(kit.window().isActive());
+    kit.settle(100);
+}
+
+// A click gives a control the focus but no ring, and neither does the window
+// coming back to the front; Tab to the same control shows it.
+TEST(Keyboard, FocusRingShowsForTheKeyboardOnly) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    kit.signIn(QStringLiteral("ali"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.activate();
+    // A navigation entry, a settings row, a filled button (the bug form's
+    // "Gönder" with empty fields, which stays) and an icon button.
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry6"))));
+    kit.settle(300);
+    EXPECT_EQ(visibleRings(kit), "") << "after clicking the settings entry";
+    kit.reveal(kit.findAnywhere(QStringLiteral("bugReportRow")));
+    ASSERT_TRUE(kit.click(QStringLiteral("bugReportRow")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 3000));
+    ASSERT_EQ(kit.topPage()->objectName(), QStringLiteral("bugReportScreen"));
+    kit.settle(300);
+    for (const QString& name : {QStringLiteral("bugSend"), QStringLiteral("pageBack")}) {
+        QQuickItem* control = ScreenKit::findVisibleIn(kit.topPage(), name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        kit.reveal(control);
+        ASSERT_TRUE(kit.click(control));
+        kit.settle(200);
+        if (name == QLatin1String("pageBack")) {
+            ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() == nullptr; }, 3000));
+            kit.settle(200);
+        } else {
+            EXPECT_TRUE(control->hasActiveFocus()) << name.toStdString();
+        }
+        EXPECT_EQ(visibleRings(kit), "") << "after clicking " << name.toStdString();
+        reactivate(kit);
+        EXPECT_EQ(visibleRings(kit), "")
+            << "after clicking " << name.toStdString() << " and re-activating the window";
+    }
+
+    // From the keyboard: the ring on the focused control, and only there.
+    ASSERT_TRUE(kit.click(QStringLiteral("bugReportRow")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 3000));
+    kit.settle(300);
+    const QStringList passed = tabTo(kit, QStringLiteral("bugSend"));
+    ASSERT_EQ(passed.last(), QStringLiteral("bugSend")) << passed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(visibleRings(kit), "bugSend");
+    kit.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    kit.key(Qt::Key_Tab);
+    EXPECT_EQ(visibleRings(kit), "bugSend");
 }
 
 TEST(Keyboard, TabWalksTheHomePageInReadingOrderWithAVisibleFocus) {

@@ -1,13 +1,17 @@
 // The whole application root over the fake servers, as a user walks it.
 #include "support/screen/screen_kit.h"
 
-#include "ai/study_store.h"
 #include "account/session_controller.h"
+#include "ai/study_store.h"
 #include "shell/frame/qml_modules.h"
 
 #include <QFileInfo>
 #include <QJSValue>
+#include <QQmlListReference>
 #include <QQuickItem>
+#include <QSet>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,92 @@ TEST(ApplicationWalk, SettingsShowsTheAccountAreaAndThePrivacySection) {
     ASSERT_TRUE(kit.click(signOut));
     EXPECT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("signedOutCard"))); }));
     EXPECT_FALSE(kit.objects().session->isSignedIn());
+}
+
+// The type's name without the suffix of a QML-made type.
+QString typeName(const QObject* object) {
+    return QString::fromLatin1(object->metaObject()->className()).section(QLatin1Char('_'), 0, 0);
+}
+
+// The animations below the window, each with the names of the items it sits
+// in: items and the objects they own (behaviours, transitions).
+QList<std::pair<QString, QObject*>> animationsIn(ScreenKit& kit) {
+    QList<std::pair<QString, QObject*>> out;
+    QSet<QObject*> seen;
+    std::function<void(QObject*, const QString&)> visit = [&](QObject* object, const QString& path) {
+        if (object == nullptr || seen.contains(object))
+            return;
+        seen.insert(object);
+        const QString here = path + QLatin1Char('/') +
+                             (object->objectName().isEmpty() ? typeName(object) : object->objectName());
+        if (object->inherits("QQuickAbstractAnimation") && object->property("duration").isValid())
+            out << std::pair{here, object};
+        if (auto* item = qobject_cast<QQuickItem*>(object))
+            for (QQuickItem* child : item->childItems())
+                visit(child, here);
+        for (QObject* child : object->children())
+            visit(child, here);
+        // Behaviours, groups and transitions do not always own their
+        // animations. A behaviour makes its animation when it first acts.
+        if (object->inherits("QQuickBehavior"))
+            visit(object->property("animation").value<QObject*>(), here);
+        if (object->metaObject()->indexOfProperty("animations") >= 0) {
+            const QQmlListReference list(object, "animations");
+            for (qsizetype i = 0; i < list.count(); ++i)
+                visit(list.at(i), here);
+        }
+    };
+    visit(kit.window().contentItem(), QString());
+    return out;
+}
+
+// Turning motion off (here the desktop's reduced-motion setting) reaches the
+// animations of screens made while it was on, and turning it on again too:
+// the navigation rail's, the cards', the sign-in title's and its fields'.
+TEST(ApplicationWalk, MotionTurnedOffReachesAnimationsAlreadyMade) {
+    ScreenKit kit;
+    kit.setMotion(true);
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    for (const int section : {5, 6}) {
+        ASSERT_TRUE(kit.click(entry(kit, true, section)));
+        kit.settle(900);
+    }
+    ASSERT_TRUE(kit.click(QStringLiteral("railAccount")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 3000));
+    kit.settle(900);
+    // The title's and the field label's behaviours act once.
+    ASSERT_TRUE(kit.click(QStringLiteral("modeSegment1")));
+    ASSERT_TRUE(kit.click(QStringLiteral("modeSegment0")));
+    ASSERT_TRUE(kit.click(QStringLiteral("usernameFieldInput")));
+    kit.type(QStringLiteral("ali"));
+    kit.settle(600);
+
+    const QList<std::pair<QString, QObject*>> animations = animationsIn(kit);
+    const auto durations = [&] {
+        QList<int> out;
+        for (const auto& [path, animation] : animations)
+            out << animation->property("duration").toInt();
+        return out;
+    };
+    const QList<int> moving = durations();
+    kit.appearance().setReducedMotion(true);
+    kit.settle();
+    const QList<int> still = durations();
+    for (const QString& owner : {QStringLiteral("/railPill"), QStringLiteral("/cardSurface/"),
+                                 QStringLiteral("/signInTitle/"), QStringLiteral("/usernameField/")}) {
+        int checked = 0;
+        for (int i = 0; i < animations.size(); ++i) {
+            if (!animations[i].first.contains(owner))
+                continue;
+            ++checked;
+            EXPECT_GT(moving[i], 0) << animations[i].first.toStdString();
+            EXPECT_EQ(still[i], 0) << animations[i].first.toStdString() << " kept " << moving[i] << " ms";
+        }
+        EXPECT_GT(checked, 0) << "no animation in " << owner.toStdString();
+    }
+    kit.appearance().setReducedMotion(false);
+    kit.settle();
+    EXPECT_EQ(durations(), moving);
 }
 
 // Today's study card shows on the home page of the application when a task is planned for today.

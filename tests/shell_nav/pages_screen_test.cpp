@@ -4,7 +4,7 @@
 
 #include "account/session_controller.h"
 #include "core/settings/settings_controller.h"
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 #include "core/ui/snack_bar.h"
 #include "core/update/update_controller.h"
 #include "core/update/update_downloader.h"

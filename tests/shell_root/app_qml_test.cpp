@@ -3,7 +3,7 @@
 #include "shell/frame/system_appearance.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 #include "support/run_task.h"
 
 #include <QDir>

@@ -22,7 +22,7 @@ PageHeader {
             enabled: !calendar.busy
             onClicked: calendar.refresh()
         },
-        IconTextButton {
+        TextButton {
             objectName: "calendarOpenSite"
             iconName: "openInNew"
             text: "Sitede aç"

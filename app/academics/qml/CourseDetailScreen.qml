@@ -200,7 +200,7 @@ Rectangle {
                         }
                         onClicked: detail.changeAbsence(-1)
                     }
-                    IconTextButton {
+                    TextButton {
                         objectName: "absencePlus"
                         iconName: "add"
                         text: "1 saat"
@@ -218,7 +218,7 @@ Rectangle {
             ScrollView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(4, Math.min(12, notes.lineCount)) * notes.font.pixelSize * 1.45 + 28
-                TextArea {
+                OutlinedTextArea {
                     id: notes
                     objectName: "notesField"
                     placeholderText: "Bu dersle ilgili notların… (her cihazında görünür)"
@@ -253,7 +253,7 @@ Rectangle {
                     font: Style.titleMedium
                     color: Style.colors.onSurface
                 }
-                IconTextButton {
+                TextButton {
                     objectName: "addPdf"
                     iconName: "upload"
                     text: "PDF ekle"

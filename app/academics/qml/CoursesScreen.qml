@@ -97,7 +97,7 @@ Item {
         title: "Derslerim"
         subtitle: courses.subtitle
         actions: [
-            IconTextButton {
+            TextButton {
                 objectName: "coursesFetch"
                 visible: courses.showFetch
                 width: visible ? implicitWidth : 0
@@ -105,7 +105,7 @@ Item {
                 text: "OİS'ten getir"
                 onClicked: screen.fetchFromPortal()
             },
-            IconTextButton {
+            TextButton {
                 objectName: "coursesAdd"
                 iconName: "add"
                 text: "Ders ekle"

@@ -17,7 +17,7 @@ PageHeader {
     title: "Sınav Sonuçları"
     subtitle: exams.subtitle
     actions: [
-        IconTextButton {
+        TextButton {
             objectName: "openCalendar"
             iconName: "eventNote"
             text: "Akademik takvim"

@@ -145,7 +145,7 @@ Card {
                 }
             }
         }
-        IconTextButton {
+        TextButton {
             objectName: "gpaAddCourse"
             iconName: "add"
             text: "Ders ekle"

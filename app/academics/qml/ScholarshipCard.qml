@@ -15,24 +15,21 @@ Card {
     Column {
         width: parent.width
         spacing: 12
-        Item {
+        // A button, so that a click gives it focus without the ring.
+        AbstractButton {
             id: toggleArea
             objectName: "scholarshipToggle"
             width: parent.width
             height: head.implicitHeight
-            function toggle() {
+            background: null
+            onClicked: {
                 card.expanded = !card.expanded
                 card.expandToggled(card.expanded)
             }
-            TapHandler { onTapped: toggleArea.toggle() }
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Button
             Accessible.name: card.entry.name || ""
             Accessible.description: card.entry.subtitle || ""
-            Accessible.onPressAction: toggleArea.toggle()
-            Keys.onSpacePressed: toggleArea.toggle()
-            Keys.onReturnPressed: toggleArea.toggle()
-            Keys.onEnterPressed: toggleArea.toggle()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             FocusRing { radius: 8 }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             Column {
@@ -87,7 +84,7 @@ Card {
                     sectionColor: modelData.error ? Style.colors.error : "transparent"
                 }
             }
-            IconTextButton {
+            TextButton {
                 objectName: "scholarshipSite"
                 iconName: "openInNew"
                 text: "Resmî siteye git"

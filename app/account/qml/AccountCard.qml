@@ -99,22 +99,11 @@ Pane {
                     maximumLineCount: 1
                 }
             }
-            Button {
+            TextButton {
                 objectName: "signOutButton"
-                text: "Çıkış"
-                flat: true
                 enabled: !actions.signingOut
-                font.capitalization: Font.MixedCase
-                contentItem: RowLayout {
-                    spacing: 6
-                    Icon { name: "logout"; size: 18; color: Style.colors.primary }
-                    Label {
-                        text: "Çıkış"
-                        textFormat: Text.PlainText
-                        font: Style.labelLarge
-                        color: Style.colors.primary
-                    }
-                }
+                iconName: "logout"
+                text: "Çıkış"
                 onClicked: actions.signOut()
             }
         }

@@ -61,19 +61,17 @@ AdminCard {
                     color: Style.colors.onSurfaceVariant
                 }
             }
-            MouseArea {
+            // A button, so that a click gives it focus without the ring.
+            AbstractButton {
                 objectName: "bugTileToggle"
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                background: null
                 onClicked: tile.expanded = !tile.expanded
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
                 Accessible.name: tile.report.title || ""
                 Accessible.description: tile.report.meta || ""
-                Accessible.onPressAction: tile.expanded = !tile.expanded
-                Keys.onSpacePressed: tile.expanded = !tile.expanded
-                Keys.onReturnPressed: tile.expanded = !tile.expanded
-                Keys.onEnterPressed: tile.expanded = !tile.expanded
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 FocusRing { radius: 8 }
             }
         }

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zelvora.Ui
 import Zelvora.Admin
 
@@ -103,44 +101,17 @@ Item {
                                 Flow {
                                     width: parent.width
                                     spacing: 8
-                                    Button {
-                                        FocusRing { radius: 21 }
-                                        id: give
+                                    FilledButton {
                                         objectName: "requestReset"
+                                        iconName: "lock_reset"
                                         text: "Geçici şifre ver"
-                                        font.capitalization: Font.MixedCase
-                                        contentItem: Row {
-                                            spacing: 8
-                                            Icon {
-                                                name: "lock_reset"
-                                                size: 18
-                                                color: Style.colors.onPrimary
-                                                anchors.verticalCenter: parent.verticalCenter
-                                            }
-                                            Text {
-                                                text: give.text
-                                                textFormat: Text.PlainText
-                                                font: Style.labelLarge
-                                                color: Style.colors.onPrimary
-                                                anchors.verticalCenter: parent.verticalCenter
-                                            }
-                                        }
-                                        // With the control's insets as tall as the text button beside it.
-                                        background: Rectangle {
-                                            implicitHeight: 36
-                                            radius: 18
-                                            color: give.hovered ? Qt.darker(Style.colors.primary, 1.08) : Style.colors.primary
-                                        }
                                         onClicked: AdminUi.resetUserPassword(tab, vm, cardBox.modelData.userId,
                                                                              cardBox.modelData.username,
                                                                              cardBox.modelData.warning)
                                     }
-                                    Button {
+                                    TextButton {
                                         objectName: "requestClose"
                                         text: "Kapat"
-                                        flat: true
-                                        font.capitalization: Font.MixedCase
-                                        Material.foreground: Style.colors.primary
                                         onClicked: tab.closeRequest(cardBox.modelData)
                                     }
                                 }

@@ -56,24 +56,11 @@ AdminDialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
-            id: copy
+        TextButton {
             objectName: "passwordCopy"
-            text: "Kopyala"
-            flat: true
-            font.capitalization: Font.MixedCase
             Layout.bottomMargin: 16
-            contentItem: Row {
-                spacing: 6
-                Icon { name: "copy"; size: 18; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                Label {
-                    text: copy.text
-                    textFormat: Text.PlainText
-                    font: Style.labelLarge
-                    color: Style.colors.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
+            iconName: "copy"
+            text: "Kopyala"
             onClicked: {
                 passwordText.selectAll()
                 passwordText.copy()

@@ -68,6 +68,9 @@ Item {
                         if (bar.chat.question !== text)
                             bar.chat.question = text
                     }
+                    // Tab leaves the question as it leaves any field.
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     Keys.onPressed: function (event) {
                         if (event.key === Qt.Key_Return && !(event.modifiers & Qt.ShiftModifier)
                                 && !(event.modifiers & Qt.KeypadModifier) && !event.isAutoRepeat) {

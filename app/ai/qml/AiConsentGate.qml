@@ -92,23 +92,11 @@ Item {
                         font: Style.bodyMedium
                         color: Style.colors.onSurfaceVariant
                     }
-                    Button {
+                    TextButton {
                         objectName: "aiConsentReadText"
-                        text: "Açık Rıza Metni'ni oku"
                         Layout.alignment: Qt.AlignHCenter
-                        flat: true
-                        font.capitalization: Font.MixedCase
-                        contentItem: Row {
-                            spacing: 8
-                            AiIcon { name: "document"; size: 18; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                            Text {
-                                text: "Açık Rıza Metni'ni oku"
-                                textFormat: Text.PlainText
-                                font: Style.labelLarge
-                                color: Style.colors.primary
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
+                        iconName: "document"
+                        text: "Açık Rıza Metni'ni oku"
                         onClicked: gate.openConsentText()
                     }
                     FilledButton {

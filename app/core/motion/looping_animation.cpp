@@ -1,6 +1,6 @@
 #include "core/motion/looping_animation.h"
 
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 
 #include <QQmlEngine>
 

@@ -46,12 +46,10 @@ Rectangle {
             readonly property real lineHeight: fontMetrics.lineSpacing
             Layout.preferredHeight: Math.min(Math.max(field.implicitHeight, lineHeight + field.topPadding + field.bottomPadding),
                                              lineHeight * 5 + field.topPadding + field.bottomPadding)
-            TextArea {
+            OutlinedTextArea {
                 id: field
                 objectName: "composerField"
                 placeholderText: "Mesaj yaz…"
-                color: Style.colors.onSurface
-                placeholderTextColor: Style.colors.onSurfaceVariant
                 wrapMode: TextArea.Wrap
                 textFormat: TextEdit.PlainText
                 font: Style.bodyMedium
@@ -75,30 +73,15 @@ Rectangle {
             FontMetrics { id: fontMetrics; font: field.font }
         }
 
-        Button {
+        FilledButton {
             id: sendButton
             objectName: "sendButton"
-            highlighted: true
             enabled: composer.canSend
-            font.capitalization: Font.MixedCase
+            busy: composer.thread !== null && composer.thread.sending
+            iconName: "send"
+            text: "Gönder"
             scale: enabled ? 1 : 0.85
             Behavior on scale { NumberAnimation { duration: Motion.duration(160) } }
-            contentItem: Row {
-                spacing: 6
-                Item {
-                    width: 18; height: 18
-                    anchors.verticalCenter: parent.verticalCenter
-                    Icon { visible: !(composer.thread && composer.thread.sending); name: "send"; size: 18; color: sendButton.enabled ? Style.colors.onPrimary : Style.alpha(Style.colors.onSurface, 0.38) }
-                    BusyIndicator { anchors.fill: parent; visible: composer.thread && composer.thread.sending; running: visible; padding: 0 }
-                }
-                Text {
-                    text: "Gönder"
-                    textFormat: Text.PlainText
-                    font: Style.labelLarge
-                    color: sendButton.enabled ? Style.colors.onPrimary : Style.alpha(Style.colors.onSurface, 0.38)
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
             onClicked: composer.send()
         }
     }

@@ -33,25 +33,12 @@ ListView {
     footer: Item {
         width: list.width
         height: list.thread && list.thread.showOlder ? 48 : 0
-        Button {
+        TextButton {
             objectName: "olderMessagesButton"
             visible: list.thread && list.thread.showOlder
             anchors.centerIn: parent
-            flat: true
+            iconName: "history"
             text: "Daha eski mesajlar"
-            icon.source: ""
-            font.capitalization: Font.MixedCase
-            contentItem: Row {
-                spacing: 6
-                Icon { name: "history"; size: 18; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: "Daha eski mesajlar"
-                    textFormat: Text.PlainText
-                    font: Style.labelLarge
-                    color: Style.colors.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
             onClicked: list.thread.loadOlder()
         }
     }

@@ -51,17 +51,14 @@ Dialog {
     Item {
         anchors.fill: parent
 
-        TextField {
+        OutlinedField {
             id: field
             objectName: "userSearchField"
             width: parent.width
-            leftPadding: 40
             rightPadding: 40
-            placeholderText: "Kullanıcı adı ara (en az 2 harf)"
-            color: Style.colors.onSurface
-            placeholderTextColor: Style.colors.onSurfaceVariant
+            iconName: "search"
+            hint: "Kullanıcı adı ara (en az 2 harf)"
             onTextChanged: search.query = text
-            Icon { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; color: Style.colors.onSurfaceVariant }
             BusyIndicator {
                 objectName: "userSearchBusy"
                 anchors.right: parent.right

@@ -32,25 +32,13 @@ Dialog {
     onOpened: reason.forceActiveFocus()
     onClosed: destroy()
 
-    Column {
+    OutlinedField {
+        id: reason
+        objectName: "reportReason"
         width: parent.width
-        spacing: 4
-        TextField {
-            id: reason
-            objectName: "reportReason"
-            width: parent.width
-            placeholderText: "Neden? (isteğe bağlı)"
-            color: Style.colors.onSurface
-            placeholderTextColor: Style.colors.onSurfaceVariant
-            maximumLength: 300
-        }
-        Text {
-            anchors.right: parent.right
-            text: reason.length + "/300"
-            textFormat: Text.PlainText
-            font: Style.labelSmall
-            color: Style.colors.onSurfaceVariant
-        }
+        hint: "Neden? (isteğe bağlı)"
+        maximumLength: 300
+        showCounter: true
     }
 
     footer: RowLayout {

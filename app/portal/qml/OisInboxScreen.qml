@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelvora.Ui
 import Zelvora.Motion
@@ -63,31 +62,12 @@ PortalPage {
         title: "OİS Mesajları"
         subtitle: inbox.subtitle
         actions: [
-            Button {
+            TonalButton {
                 objectName: "inboxConnect"
                 visible: !inbox.connected
                 width: visible ? implicitWidth : 0
-                font.capitalization: Font.MixedCase
-                Material.background: Style.colors.secondaryContainer
-                Material.foreground: Style.colors.onSecondaryContainer
+                iconName: "login"
                 text: "OİS'e bağlan"
-                icon.width: 0
-                contentItem: Row {
-                    spacing: 8
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "login"
-                        size: 18
-                        color: Style.colors.onSecondaryContainer
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "OİS'e bağlan"
-                        textFormat: Text.PlainText
-                        font: Style.labelLarge
-                        color: Style.colors.onSecondaryContainer
-                    }
-                }
                 onClicked: screen.connectPortal()
             },
             IconButton {
@@ -122,53 +102,27 @@ PortalPage {
             }
         }
 
-        TextField {
+        OutlinedField {
             objectName: "inboxSearch"
             visible: inbox.showSearch
-            placeholderText: "Mesajlarda ara (konu, gönderen, ders kodu)"
-            leftPadding: 44
-            selectByMouse: true
-            font: Style.bodyLarge
-            color: Style.colors.onSurface
-            placeholderTextColor: Style.colors.onSurfaceVariant
+            iconName: "search"
+            hint: "Mesajlarda ara (konu, gönderen, ders kodu)"
             onTextChanged: inbox.query = text
-            Icon {
-                anchors.left: parent.left
-                anchors.leftMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                name: "search"
-                size: 20
-                color: Style.colors.onSurfaceVariant
-            }
         }
 
         Flow {
             visible: inbox.showAiButton || inbox.showChip
             spacing: 8
-            Button {
+            // Apart from the search field above and the note below.
+            topPadding: 12
+            bottomPadding: 6
+            TonalButton {
                 id: aiButton
                 objectName: "inboxAiButton"
                 visible: inbox.showAiButton
                 enabled: !inbox.busy
+                iconName: "sparkle"
                 text: inbox.aiButtonLabel
-                font.capitalization: Font.MixedCase
-                Material.background: Style.colors.primaryContainer
-                contentItem: Row {
-                    spacing: 8
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "sparkle"
-                        size: 18
-                        color: Style.colors.onPrimaryContainer
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: aiButton.text
-                        textFormat: Text.PlainText
-                        font: Style.labelLarge
-                        color: Style.colors.onPrimaryContainer
-                    }
-                }
                 onClicked: screen.findImportant()
             }
             // A Flow places its items itself: the chip is centred beside the
@@ -192,6 +146,7 @@ PortalPage {
         Text {
             objectName: "inboxAiNote"
             visible: inbox.showNote
+            bottomPadding: 8
             text: "Yapay zekâya sadece konu başlıkları ve ders kodları gider (hoca adı gitmez); mesajlar açılmaz, okundu olmaz. 1 sohbet hakkı."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zelvora.Ui
 import Zelvora.Portal
 
@@ -107,47 +106,18 @@ PortalPage {
                 width: parent.width
                 height: visible ? implicitHeight : 0
                 spacing: 12
-                Button {
+                TonalButton {
                     id: summaryButton
                     objectName: "messageSummaryButton"
                     enabled: !view.busy
+                    busy: view.busy
+                    iconName: "sparkle"
                     text: "Yapay zekâ özeti"
-                    font.capitalization: Font.MixedCase
-                    Material.background: Style.colors.primaryContainer
-                    contentItem: Row {
-                        spacing: 8
-                        Item {
-                            width: 18
-                            height: 18
-                            anchors.verticalCenter: parent.verticalCenter
-                            Icon {
-                                anchors.centerIn: parent
-                                visible: !view.busy
-                                name: "sparkle"
-                                size: 18
-                                color: Style.colors.onPrimaryContainer
-                            }
-                            BusyIndicator {
-                                anchors.centerIn: parent
-                                visible: view.busy
-                                running: visible
-                                width: 22
-                                height: 22
-                            }
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: summaryButton.text
-                            textFormat: Text.PlainText
-                            font: Style.labelLarge
-                            color: Style.colors.onPrimaryContainer
-                        }
-                    }
                     onClicked: screen.summarize()
                 }
                 Text {
                     width: Math.min(implicitWidth, column.width)
-                    topPadding: 14
+                    topPadding: 12
                     text: "Özet, yapılacaklar ve tarihler · mesaj metni gönderilir, 1 sohbet hakkı"
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -11,7 +11,7 @@
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 #include "core/ui/scopes.h"
 #include "core/update/update_controller.h"
 #include "core/update/update_downloader.h"

@@ -3,7 +3,7 @@
 #include "account/session_controller.h"
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 #include "support/portal/test_tls.h"
 #include "support/qml_warnings.h"
 #include "support/run_task.h"

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The keyboard focus of a control: a ring in the theme's primary just
 // outside it, shown for focus that came from the keyboard only.
@@ -8,9 +8,11 @@ Rectangle {
     objectName: "focusRing"
 
     property Item control: parent
-    // Stock controls tell focus from the keyboard apart; other items have
-    // only their active focus.
-    readonly property Control stock: control as Control
+    // Stock controls tell focus from the keyboard apart (a click or the
+    // window's activation gives focus for another reason); other items have
+    // only their active focus. The cast goes to the template: a style's own
+    // Control is a type of its own, which no button is.
+    readonly property T.Control stock: control as T.Control
     readonly property bool shown: control !== null && (stock !== null ? stock.visualFocus : control.activeFocus)
 
     anchors.fill: control

@@ -29,6 +29,10 @@ TextArea {
     selectByMouse: true
     hoverEnabled: true
     Accessible.name: label.length > 0 ? label : placeholderText
+    // Tab and Shift+Tab leave the area as they leave a one-line field: a
+    // typed tab is of no use in these texts, and the keyboard must get out.
+    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     background: FieldFrame {
         label: area.label

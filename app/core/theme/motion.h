@@ -9,11 +9,13 @@ class QJSEngine;
 namespace zv {
 
 // The engine-wide motion switch. The root sets reducedMotion from the
-// operating system and animationsEnabled from the settings; every duration of
-// the screens goes through duration(), which gives 0 while motion is off.
+// operating system and animationsEnabled from the settings. The screens ask
+// for their durations through the QML singleton Motion (Motion.qml), which
+// reads `disabled` inside each binding and so follows a change; C++ asks
+// duration() at the time it starts something.
 class Motion : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(MotionSwitch)
     QML_SINGLETON
     Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY changed)
     Q_PROPERTY(bool animationsEnabled READ animationsEnabled WRITE setAnimationsEnabled NOTIFY changed)
@@ -34,7 +36,7 @@ public:
     void setAnimationsEnabled(bool on);
     bool disabled() const { return m_reducedMotion || !m_animationsEnabled; }
 
-    Q_INVOKABLE int duration(int ms) const { return disabled() ? 0 : ms; }
+    int duration(int ms) const { return disabled() ? 0 : ms; }
 
 Q_SIGNALS:
     void changed();

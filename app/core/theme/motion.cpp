@@ -1,4 +1,4 @@
-#include "core/ui/motion.h"
+#include "core/theme/motion.h"
 
 #include <QQmlEngine>
 
