@@ -45,6 +45,9 @@ Item {
             return
         for (var i = 0; i < o.children.length; ++i) {
             var child = o.children[i]
+            // A popup's dimmer going away is listed as null while it goes.
+            if (!child)
+                continue
             if (child.objectName === "themeScrim" || (child.color !== undefined && root.isStockDim(child.color))) {
                 child.objectName = "themeScrim"
                 child.color = root.scrim
