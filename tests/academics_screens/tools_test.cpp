@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -410,6 +411,19 @@ TEST_F(PdfViewer, OnePageAndTenPages) {
     kit.pictures(QStringLiteral("pdf-viewer"));
     QMetaObject::invokeMethod(kit.item(), "stepPage", Q_ARG(QVariant, -1));
     EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 9; }));
+}
+
+// Qt's viewer reads the document on a reader thread while page images load:
+// a viewer closed at once leaves its document alive for a while.
+TEST_F(PdfViewer, AViewerClosedWhileItLoadsLeavesItsDocumentAWhile) {
+    ASSERT_NE(open(writePdf(dir, "uzun.pdf", 30)), nullptr);
+    QPointer<QObject> document = kit.item()->findChild<QObject*>(QStringLiteral("pdfDocument"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
+    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/PdfViewerScreen.qml"), {{"path", QString()}}),
+              nullptr);
+    kit.settle(300);
+    EXPECT_NE(document, nullptr);
 }
 
 // The viewer's scrolling table of pages.

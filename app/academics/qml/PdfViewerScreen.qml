@@ -17,6 +17,7 @@ Rectangle {
     property alias state: pages
 
     PdfViewerState { id: pages; initialPage: screen.initialPage }
+    Component.onDestruction: pages.outliveViewer(document)
 
     readonly property bool failed: pages.isFailure(document.status)
 
@@ -136,6 +137,7 @@ Rectangle {
 
     PdfDocument {
         id: document
+        objectName: "pdfDocument"
         source: screen.path.length > 0 ? Ui.fileUrl(screen.path) : ""
         onStatusChanged: function () {
             if (document.status !== PdfDocument.Ready || pages.ready)

@@ -3,6 +3,9 @@
 #include <QDesktopServices>
 #include <QHash>
 #include <QPdfDocument>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -14,6 +17,17 @@ void PdfViewerState::setInitialPage(int page) {
         return;
     m_initialPage = page;
     Q_EMIT changed();
+}
+
+void PdfViewerState::outliveViewer(QObject* document) const {
+    QQmlEngine* engine = qmlEngine(this);
+    if (document == nullptr || engine == nullptr)
+        return;
+    // Out of the screen's tree (which is being deleted), into the engine's,
+    // so it goes at the latest with the engine.
+    document->setParent(engine);
+    QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+    QTimer::singleShot(kDocumentGraceMs, document, [document] { document->deleteLater(); });
 }
 
 QString PdfViewerState::counter() const {

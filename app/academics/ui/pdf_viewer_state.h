@@ -43,6 +43,11 @@ public:
     Q_INVOKABLE bool isFailure(int status) const;
     // The engine's error text (QtPdf's English words) in Turkish.
     Q_INVOKABLE QString errorText(const QString& engineError) const;
+    // The viewer is going: its document stays a while longer. Qt's viewer
+    // loads page images on a reader thread that reads the document, and a
+    // document deleted under such a load ends the process.
+    Q_INVOKABLE void outliveViewer(QObject* document) const;
+    static constexpr int kDocumentGraceMs = 10000;
 
 Q_SIGNALS:
     void changed();
