@@ -103,7 +103,8 @@ TEST_F(PortalScreens, DisconnectConfirmedEmptiesThePageCancelledKeepsIt) {
     ASSERT_TRUE(
         kit.waitFor([&] { return (cancel = kit.findAnywhere(QStringLiteral("cancelButton"))) != nullptr; }));
     kit.click(cancel);
-    kit.settle(300);
+    // The next question comes once this one has gone (a loaded machine closes it slowly).
+    ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; }));
     EXPECT_TRUE(ois().hasData());
 
     ASSERT_TRUE(kit.click(button));
