@@ -146,13 +146,13 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         Theme::useMaterialStyle();
         installTurkishLocale();
         // The QML plug-ins start first, on the loader thread, beside the
-        // start-up sequence; then the interface compiles there while this
-        // thread makes the window.
+        // start-up sequence; then the interface compiles there while the
+        // engine starts the window's graphics driver.
         std::unique_ptr<QQmlComponent> imports = beginImportsComponent(qml);
         QCoro::Task<void> running = prepareAndKeepRunning(context);
         co_await finishImportsComponent(std::move(imports));
         std::unique_ptr<QQmlComponent> pending = beginApplicationComponent(qml);
-        context->make_window(context->host);
+        context->prepare_window(context->host);
         co_await std::move(running);
         std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
         context->set_root(context->host, component.release());

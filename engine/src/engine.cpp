@@ -2,6 +2,8 @@
 #include "zelvora/app_module.h"
 #include "zelvora/engine_qt.h"
 
+#include "graphics_warm_up.h"
+
 #if defined(_WIN32)
 #include "monitor_dpi.h"
 #endif
@@ -79,6 +81,7 @@ struct ZvEngine_ {
     ZvEngineProject_ project;
     std::unique_ptr<QQmlEngine> qml;
     std::unique_ptr<QQuickWindow> window; // made by ensureWindow
+    std::unique_ptr<zv::engine::GraphicsWarmUp> graphicsWarmUp; // until the window is made
     QSize windowSize;
     std::optional<QString> windowTitle;
     std::optional<QPoint> windowPosition;
@@ -105,6 +108,7 @@ struct ZvEngine_ {
     std::unique_ptr<QObject> guard; // owns the queued calls and connections
 
     ~ZvEngine_() {
+        graphicsWarmUp.reset();
         guard.reset();
         delete root.data();
         rootComponent.reset();
@@ -121,12 +125,24 @@ struct ZvEngine_ {
     }
 
     // Making the window starts the graphics driver on this thread (tens of
-    // milliseconds): the module asks for it once its interface compiles on
-    // the loader thread, so the two run side by side. Whoever needs the
-    // window earlier makes it then.
+    // milliseconds). The module says when its root is near: where the driver
+    // can start on a thread of its own it does so then, and the window is
+    // made once the root is complete; elsewhere the window is made at once,
+    // beside what the module still does. Whoever needs the window earlier
+    // makes it then.
+    void prepareWindow() {
+        if (window || graphicsWarmUp)
+            return;
+        graphicsWarmUp = zv::engine::GraphicsWarmUp::start();
+        if (!graphicsWarmUp)
+            ensureWindow();
+    }
+
     QQuickWindow* ensureWindow() {
         if (window)
             return window.get();
+        // The driver's set-up is done or nearly: waiting beats doing it twice.
+        graphicsWarmUp.reset();
         window = std::make_unique<QQuickWindow>();
         window->resize(windowSize);
         if (windowTitle)
@@ -220,15 +236,18 @@ struct ZvEngine_ {
                                       : std::string("the root object is not an Item"));
             return 1;
         }
-        ensureWindow();
-        item->setParentItem(window->contentItem());
-        item->setSize(window->size());
+        // The root completes before it has a window, at the window's size:
+        // the window (and its graphics driver) need not be there for it.
+        item->setSize(window ? window->size() : windowSize);
         component->completeCreate();
         if (component->isError()) {
             delete item;
             fail(component->errorString().toStdString());
             return 1;
         }
+        ensureWindow();
+        item->setParentItem(window->contentItem());
+        item->setSize(window->size());
         root = item;
         QObject::connect(window.get(), &QWindow::widthChanged, guard.get(), [this](int w) {
             if (root)
@@ -277,8 +296,8 @@ void requestExitThunk(void* host, int code) {
     static_cast<ZvEngine_*>(host)->requestExit(code);
 }
 
-void makeWindowThunk(void* host) {
-    static_cast<ZvEngine_*>(host)->ensureWindow();
+void prepareWindowThunk(void* host) {
+    static_cast<ZvEngine_*>(host)->prepareWindow();
 }
 
 void setBeforeExitThunk(void* host, void (*hook)(void*), void* data) {
@@ -336,7 +355,7 @@ std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEnginePro
     context.request_exit = &requestExitThunk;
     context.set_before_exit = &setBeforeExitThunk;
 
-    context.make_window = &makeWindowThunk;
+    context.prepare_window = &prepareWindowThunk;
 
     ZvEngine_* raw = engine.get();
     // The entry runs on the first turn of the loop, once the host has

@@ -25,6 +25,8 @@ struct Frame {
     int calls = 0;
     bool visibleAtCall = true;
     bool rootCompleted = false;
+    bool windowAtCompletion = true;
+    QSize sizeAtCompletion;
     QSize rootSize;
     ZvEngineRef engine = nullptr;
 };
@@ -37,6 +39,8 @@ void onFrame(void* data) {
     for (QQuickItem* root : window->contentItem()->childItems()) {
         if (root->objectName() == QStringLiteral("testRoot")) {
             frame->rootCompleted = root->property("done").toBool();
+            frame->windowAtCompletion = root->property("windowAtCompletion").toBool();
+            frame->sizeAtCompletion = root->property("sizeAtCompletion").toSizeF().toSize();
             frame->rootSize = root->size().toSize();
         }
     }
@@ -242,10 +246,12 @@ TEST(EngineServices, ReRegisteringReplacesAndDestroysTheOldService) {
     EXPECT_EQ(destroyed, (std::vector<int>{1, 2}));
 }
 
-// The window starts the graphics driver, so it is made when the module asks
-// (or when the root is handed over), and still takes what the host set before.
-TEST(EngineView, TheWindowIsMadeWhenTheModuleAsksWithWhatTheHostSetBefore) {
-    Engine e(ZV_TEST_MODULE, {"window-first"}, 900, 500);
+// The window starts the graphics driver: without a thread to start it on
+// (here the offscreen platform), the window is made when the module says its
+// root is near, and still takes what the host set before. The root completes
+// before it is placed, already at the window's size.
+TEST(EngineView, TheWindowIsPreparedWhenTheModuleAsksWithWhatTheHostSetBefore) {
+    Engine e(ZV_TEST_MODULE, {"prepare-window"}, 900, 500);
     ASSERT_NE(e.engine, nullptr);
     auto* seen = new std::vector<std::string>;
     ZvPluginRegistrarSetService(ZvEngineGetRegistrarForPlugin(e.engine, "probe"), seen,
@@ -266,9 +272,11 @@ TEST(EngineView, TheWindowIsMadeWhenTheModuleAsksWithWhatTheHostSetBefore) {
         &e.frame);
     QTimer::singleShot(5000, &e.scope, [] { QCoreApplication::exit(kStuck); });
     EXPECT_EQ(ZvEngineRun(e.engine), 0);
-    EXPECT_EQ(*seen, (std::vector<std::string>{"assets=/tmp/assets", "arg=window-first", before, after}));
+    EXPECT_EQ(*seen, (std::vector<std::string>{"assets=/tmp/assets", "arg=prepare-window", before, after}));
     EXPECT_EQ(e.frame.calls, 1);
     EXPECT_TRUE(e.frame.rootCompleted);
+    EXPECT_FALSE(e.frame.windowAtCompletion);
+    EXPECT_EQ(e.frame.sizeAtCompletion, QSize(900, 500));
     QQuickWindow* window = zv::engine::window(e.engine);
     EXPECT_EQ(window->title(), QStringLiteral("Zelvora"));
     EXPECT_EQ(window->position(), QPoint(12, 34));

@@ -22,7 +22,9 @@ QQmlComponent* component(const char* qml) {
 }
 
 const char* kItem = "import QtQuick\nItem { objectName: \"testRoot\"; property bool done: false;"
-                    " Component.onCompleted: done = true }";
+                    " property bool windowAtCompletion: true; property size sizeAtCompletion;"
+                    " Component.onCompleted: { done = true; windowAtCompletion = Window.window !== null;"
+                    " sizeAtCompletion = Qt.size(width, height) } }";
 
 } // namespace
 
@@ -53,11 +55,11 @@ extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvMod
         return context->set_root(context->host, component("import QtQuick\nItem { nonsense: 1 }"));
     if (mode == "not-item")
         return context->set_root(context->host, component("import QtQml\nQtObject {}"));
-    // Asks for the window first, says whether one existed before and after.
-    if (mode == "window-first" && probe != nullptr) {
+    // Says the root is near, then whether a window existed before and after.
+    if (mode == "prepare-window" && probe != nullptr) {
         const auto windows = [] { return std::to_string(QGuiApplication::allWindows().size()); };
         probe->push_back(windows());
-        context->make_window(context->host);
+        context->prepare_window(context->host);
         probe->push_back(windows());
         QTimer::singleShot(20, [] { s_context->set_root(s_context->host, component(kItem)); });
         return 0;

@@ -37,9 +37,11 @@ typedef struct ZvModuleContext {
      * with a loop of its own says its window goes (ZvEngineFinishBeforeExit).
      * It may run the event loop a bounded while (pending writes). */
     void (*set_before_exit)(void* host, void (*hook)(void* data), void* data);
-    /* Makes the view's window now (it starts the graphics driver, which
-     * takes a while) instead of when the root is handed over. */
-    void (*make_window)(void* host);
+    /* The root comes soon: the engine starts what the view's window needs
+     * (the graphics driver, which takes a while) beside the module's own
+     * work, on a thread of its own where it can, else by making the window
+     * now. The root completes before it is placed in the window. */
+    void (*prepare_window)(void* host);
 } ZvModuleContext;
 
 /* The module's one exported entry. Non-zero means the start failed. */

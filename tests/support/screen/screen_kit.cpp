@@ -219,9 +219,10 @@ QQuickItem* ScreenKit::loadApplication() {
         delete object;
         return nullptr;
     }
-    item->setParentItem(m_window.contentItem());
+    // As the application starts: complete first, then into the window.
     item->setSize(m_window.size());
     component->completeCreate();
+    item->setParentItem(m_window.contentItem());
     QObject::connect(&m_window, &QWindow::widthChanged, item,
                      [this, item] { item->setWidth(m_window.width()); });
     QObject::connect(&m_window, &QWindow::heightChanged, item,

@@ -13,6 +13,13 @@ import Zelvora.Theme
 Item {
     id: root
 
+    // Also here, for what is below this item: the application's root
+    // completes before it has a window, and its controls take these from the
+    // start instead of the style's defaults until the window comes.
+    Material.theme: Theme.materialTheme === 1 ? Material.Dark : Material.Light
+    Material.primary: Theme.materialPrimary
+    Material.accent: Theme.materialAccent
+    Material.foreground: Theme.materialForeground
     Material.background: Theme.materialBackground
 
     // Paints the page background; off where a backdrop paints it instead.

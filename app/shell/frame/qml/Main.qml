@@ -8,10 +8,13 @@ ThemeRoot {
     id: app
     objectName: "application"
 
-    Component.onCompleted: {
-        if (Window.window)
-            Window.window.title = Root.title
+    // The window comes after the root completes (or was there before).
+    function applyTitle() {
+        if (hostWindow)
+            hostWindow.title = Root.title
     }
+    onHostWindowChanged: applyTitle()
+    Component.onCompleted: applyTitle()
 
     NavShell {
         id: shell
