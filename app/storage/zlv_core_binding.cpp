@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -100,11 +101,29 @@ void* ZlvCore::resolve(const char* name) {
         m_library.setFileName(m_path);
         if (!m_library.load())
             throw NativeLibraryError(m_library.errorString());
+        lookUpAll();
     }
     QFunctionPointer fn = m_library.resolve(name);
     if (!fn)
         throw NativeLibraryError(QStringLiteral("%1 işlevi bulunamadı: %2").arg(QLatin1String(name), m_path));
     return reinterpret_cast<void*>(fn);
+}
+
+// Every export at once, while the library loads: a lookup takes the
+// process's loader lock, which another thread loading a library (the graphics
+// driver, at start) may hold for a long while. One missing here is looked up
+// again at its use, which reports it.
+void ZlvCore::lookUpAll() {
+    const auto lookUp = [this](auto& slot, const char* name) {
+        if (!slot)
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(m_library.resolve(name));
+    };
+    lookUp(m_init, "zlv_init");
+    lookUp(m_keygen, "zlv_keygen");
+    lookUp(m_seal, "zlv_seal");
+    lookUp(m_open, "zlv_open");
+    lookUp(m_selfTest, "zlv_self_test");
+    lookUp(m_version, "zlv_version");
 }
 
 void ZlvCore::ensureInitialized() {

@@ -10,8 +10,8 @@ namespace zv {
 
 // The one door to the native crypto library. Loads it by absolute path at
 // the first call (never by bare name, so a library planted in the working
-// folder or on PATH is never picked up) and looks each export up at its
-// first use. A failed load or lookup is not remembered: the next call tries
+// folder or on PATH is never picked up) and looks every export up as it
+// loads. A failed load or lookup is not remembered: the next call tries
 // again. Key and plaintext are never copied; a plaintext buffer is wiped when
 // opening fails.
 // All calls are synchronous and belong to the UI thread.
@@ -53,6 +53,7 @@ private:
     using VersionFn = const char* (*)();
 
     void* resolve(const char* name);
+    void lookUpAll();
     template <typename Fn> Fn bind(Fn& slot, const char* name) {
         if (!slot)
             slot = reinterpret_cast<Fn>(resolve(name));

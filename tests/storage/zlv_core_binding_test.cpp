@@ -138,6 +138,26 @@ TEST(ZlvCoreBinding, MissingLibraryOrRelativePathRaisesAndIsRetried) {
     EXPECT_THROW(bare.generateKey(), NativeLibraryError);
 }
 
+// The exports are looked up together as the library loads; one the library
+// lacks fails only its own call, each time, and the rest work.
+TEST(ZlvCoreBinding, AMissingExportFailsOnlyItsOwnCall) {
+    const QString path = test::binLibrary(QStringLiteral("zlv_core_no_version"));
+    ZlvCore core(path);
+    core.ensureInitialized();
+    EXPECT_TRUE(core.selfTest());
+    for (int i = 0; i < 2; ++i) {
+        try {
+            core.version();
+            ADD_FAILURE() << "no NativeLibraryError";
+        } catch (const NativeLibraryError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("zlv_version işlevi bulunamadı")))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(core.generateKey().size(), ZlvCore::keyBytes);
+    EXPECT_EQ(test::fakeCoreCalls(path, "zlv_self_test"), 1);
+}
+
 TEST(CoreStatusProbe, ReportsVersionOrFailureText) {
     {
         ZlvCore core;

@@ -53,10 +53,12 @@ FAKE_API int32_t zlv_self_test() {
 #endif
 }
 
+#if !defined(FAKE_NO_VERSION)
 FAKE_API const char* zlv_version() {
     count("zlv_version");
     return "fake core";
 }
+#endif
 
 FAKE_API int zlv_fake_calls(const char* name) {
     auto it = calls().find(name);
