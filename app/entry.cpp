@@ -122,19 +122,13 @@ void keepRunning(std::unique_ptr<AppObjects> objects, const ZvModuleContext* con
     auto* qml = static_cast<QQmlEngine*>(context->qml_engine);
     auto* running = new Running; // kept for the whole process on purpose
     running->objects = std::move(objects);
-    running->root = std::make_unique<AppRoot>(running->objects->services());
+    running->root = std::make_unique<AppRoot>(running->objects->services(), running->objects->appearance.get());
     running->root->build(qml);
     // Through the engine, not aboutToQuit: the Windows host never runs Qt's
     // loop, so that signal never comes there.
     context->set_before_exit(context->host, &flushAtQuit, running->objects->preferences.get());
     // Both hosts end their engine on the way out.
     QObject::connect(qml, &QObject::destroyed, [] { tls_trust::finishBeforeExit(); });
-}
-
-// Start-up's own order, then the root state; beside the plug-ins' start.
-QCoro::Task<void> prepareAndKeepRunning(const ZvModuleContext* context) {
-    std::unique_ptr<AppObjects> objects = co_await prepareApplication(platformOf(*context));
-    keepRunning(std::move(objects), context);
 }
 
 QCoro::Task<void> startApplication(const ZvModuleContext* context) {
@@ -146,14 +140,20 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         Theme::useMaterialStyle();
         installTurkishLocale();
         // The QML plug-ins start first, on the loader thread, beside the
-        // start-up sequence; then the interface compiles there while the
-        // engine starts the window's graphics driver.
+        // first half of start-up's order (the stores, mostly waiting on the
+        // keyring); the loader thread waits for this one at each plug-in, so
+        // the loaders come after them. Then the interface compiles there and
+        // the engine starts the window's graphics driver while the loaders
+        // run here.
+        const StartupPlatform platform = platformOf(*context);
         std::unique_ptr<QQmlComponent> imports = beginImportsComponent(qml);
-        QCoro::Task<void> running = prepareAndKeepRunning(context);
+        QCoro::Task<std::unique_ptr<AppObjects>> opening = openApplication(platform);
         co_await finishImportsComponent(std::move(imports));
         std::unique_ptr<QQmlComponent> pending = beginApplicationComponent(qml);
         context->prepare_window(context->host);
-        co_await std::move(running);
+        std::unique_ptr<AppObjects> objects = co_await std::move(opening);
+        co_await loadApplication(objects.get(), platform);
+        keepRunning(std::move(objects), context);
         std::unique_ptr<QQmlComponent> component = co_await finishApplicationComponent(std::move(pending));
         context->set_root(context->host, component.release());
         finishAfterFirstFrame();

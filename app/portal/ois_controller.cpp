@@ -425,14 +425,10 @@ QJsonObject OisController::toJson() const {
     return QJsonDocument::fromJson(encode()).object();
 }
 
-namespace {
-thread_local QStringList t_infoOrder;
-}
-
 void OisController::restore(const QJsonObject& map) {
     const QJsonValue schedule = map.value(QStringLiteral("schedule"));
     m_schedule = schedule.isObject()
-                     ? std::optional<OisSchedule>(readSchedule(schedule.toObject(), t_infoOrder))
+                     ? std::optional<OisSchedule>(readSchedule(schedule.toObject(), m_restoringInfoOrder))
                      : std::nullopt;
     QList<OisExamResult> exams;
     for (const QJsonValue& v : readArray(map, "exams")) {
@@ -532,11 +528,11 @@ void OisController::loadFromBox() {
             throw FormatException(error.errorString());
         if (!doc.isObject())
             throw FormatException(QStringLiteral("not an object"));
-        t_infoOrder = objectKeyOrder(bytes, {QStringLiteral("schedule"), QStringLiteral("info")});
+        m_restoringInfoOrder = objectKeyOrder(bytes, {QStringLiteral("schedule"), QStringLiteral("info")});
         restore(doc.object());
-        t_infoOrder.clear();
+        m_restoringInfoOrder.clear();
     } catch (const std::exception& e) {
-        t_infoOrder.clear();
+        m_restoringInfoOrder.clear();
         debugLine(QStringLiteral("OİS kaydı okunamadı, boş başlanıyor: ") + errorTypeName(e));
     }
     Q_EMIT changed();

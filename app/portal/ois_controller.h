@@ -146,6 +146,9 @@ private:
     QList<PlannedExam> m_plannedExams;
     std::optional<QDateTime> m_plannedAt;
     std::optional<OisSchedule> m_schedule;
+    // The stored record's own order of the schedule's info keys, while
+    // loadFromBox restores it (a QJsonObject sorts its keys).
+    QStringList m_restoringInfoOrder;
     QList<OisExamResult> m_exams;
     QList<QStringList> m_calendar;
     std::optional<QDateTime> m_syncedAt;

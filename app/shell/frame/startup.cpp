@@ -22,6 +22,7 @@
 #include "platform/tls/tls_trust.h"
 #include "portal/ois_client.h"
 #include "portal/ois_controller.h"
+#include "shell/frame/system_appearance.h"
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
 
@@ -165,8 +166,11 @@ QCoro::Task<void> endSessionNotRemembered(BackendClient& client) {
     }
 }
 
-QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform platform) {
+QCoro::Task<std::unique_ptr<AppObjects>> openApplication(StartupPlatform platform) {
     auto objects = std::make_unique<AppObjects>();
+    // First: its bus connection starts a thread, which waits while another
+    // thread loads a library (the graphics driver, beside the loaders).
+    objects->appearance = SystemAppearance::createForPlatform();
     objects->core = platform.core;
     if (platform.secureStore == nullptr)
         throw AppError(QStringLiteral("Güvenli depo eklentisi bulunamadı."));
@@ -179,13 +183,17 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
 
     objects->preferences = co_await platform.openPreferences();
     objects->box = co_await openSecureBox(*objects->preferences, *platform.secureStore, *platform.core);
-    SecureBox* box = objects->box.get();
-    PreferencesStore* preferences = objects->preferences.get();
 
-    objects->sessionStorage = std::make_unique<SecureSessionStorage>(*box, platform.backend.url);
+    objects->sessionStorage = std::make_unique<SecureSessionStorage>(*objects->box, platform.backend.url);
     objects->backend = std::make_unique<BackendClient>(platform.backend, objects->sessionStorage.get());
     setBackendClient(objects->backend.get());
     objects->oisClient = std::make_unique<OisClient>(platform.portal);
+    co_return objects;
+}
+
+QCoro::Task<void> loadApplication(AppObjects* objects, StartupPlatform platform) {
+    SecureBox* box = objects->box.get();
+    PreferencesStore* preferences = objects->preferences.get();
 
     // The six loaders run together; the slowest decides when the first screen
     // appears. Each is awaited even when an earlier one failed. Between them
@@ -252,6 +260,11 @@ QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform plat
     objects->update = std::make_unique<UpdateService>(objects->backend.get());
     objects->admin = std::make_unique<AdminService>(objects->backend.get());
     objects->ai = std::make_unique<AiService>(*objects->backend);
+}
+
+QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform platform) {
+    std::unique_ptr<AppObjects> objects = co_await openApplication(platform);
+    co_await loadApplication(objects.get(), platform);
     co_return objects;
 }
 

@@ -48,6 +48,8 @@ struct AppObjects {
     AppServices services();
 
     ZlvCore* core = nullptr;
+    // Light/dark and reduced motion of the desktop, for the root.
+    std::unique_ptr<SystemAppearance> appearance;
     std::unique_ptr<PreferencesStore> preferences;
     std::unique_ptr<SecureBox> box;
     std::unique_ptr<SecureSessionStorage> sessionStorage;
@@ -83,6 +85,11 @@ std::unique_ptr<OisController> loadOisController(OisClient& client, SecureBox* b
 // The start-up sequence up to the root: trust, the box, the six loaders run
 // together, the remember-me rule, the session controller and the services.
 QCoro::Task<std::unique_ptr<AppObjects>> prepareApplication(StartupPlatform platform);
+// The same in its two steps, for a caller with work to put between them:
+// the desktop appearance, trust, the preferences, the box and the clients;
+// then, over what that made (kept alive until it finishes), the rest.
+QCoro::Task<std::unique_ptr<AppObjects>> openApplication(StartupPlatform platform);
+QCoro::Task<void> loadApplication(AppObjects* objects, StartupPlatform platform);
 
 // Remember-me off with a stored session: the local session goes now; the
 // server is told in the background, nobody waits for it.
