@@ -80,10 +80,6 @@ std::unique_ptr<GraphicsWarmUp> GraphicsWarmUp::start() {
 #endif
 
 GraphicsWarmUp::~GraphicsWarmUp() {
-    wait();
-}
-
-void GraphicsWarmUp::wait() {
     if (m_worker.joinable())
         m_worker.join();
 }

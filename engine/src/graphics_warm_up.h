@@ -19,8 +19,6 @@ public:
     GraphicsWarmUp(const GraphicsWarmUp&) = delete;
     GraphicsWarmUp& operator=(const GraphicsWarmUp&) = delete;
 
-    void wait();
-
 private:
     GraphicsWarmUp() = default;
     std::thread m_worker;

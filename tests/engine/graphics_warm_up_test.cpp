@@ -43,8 +43,7 @@ TEST(GraphicsWarmUp, SetsTheDriverUpBeforeAnyWindowAndTheWindowThenDraws) {
     {
         auto warmUp = zv::engine::GraphicsWarmUp::start();
         ASSERT_NE(warmUp, nullptr);
-        warmUp->wait();
-    }
+    } // its end waits for the thread
     EXPECT_TRUE(glxVendorLoaded());
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 
