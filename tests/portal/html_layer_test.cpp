@@ -28,6 +28,11 @@ QByteArray nested(const char* open, const char* close, int depth, const char* in
     return repeated(open, depth) + inner + repeated(close, depth);
 }
 
+// A literal that may hold NUL bytes.
+template <qsizetype N> QByteArray bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 QByteArray distinctFormatting(int count) {
     QByteArray out;
     for (int i = 0; i < count; ++i)
@@ -199,6 +204,16 @@ TEST(PageBounds, HostilePagesAreRefusedBeforeParsing) {
         // text from foreign content still waiting when a table sees text:
         // gumbo's assertion ends the process
         {"table text after CDATA at an integration point", "<table><math><mtext><![CDATA[z]]>x"},
+        // an svg or math tr, td or select sets the html one's mode when a
+        // table or select closes, and gumbo's rules then assert: a row pops
+        // the whole stack looking for an html select, a cell is closed with
+        // none open, the body is looked for where it no longer is
+        {"a row after a select of foreign content",
+         "<table><math><select><annotation-xml encoding=\"text/html\"><select><tr>"},
+        {"a table closed in a foreign cell", "<table><svg><th><desc><select></table>"},
+        {"the body closed after a foreign row",
+         "<svg><tr><desc><table><table><td></td><d><select><select></body>"},
+        {"table modes from foreign content", "<svg><tr><desc><table><table><c><table><d>"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(zv::html::withinPageBounds(c.page)) << c.what;
@@ -263,6 +278,13 @@ TEST(PageBounds, EstimateFollowsTheRealTree) {
         // taken for the root, and the next table gets a body of its own
         {"an html element in foreign content", "<svg><html><desc><table><table>x</table></desc></html></svg>"
                                                "<math><html><mtext><table></table><p>x<table>x"},
+        // end tags of foreign content are compared up to their first NUL
+        {"foreign names with NUL bytes", bytes("<svg><h\0\0\0\0><h\0\xff\0\0></h\0\0\0\0><g><g>")},
+        // a repeated name stays in gumbo's buffer for the next one ("idid"),
+        // so the second bold differs and the div reopens all four
+        {"a repeated attribute name before another", "<p><b id=x><b id=x id id><b id=x><b id=x><div>x"},
+        // a NUL before an attribute's name is not part of it
+        {"an integration point after a NUL", bytes("<math><annotation-xml \0encoding=\"text/html\"><div>")},
         {"the timetable, every day and slot full", zv::test::timetablePage(10).toUtf8()},
         {"48 courses over eight terms", zv::test::examResultsPage(0, 8, 6).toUtf8()},
         {"900 KB of course rows", zv::test::courseRowsPage(0, 5000).toUtf8()},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,20 @@ bool isAlpha(char c) {
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Names as gumbo's strncasecmp compares them: of one length, equal up to
+// the first NUL both share.
+bool sameUpToNul(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+        if (a[i] == '\0')
+            return true;
+    }
+    return true;
 }
 
 bool sameWritten(std::string_view a, std::string_view b) {
@@ -429,6 +444,12 @@ private:
     // pop or comment.
     bool m_textPending = false;
 
+    // The page would reach an assertion of gumbo's, which ends the process.
+    void breakParser() {
+        cost.breaksParser = true;
+        stopped = true;
+    }
+
     int newNode(int parent) {
         m_nodes.push_back(Node{parent});
         return int(m_nodes.size()) - 1;
@@ -603,16 +624,13 @@ private:
     int attributeKey(const Token& token) {
         if (token.attributes.empty())
             return -1;
-        // Names lower-cased as gumbo keeps them, the first of each name only.
+        // Names lower-cased as gumbo keeps them (the tokenizer dropped repeated ones).
         std::vector<std::pair<std::string, std::string_view>> unique;
         for (const Attribute& a : token.attributes) {
             std::string name(a.name);
             for (char& c : name)
                 c = lower(c);
-            const bool repeated =
-                std::any_of(unique.begin(), unique.end(), [&](const auto& u) { return u.first == name; });
-            if (!repeated)
-                unique.emplace_back(std::move(name), a.value);
+            unique.emplace_back(std::move(name), a.value);
         }
         std::sort(unique.begin(), unique.end());
         std::string key;
@@ -782,9 +800,22 @@ private:
         m_mode = Mode::InRow;
     }
 
-    void closeCurrentCell() { closeCell(inScope(T(TD), Scope::Table) ? T(TD) : T(TH)); }
+    void closeCurrentCell() {
+        if (inScope(T(TD), Scope::Table))
+            return closeCell(T(TD));
+        if (!inScope(T(TH), Scope::Table)) {
+            breakParser(); // gumbo asserts that a th is open
+            return;
+        }
+        closeCell(T(TH));
+    }
 
     void closeSelect() {
+        if (!hasOpen(T(SELECT))) {
+            // gumbo pops the whole stack looking for one and asserts.
+            breakParser();
+            return;
+        }
         popUntilPopped(T(SELECT));
         resetInsertionMode();
     }
@@ -804,64 +835,69 @@ private:
             const Open& e = m_stack[size_t(i)];
             const bool last = i == 0;
             Mode mode = Mode::None;
-            // gumbo reads an html element of foreign content as the root here.
-            if (e.ns != Ns::Html && e.tag != T(HTML)) {
-                mode = last ? Mode::InBody : Mode::None;
-            } else {
-                switch (e.tag) {
-                case T(SELECT):
-                    mode = Mode::InSelect;
-                    if (!last) {
-                        for (int j = i; j > 0; --j) {
-                            if (isHtml(m_stack[size_t(j)], T(TEMPLATE)))
-                                break;
-                            if (isHtml(m_stack[size_t(j)], T(TABLE))) {
-                                mode = Mode::InSelectInTable;
-                                break;
-                            }
+            // gumbo picks the mode by the tag alone, so an html element of
+            // foreign content counts as the root here.
+            switch (e.tag) {
+            case T(SELECT):
+                mode = Mode::InSelect;
+                if (!last) {
+                    for (int j = i; j > 0; --j) {
+                        if (isHtml(m_stack[size_t(j)], T(TEMPLATE)))
+                            break;
+                        if (isHtml(m_stack[size_t(j)], T(TABLE))) {
+                            mode = Mode::InSelectInTable;
+                            break;
                         }
                     }
-                    break;
-                case T(TD):
-                case T(TH):
-                    mode = last ? Mode::InBody : Mode::InCell;
-                    break;
-                case T(TR):
-                    mode = Mode::InRow;
-                    break;
-                case T(TBODY):
-                case T(THEAD):
-                case T(TFOOT):
-                    mode = Mode::InTableBody;
-                    break;
-                case T(CAPTION):
-                    mode = Mode::InCaption;
-                    break;
-                case T(COLGROUP):
-                    mode = Mode::InColumnGroup;
-                    break;
-                case T(TABLE):
-                    mode = Mode::InTable;
-                    break;
-                case T(TEMPLATE):
-                    mode = currentTemplateMode();
-                    break;
-                case T(HEAD):
-                    mode = last ? Mode::InBody : Mode::InHead;
-                    break;
-                case T(BODY):
-                    mode = Mode::InBody;
-                    break;
-                case T(FRAMESET):
-                    mode = Mode::InFrameset;
-                    break;
-                case T(HTML):
-                    mode = m_head >= 0 ? Mode::AfterHead : Mode::BeforeHead;
-                    break;
-                default:
-                    mode = last ? Mode::InBody : Mode::None;
-                    break;
                 }
+                break;
+            case T(TD):
+            case T(TH):
+                mode = last ? Mode::InBody : Mode::InCell;
+                break;
+            case T(TR):
+                mode = Mode::InRow;
+                break;
+            case T(TBODY):
+            case T(THEAD):
+            case T(TFOOT):
+                mode = Mode::InTableBody;
+                break;
+            case T(CAPTION):
+                mode = Mode::InCaption;
+                break;
+            case T(COLGROUP):
+                mode = Mode::InColumnGroup;
+                break;
+            case T(TABLE):
+                mode = Mode::InTable;
+                break;
+            case T(TEMPLATE):
+                mode = currentTemplateMode();
+                break;
+            case T(HEAD):
+                mode = last ? Mode::InBody : Mode::InHead;
+                break;
+            case T(BODY):
+                mode = Mode::InBody;
+                break;
+            case T(FRAMESET):
+                mode = Mode::InFrameset;
+                break;
+            case T(HTML):
+                mode = m_head >= 0 ? Mode::AfterHead : Mode::BeforeHead;
+                break;
+            default:
+                mode = last ? Mode::InBody : Mode::None;
+                break;
+            }
+            if (mode != Mode::None && e.ns != Ns::Html && e.tag != T(HTML) && !last) {
+                // An svg tr, td, select or table sets the html one's mode
+                // without the html element that mode's rules take for granted:
+                // gumbo then reaches its assertions (the end of the process)
+                // by many paths. No real page nests these in svg or math.
+                breakParser();
+                return;
             }
             if (mode != Mode::None) {
                 m_mode = mode;
@@ -1482,6 +1518,10 @@ private:
         if (tag == T(BODY) || tag == T(HTML)) {
             if (!inScope(T(BODY)))
                 return;
+            if (m_stack.size() < 2 || !isHtml(m_stack[1], T(BODY))) {
+                breakParser(); // gumbo asserts the body is second on the stack
+                return;
+            }
             m_mode = Mode::AfterBody;
             if (tag == T(HTML))
                 m_reprocess = true;
@@ -1582,10 +1622,8 @@ private:
 
     void inTable(const Token& t) {
         if ((t.kind == Token::Character || t.kind == Token::Whitespace) && m_textPending) {
-            // gumbo asserts here (text from foreign content still buffered)
-            // and the process aborts.
-            cost.breaksParser = true;
-            stopped = true;
+            // gumbo asserts here (text from foreign content still buffered).
+            breakParser();
             return;
         }
         if (t.kind == Token::Character || t.kind == Token::Whitespace) {
@@ -2072,7 +2110,7 @@ private:
                 htmlContent(t);
                 return;
             }
-            if (sameWritten(stringAt(e.name), t.written)) {
+            if (sameUpToNul(stringAt(e.name), t.written)) {
                 while (m_stack.size() > i)
                     pop();
                 return;
@@ -2172,6 +2210,8 @@ private:
     size_t m_i = 0;
     Token m_token;
     std::string_view m_lastStart;
+    // Attribute names joined to a dropped duplicate before them (see tag()).
+    std::deque<std::string> m_joined;
     bool m_spoiled = false;
     size_t m_i0 = 0;
     RecentTagNames m_names;
@@ -2371,6 +2411,11 @@ private:
         }
         const std::string_view rawName = m_s.substr(nameStart, p - nameStart);
         m_token.attributes.clear();
+        m_joined.clear();
+        // A repeated name is dropped, but with no error kept gumbo leaves it in
+        // its buffer: unless a value follows, the next name is read after it
+        // ("a a b" gives a and ab).
+        std::string_view carried;
         bool selfClosing = false;
         int count = 0;
         bool complete = false;
@@ -2396,17 +2441,27 @@ private:
                 complete = true;
                 break;
             }
-            // Attribute name: the first character may be anything, even '='.
-            const size_t from = p;
+            // Attribute name: the first character may be anything, even '=';
+            // a NUL there is dropped, not part of the name.
+            const size_t from = c == '\0' ? p + 1 : p;
             ++p;
             while (p < n && !kEndsAttributeName.has(m_s[p]))
                 ++p;
-            const std::string_view name = m_s.substr(from, p - from);
+            std::string_view name = m_s.substr(from, p - from);
+            if (!carried.empty()) {
+                m_joined.push_back(std::string(carried).append(name));
+                name = m_joined.back();
+                carried = {};
+            }
             ++count;
+            const bool repeated = std::any_of(m_token.attributes.begin(), m_token.attributes.end(),
+                                              [&](const Attribute& a) { return sameWritten(a.name, name); });
             std::string_view value;
             size_t q = p;
             while (q < n && isSpace(m_s[q]))
                 ++q;
+            if (repeated && !(q < n && m_s[q] == '='))
+                carried = name;
             if (q < n && m_s[q] == '=') {
                 ++q;
                 while (q < n && isSpace(m_s[q]))
@@ -2431,7 +2486,8 @@ private:
             } else {
                 p = q;
             }
-            m_token.attributes.push_back(Attribute{name, value});
+            if (!repeated)
+                m_token.attributes.push_back(Attribute{name, value});
             if (count > PageBounds::maxAttributes)
                 break;
         }
