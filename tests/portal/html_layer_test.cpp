@@ -214,6 +214,10 @@ TEST(PageBounds, HostilePagesAreRefusedBeforeParsing) {
         {"the body closed after a foreign row",
          "<svg><tr><desc><table><table><td></td><d><select><select></body>"},
         {"table modes from foreign content", "<svg><tr><desc><table><table><c><table><d>"},
+        // an html element of foreign content read as the root puts a new
+        // body where the template is
+        {"the body closed after a template in foreign content",
+         "<template><svg><html><desc><template></template></body>"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(zv::html::withinPageBounds(c.page)) << c.what;

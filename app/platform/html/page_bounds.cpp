@@ -800,22 +800,9 @@ private:
         m_mode = Mode::InRow;
     }
 
-    void closeCurrentCell() {
-        if (inScope(T(TD), Scope::Table))
-            return closeCell(T(TD));
-        if (!inScope(T(TH), Scope::Table)) {
-            breakParser(); // gumbo asserts that a th is open
-            return;
-        }
-        closeCell(T(TH));
-    }
+    void closeCurrentCell() { closeCell(inScope(T(TD), Scope::Table) ? T(TD) : T(TH)); }
 
     void closeSelect() {
-        if (!hasOpen(T(SELECT))) {
-            // gumbo pops the whole stack looking for one and asserts.
-            breakParser();
-            return;
-        }
         popUntilPopped(T(SELECT));
         resetInsertionMode();
     }
