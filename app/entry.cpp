@@ -170,7 +170,7 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
 } // namespace
 } // namespace zv
 
-extern "C" __attribute__((visibility("default"))) int zv_module_main(const ZvModuleContext* context) {
+extern "C" ZV_MODULE_EXPORT int zv_module_main(const ZvModuleContext* context) {
     if (context == nullptr || context->struct_size < sizeof(ZvModuleContext))
         return 1;
     // The host's loop, not necessarily Qt's, is the one to end.

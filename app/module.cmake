@@ -8,8 +8,14 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY "${ZV_DATA_DIR}"
   RUNTIME_OUTPUT_DIRECTORY "${ZV_DATA_DIR}")
 target_link_libraries(app PRIVATE zv_engine_api Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core)
-target_link_options(app PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/module.map")
-set_property(TARGET app APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/module.map")
+if(WIN32)
+  # A DLL under the same name the host loads; only the entry is exported
+  # (it is the one symbol marked for export).
+  set_target_properties(app PROPERTIES IMPORT_PREFIX "" IMPORT_SUFFIX ".dll.a")
+else()
+  target_link_options(app PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/module.map")
+  set_property(TARGET app APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/module.map")
+endif()
 
 function(zv_collect_app_libraries dir out)
   set(found "")

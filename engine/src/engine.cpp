@@ -5,6 +5,7 @@
 #include "graphics_warm_up.h"
 
 #if defined(_WIN32)
+#include "child_embedding_win.h"
 #include "monitor_dpi.h"
 #endif
 
@@ -81,6 +82,9 @@ struct ZvEngine_ {
     ZvEngineProject_ project;
     std::unique_ptr<QQmlEngine> qml;
     std::unique_ptr<QQuickWindow> window; // made by ensureWindow
+#if defined(_WIN32)
+    std::unique_ptr<zv::engine::ChildEmbedding> embedding; // the view inside the host's window
+#endif
     std::unique_ptr<zv::engine::GraphicsWarmUp> graphicsWarmUp; // until the window is made
     QSize windowSize;
     std::optional<QString> windowTitle;
@@ -120,6 +124,9 @@ struct ZvEngine_ {
         }
         services.clear();
         window.reset();
+#if defined(_WIN32)
+        embedding.reset();
+#endif
         qml.reset();
         // The module stays loaded: objects and types it registered may outlive us.
     }
@@ -144,17 +151,25 @@ struct ZvEngine_ {
         // The driver's set-up is done or nearly: waiting beats doing it twice.
         graphicsWarmUp.reset();
         window = std::make_unique<QQuickWindow>();
+#if defined(_WIN32)
+        embedding = std::make_unique<zv::engine::ChildEmbedding>(*window);
+#endif
         window->resize(windowSize);
         if (windowTitle)
             window->setTitle(*windowTitle);
         if (windowPosition)
             window->setPosition(*windowPosition);
+#if !defined(_WIN32)
+        // The view is the top-level window here: closing it ends the process.
+        // (On Windows it is the host's child, shown before its first frame;
+        // the host's window says when the user sees it and when it goes.)
         QObject::connect(window.get(), &QWindow::visibleChanged, guard.get(), [this](bool visible) {
             if (visible)
                 shown = true;
             else if (shown)
                 requestExit(0);
         });
+#endif
         return window.get();
     }
 
@@ -197,8 +212,12 @@ struct ZvEngine_ {
                 void* data = frameUserData;
                 frameCallback = nullptr;
                 frameUserData = nullptr;
-                if (callback != nullptr && !failed)
+                if (callback != nullptr && !failed) {
+#if defined(_WIN32)
+                    shown = true; // the host shows its window now
+#endif
                     callback(data);
+                }
             },
             Qt::QueuedConnection);
     }
@@ -336,7 +355,14 @@ std::unique_ptr<ZvEngine_> createEngine(int width, int height, const ZvEnginePro
 
     engine->guard = std::make_unique<QObject>();
     engine->qml = std::make_unique<QQmlEngine>();
+#if defined(_WIN32)
+    // The Win32 host measures its client area in device pixels; Qt lays out
+    // in device-independent ones and scales by the screen itself.
+    const double scale = zv::engine::primaryScale();
+    engine->windowSize = QSize(qRound(width / scale), qRound(height / scale));
+#else
     engine->windowSize = QSize(width, height);
+#endif
     engine->view.engine = engine.get();
 
     for (const auto& argument : engine->project.arguments)
@@ -420,9 +446,17 @@ void ZvViewControllerForceRedraw(ZvViewControllerRef controller) {
         controller->engine->window->update();
 }
 
-bool ZvViewControllerHandleTopLevelWindowProc(ZvViewControllerRef, void*, unsigned int, uintptr_t, intptr_t,
-                                              intptr_t*) {
-    // Qt's own window procedure serves the view; nothing is taken from the host's.
+bool ZvViewControllerHandleTopLevelWindowProc(ZvViewControllerRef controller, void* window, unsigned int message,
+                                              uintptr_t, intptr_t, intptr_t*) {
+#if defined(_WIN32)
+    if (controller != nullptr && controller->engine && controller->engine->embedding)
+        controller->engine->embedding->hostMessage(window, message);
+#else
+    Q_UNUSED(controller);
+    Q_UNUSED(window);
+    Q_UNUSED(message);
+#endif
+    // Qt's own window procedure serves the view; the host handles its messages itself.
     return false;
 }
 
@@ -456,7 +490,13 @@ ZvPluginRegistrarRef ZvEngineGetRegistrarForPlugin(ZvEngineRef engine, const cha
 void* ZvViewGetNativeWindow(ZvViewRef view) {
     if (view == nullptr)
         return nullptr;
-    return reinterpret_cast<void*>(view->engine->ensureWindow()->winId());
+    QQuickWindow* window = view->engine->ensureWindow();
+#if defined(_WIN32)
+    Q_UNUSED(window);
+    return view->engine->embedding->nativeWindow();
+#else
+    return reinterpret_cast<void*>(window->winId());
+#endif
 }
 
 void ZvViewSetTitle(ZvViewRef view, const char* title) {

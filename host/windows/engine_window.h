@@ -15,6 +15,8 @@ public:
 
     // The code the engine asked the process to end with; 0 when it never asked.
     int requestedExitCode() const { return m_exitCode; }
+    // The running engine, or null.
+    ZvEngineRef engine() const { return ZvViewControllerGetEngine(m_viewController); }
 
 protected:
     bool onCreated() override;

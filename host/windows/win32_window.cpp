@@ -107,9 +107,24 @@ void Win32Window::destroyWindow() {
 
 void Win32Window::setContent(HWND content) {
     m_childContent = content;
+    // A toolkit makes its window top-level and hidden: SetParent alone keeps
+    // the caption, the frame and the hidden state, and the host window would
+    // open empty. The child style goes on before the new parent.
+    LONG_PTR style = GetWindowLongPtrW(content, GWL_STYLE);
+    style &= ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
+                                    WS_MAXIMIZEBOX);
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    SetWindowLongPtrW(content, GWL_STYLE, style);
+    LONG_PTR exStyle = GetWindowLongPtrW(content, GWL_EXSTYLE);
+    exStyle &= ~static_cast<LONG_PTR>(WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME);
+    SetWindowLongPtrW(content, GWL_EXSTYLE, exStyle);
     SetParent(content, m_window);
     const RECT frame = getClientArea();
-    MoveWindow(content, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+    SetWindowPos(content, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // Shown now, inside the hidden host: nothing is drawn before the host
+    // shows itself at the first frame, and then the view is already there.
+    ShowWindow(content, SW_SHOWNA);
     SetFocus(m_childContent);
 }
 

@@ -297,6 +297,11 @@ TEST(HostProcess, ShowsOnTheFirstFrameAndEndsWithZeroOnClose) {
     EXPECT_EQ(run.value("create"), std::to_string(w) + " " + std::to_string(h));
     EXPECT_EQ(run.value("child"), *client);
     EXPECT_EQ(run.value("focus-child"), "1");
+    // The engine's window, made top-level and hidden, is now the host's
+    // visible child content.
+    EXPECT_EQ(run.value("child-style"), "1");
+    EXPECT_EQ(run.value("child-parent-host"), "1");
+    EXPECT_EQ(run.value("child-visible"), "1");
 
     // The font change reached the engine, and the controller went exactly once.
     EXPECT_EQ(run.count("reload-fonts"), 1);

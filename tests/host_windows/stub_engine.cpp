@@ -1,5 +1,6 @@
-// A stand-in for the engine library: the same C API over a plain child
-// window. It writes what the host asks of it to the file named by
+// A stand-in for the engine library: the same C API over a plain window
+// made as Qt makes its windows, top-level and hidden, so the host has to make
+// it its visible child itself. It writes what the host asks of it to the file named by
 // ZV_STUB_LOG, one line per event, and follows two settings:
 //   ZV_STUB_MODE    fail-engine | fail-view: creation fails that way
 //   ZV_STUB_SCRIPT  after the first frame: "font" sends a font change to the
@@ -169,6 +170,13 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         log("title " + narrow(title));
         log("class " + narrow(className));
         log("visible " + std::to_string(IsWindowVisible(topLevel) ? 1 : 0));
+        const LONG style = GetWindowLongW(window, GWL_STYLE);
+        log("child-style " + std::to_string((style & WS_CHILD) != 0 && (style & WS_POPUP) == 0 &&
+                                                    (style & WS_CAPTION) != WS_CAPTION
+                                                ? 1
+                                                : 0));
+        log("child-parent-host " + std::to_string(GetParent(window) == topLevel && topLevel != window ? 1 : 0));
+        log("child-visible " + std::to_string(IsWindowVisible(window) ? 1 : 0));
         log("focus-child " + std::to_string(GetFocus() == window ? 1 : 0));
         runScript(topLevel, engine);
         return 0;
@@ -188,8 +196,9 @@ HWND createViewWindow(int width, int height) {
         RegisterClassW(&windowClass);
         registered = true;
     }
-    return CreateWindowExW(0, L"ZV_STUB_VIEW", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, HWND_MESSAGE,
-                           nullptr, instance, nullptr);
+    // As Qt makes a window without a parent: an overlapped window, hidden.
+    return CreateWindowExW(0, L"ZV_STUB_VIEW", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                           height, nullptr, nullptr, instance, nullptr);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "academics/ui/pdf_viewer_state.h"
 
+#include "platform/pdf/pdf_text.h"
+
 #include <QDesktopServices>
 #include <QHash>
+#if ZV_HAVE_PDF
 #include <QPdfDocument>
+#endif
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
@@ -42,7 +46,20 @@ void PdfViewerState::viewerReady(int pageCount, int currentPage) {
 }
 
 bool PdfViewerState::isFailure(int status) const {
+#if ZV_HAVE_PDF
     return status == static_cast<int>(QPdfDocument::Status::Error);
+#else
+    Q_UNUSED(status);
+    return true;
+#endif
+}
+
+bool PdfViewerState::engineAvailable() const {
+    return pdfEngineAvailable();
+}
+
+QString PdfViewerState::engineMissingText() const {
+    return pdfEngineMissingText();
 }
 
 QString PdfViewerState::errorText(const QString& engineError) const {

@@ -19,6 +19,9 @@ class PdfViewerState : public QObject {
     Q_PROPERTY(QString counter READ counter NOTIFY changed)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed)
+    // False in a build without the PDF engine, which shows the text instead.
+    Q_PROPERTY(bool engineAvailable READ engineAvailable CONSTANT)
+    Q_PROPERTY(QString engineMissingText READ engineMissingText CONSTANT)
 
 public:
     using QObject::QObject;
@@ -31,6 +34,8 @@ public:
     QString counter() const;
     bool canGoBack() const { return shownPage() >= 2; }
     bool canGoForward() const { return shownPage() < m_pageCount; }
+    bool engineAvailable() const;
+    QString engineMissingText() const;
 
     // The viewer is ready: its page count and its current page (0 for none).
     Q_INVOKABLE void viewerReady(int pageCount, int currentPage);

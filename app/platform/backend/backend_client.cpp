@@ -151,7 +151,10 @@ QCoro::Task<HttpResponse> BackendClient::request(Service service, QByteArray ver
                                                  QByteArray body,
                                                  std::optional<std::chrono::milliseconds> timeout) {
     QPointer<BackendClient> self(this);
-    const QNetworkRequest req = co_await prepareRequest(service, pathAndQuery, headers);
+    // A named task: GCC 12 for Windows destroys a register it never set when
+    // the awaited call's own temporaries are cleaned up after a throw.
+    auto prepared = prepareRequest(service, pathAndQuery, headers);
+    const QNetworkRequest req = co_await std::move(prepared);
     if (!self)
         throw BackendNetworkError(QStringLiteral("Backend client is gone"));
     const std::optional<std::chrono::milliseconds> keep =
@@ -165,7 +168,8 @@ QCoro::Task<HttpResponse> BackendClient::requestStreamed(Service service, QByteA
                                                          QList<QPair<QByteArray, QByteArray>> headers,
                                                          QIODevice* upload, backend_detail::BodySink sink) {
     QPointer<BackendClient> self(this);
-    QNetworkRequest req = co_await prepareRequest(service, pathAndQuery, headers);
+    auto prepared = prepareRequest(service, pathAndQuery, headers);
+    QNetworkRequest req = co_await std::move(prepared);
     if (!self)
         throw BackendNetworkError(QStringLiteral("Backend client is gone"));
     co_return co_await backend_detail::sendStreamed(m_nam, req, verb, upload, sink, m_config.requestTimeout);

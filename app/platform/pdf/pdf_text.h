@@ -11,7 +11,9 @@ namespace zv {
 // A PDF file the engine could not open.
 class PdfOpenError : public Error {
 public:
-    enum class Reason { FileNotFound, InvalidFormat, PasswordProtected, UnsupportedSecurity, Other };
+    // Unavailable: this build has no PDF engine (Qt for Windows built with
+    // mingw-w64 has no QtPdf).
+    enum class Reason { FileNotFound, InvalidFormat, PasswordProtected, UnsupportedSecurity, Unavailable, Other };
 
     PdfOpenError(Reason reason, QString detail) : Error(std::move(detail)), m_reason(reason) {}
     Reason reason() const noexcept { return m_reason; }
@@ -20,6 +22,12 @@ public:
 private:
     Reason m_reason;
 };
+
+// Whether this build can open PDF files at all (viewer and page text).
+bool pdfEngineAvailable();
+
+// What the program says where it would open a PDF and cannot.
+QString pdfEngineMissingText();
 
 // Opens the file on the PDF worker thread, reads every page's text in page
 // order (an empty text for a page without any) and closes it again. Fails with

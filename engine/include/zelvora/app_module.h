@@ -46,6 +46,11 @@ typedef struct ZvModuleContext {
 
 /* The module's one exported entry. Non-zero means the start failed. */
 #define ZV_MODULE_ENTRY_NAME "zv_module_main"
+#if defined(_WIN32)
+#define ZV_MODULE_EXPORT __declspec(dllexport)
+#else
+#define ZV_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
 typedef int (*ZvModuleEntry)(const ZvModuleContext* context);
 
 #ifdef __cplusplus

@@ -194,7 +194,7 @@ struct FakeBackend::Channel {
     QJsonArray bindings; // with ids
 };
 
-FakeBackend::FakeBackend(QObject* parent) : QObject(parent), m_server(new QHttpServer(this)) {
+FakeBackend::FakeBackend(QObject* parent, quint16 port) : QObject(parent), m_server(new QHttpServer(this)) {
     m_server->setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         RecordedRequest r;
         r.method = methodName(req.method());
@@ -209,7 +209,7 @@ FakeBackend::FakeBackend(QObject* parent) : QObject(parent), m_server(new QHttpS
     m_server->route(QStringLiteral("/realtime/v1/websocket"),
                     [](const QHttpServerRequest&, QHttpServerResponder&&) {});
     connect(m_server, &QHttpServer::newWebSocketConnection, this, &FakeBackend::onWebSocket);
-    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->listen(QHostAddress::LocalHost, port);
 }
 
 FakeBackend::~FakeBackend() {

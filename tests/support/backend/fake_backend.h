@@ -81,7 +81,9 @@ const char* cutName(FakeReply::Cut cut);
 class FakeBackend : public QObject {
     Q_OBJECT
 public:
-    explicit FakeBackend(QObject* parent = nullptr);
+    // Listens on a port of its own choice, or on `port` (a program in
+    // another process that knows the address beforehand).
+    explicit FakeBackend(QObject* parent = nullptr, quint16 port = 0);
     ~FakeBackend() override;
 
     bool isListening() const { return m_port != 0; }

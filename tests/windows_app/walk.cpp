@@ -1,0 +1,551 @@
+// The whole program on Windows as a person walks it: the host, the real
+// engine, plug-ins and application module, with a walker in the process
+// that clicks through the window the host shows. It checks what only the
+// running process can see (the view embedded in the host window, the scale,
+// the title bar's decision), writes pictures of the host window as the
+// screen shows it, and ends by closing the window as a person would.
+//
+//   zelvora_walk.exe <script> <pictures folder>
+//
+// Scripts: "walk" (every section, every tools tile, the sign-in on the
+// loopback backend, a GPA edit closed at once), "verify" (the GPA record
+// written by "walk" is back after the restart), "nocore" (started without
+// the crypto core), "dpi" (the view's scale at the system DPI, one picture). The exit code is 0 when every check held;
+// each failure is one line on standard error.
+#include "engine_window.h"
+#include "host_main.h"
+
+#include "zelvora/engine_qt.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The title bar's attribute calls of this process land here (wine's DWM
+// accepts them and does nothing), so the host's decision can be checked.
+static std::vector<BOOL> g_darkTitleBar;
+extern "C" HRESULT WINAPI DwmSetWindowAttribute(HWND, DWORD attribute, LPCVOID value, DWORD size) {
+    if (attribute == 20 && size == sizeof(BOOL))
+        g_darkTitleBar.push_back(*static_cast<const BOOL*>(value));
+    return S_OK;
+}
+
+namespace {
+
+std::vector<std::string> g_failures;
+QStringList g_qmlWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "walk: FAILED: %s\n", what.c_str());
+    std::fflush(stderr);
+    g_failures.push_back(what);
+}
+
+void note(const std::string& what) {
+    std::fprintf(stderr, "walk: %s\n", what.c_str());
+    std::fflush(stderr);
+}
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const bool qml = QByteArray(context.category ? context.category : "").startsWith("qml") ||
+                     text.contains(QLatin1String(".qml:")) || text.contains(QLatin1String("qrc:/"));
+    if (type != QtDebugMsg && type != QtInfoMsg && qml)
+        g_qmlWarnings << text;
+    if (g_previousHandler != nullptr)
+        g_previousHandler(type, context, text);
+}
+
+class Walker {
+public:
+    Walker(zv::host::EngineWindow& host, QString script, QString pictures)
+        : m_host(host), m_script(std::move(script)), m_pictures(std::move(pictures)) {}
+
+    void run() {
+        m_window = zv::engine::window(m_host.engine());
+        if (m_window == nullptr) {
+            fail("the engine has no window");
+            return close();
+        }
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] { ++m_frames; },
+                         Qt::DirectConnection);
+        if (!waitFor([&] { return shell() != nullptr && shown(QStringLiteral("greetingCard")); }, 60000)) {
+            fail("the home screen did not appear");
+            return close();
+        }
+        checkEmbedding();
+        checkTitleBar();
+        if (m_script == QLatin1String("dpi")) {
+            picture(QStringLiteral("home-") + QString::number(GetDpiForWindow(m_host.window())) +
+                    QStringLiteral("dpi"));
+        } else if (m_script == QLatin1String("walk")) {
+            picture(QStringLiteral("home"));
+            sections();
+            toolTiles();
+            signIn();
+            gpaEditThenClose();
+            return; // the edit's window close ends the walk
+        } else if (m_script == QLatin1String("verify")) {
+            verifyGpa();
+        } else if (m_script == QLatin1String("nocore")) {
+            withoutCore();
+        } else {
+            fail("unknown script " + m_script.toStdString());
+        }
+        close();
+    }
+
+private:
+    // --- finding and waiting --------------------------------------------
+
+    QQuickItem* contentRoot() const { return m_window->contentItem(); }
+
+    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
+        if (item == nullptr)
+            return;
+        if (item->objectName() == name)
+            out << item;
+        for (QQuickItem* child : item->childItems())
+            collect(child, name, out);
+    }
+    QList<QQuickItem*> named(const QString& name, QQuickItem* root = nullptr) const {
+        QList<QQuickItem*> out;
+        collect(root ? root : contentRoot(), name, out);
+        return out;
+    }
+    bool onScreen(QQuickItem* item) const {
+        if (item == nullptr || item->width() <= 0 || item->height() <= 0)
+            return false;
+        for (QQuickItem* p = item; p != nullptr; p = p->parentItem())
+            if (!p->isVisible() || p->opacity() <= 0.01)
+                return false;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return box.intersects(QRectF(0, 0, m_window->width(), m_window->height()));
+    }
+    QQuickItem* shown(const QString& name, QQuickItem* root = nullptr) const {
+        for (QQuickItem* item : named(name, root))
+            if (onScreen(item))
+                return item;
+        return nullptr;
+    }
+    QQuickItem* shell() const {
+        const auto found = named(QStringLiteral("navShell"));
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    static void settle(int ms) {
+        waitFor([] { return false; }, ms);
+    }
+    QQuickItem* waitShown(const QString& name, QQuickItem* root = nullptr, int ms = 10000) {
+        QQuickItem* found = nullptr;
+        waitFor([&] { return (found = shown(name, root)) != nullptr; }, ms);
+        return found;
+    }
+    bool click(QQuickItem* item) {
+        if (item == nullptr)
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle(60);
+        return true;
+    }
+    bool press(const QString& name, QQuickItem* root = nullptr) {
+        QQuickItem* item = waitShown(name, root);
+        if (item == nullptr) {
+            fail("nothing named " + name.toStdString() + " on screen");
+            return false;
+        }
+        return click(item);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1() ? c.toLatin1() : ' ');
+        settle(60);
+    }
+    QQuickItem* pageStack() const {
+        const auto found = named(QStringLiteral("pageStack"));
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    int depth() const {
+        QQuickItem* stack = pageStack();
+        return stack ? stack->property("depth").toInt() : 0;
+    }
+    QQuickItem* topPage() const {
+        QQuickItem* stack = pageStack();
+        return stack ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
+    }
+    bool stackBusy() const {
+        QQuickItem* stack = pageStack();
+        return stack && stack->property("busy").toBool();
+    }
+
+    // --- what the screens show ------------------------------------------
+
+    void checkEmbedding() {
+        HWND host = m_host.window();
+        HWND view = reinterpret_cast<HWND>(m_window->winId());
+        if (!IsWindowVisible(host))
+            fail("the host window is not shown");
+        if (GetParent(view) != host)
+            fail("the view is not a child of the host window");
+        const LONG style = GetWindowLongW(view, GWL_STYLE);
+        if ((style & WS_CHILD) == 0 || (style & WS_CAPTION) == WS_CAPTION)
+            fail("the view has no child window style");
+        if (!IsWindowVisible(view))
+            fail("the view is not visible inside the host window");
+        RECT client{}, child{};
+        GetClientRect(host, &client);
+        GetWindowRect(view, &child);
+        MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&child), 2);
+        if (child.left != client.left || child.top != client.top || child.right != client.right ||
+            child.bottom != client.bottom)
+            fail("the view does not cover the host's client area");
+        // Scaled once: Qt's own scale is the system's, and the view's size in
+        // device-independent pixels times that scale is the client area.
+        const UINT dpi = GetDpiForWindow(host);
+        const double scale = dpi / 96.0;
+        if (qAbs(m_window->devicePixelRatio() - scale) > 0.01)
+            fail("the view's scale is " + std::to_string(m_window->devicePixelRatio()) + " at " +
+                 std::to_string(dpi) + " DPI");
+        const int width = client.right - client.left;
+        if (qAbs(m_window->width() * m_window->devicePixelRatio() - width) > 2)
+            fail("the view is " + std::to_string(m_window->width()) + " wide for a client area of " +
+                 std::to_string(width) + " pixels");
+        // Items in place are not pixels on screen: the view must draw.
+        m_window->update();
+        if (!waitFor([&] { return m_frames.load() > 0; }, 10000))
+            fail(std::string("the view draws no frame (") + (m_window->isExposed() ? "exposed" : "never exposed") +
+                 ")");
+        QQuickItem* root = shell();
+        if (root != nullptr && qAbs(root->width() - m_window->width()) > 1)
+            fail("the application is not as wide as the view");
+        note("embedded: dpi " + std::to_string(dpi) + ", view " + std::to_string(m_window->width()) + "x" +
+             std::to_string(m_window->height()) + " at scale " + std::to_string(m_window->devicePixelRatio()));
+    }
+
+    void checkTitleBar() {
+        DWORD light = 0, size = sizeof(light);
+        const bool set = RegGetValueW(HKEY_CURRENT_USER,
+                                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                                      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) ==
+                         ERROR_SUCCESS;
+        if (!set) {
+            if (!g_darkTitleBar.empty())
+                fail("the title bar was set without a theme setting");
+            return;
+        }
+        if (g_darkTitleBar.empty() || g_darkTitleBar.back() != (light == 0 ? TRUE : FALSE))
+            fail("the title bar does not follow AppsUseLightTheme=" + std::to_string(light));
+        else
+            note(std::string("title bar ") + (light == 0 ? "dark" : "light"));
+    }
+
+    // The host window as the screen shows it: the desktop's pixels under its
+    // client area (a view drawn anywhere else, or not at all, shows there).
+    void picture(const QString& name) {
+        QTest::mouseMove(m_window, QPoint(-1, -1));
+        settle(400);
+        HWND host = m_host.window();
+        RECT client{};
+        GetClientRect(host, &client);
+        POINT origin{0, 0};
+        ClientToScreen(host, &origin);
+        const int w = client.right - client.left, h = client.bottom - client.top;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+        SelectObject(memory, old);
+        const QImage image = QImage::fromHBITMAP(bitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+
+        // An empty host window is one colour; the screens never are.
+        QList<QRgb> colours;
+        for (int y = 0; y < image.height() && colours.size() < 8; y += 37)
+            for (int x = 0; x < image.width() && colours.size() < 8; x += 41)
+                if (!colours.contains(image.pixel(x, y)))
+                    colours << image.pixel(x, y);
+        if (image.isNull() || colours.size() < 4)
+            fail("the host window shows nothing of " + name.toStdString());
+        QDir().mkpath(m_pictures);
+        const QString path = m_pictures + QStringLiteral("/windows-") + name + QStringLiteral(".png");
+        if (!image.save(path))
+            fail("cannot write " + path.toStdString());
+    }
+
+    void section(int index, const char* key) {
+        const QString entry = QStringLiteral("railEntry") + QString::number(index);
+        if (!press(entry))
+            return;
+        if (!waitFor([&] { return shell()->property("shown").toInt() == index; }, 5000))
+            fail("the section " + std::to_string(index) + " did not open");
+        if (waitShown(QString::fromLatin1(key), nullptr, 10000) == nullptr)
+            fail(std::string(key) + " is not on screen in section " + std::to_string(index));
+    }
+
+    void sections() {
+        struct Expect {
+            int section;
+            const char* key;
+            const char* picture;
+        };
+        const Expect keys[] = {{1, "placeholder1", "schedule"},      {2, "coursesSignedOut", "courses"},
+                               {3, "placeholder3", "exams"},         {4, "signedOutPanel", "messages"},
+                               {5, "toolTiles", "tools"},            {6, "signedOutCard", "settings"},
+                               {0, "greetingCard", "home-again"}};
+        for (const Expect& e : keys) {
+            section(e.section, e.key);
+            picture(QString::fromLatin1(e.picture));
+        }
+    }
+
+    QQuickItem* openPage(const QString& target, const QString& page, const QString& key) {
+        const int before = depth();
+        if (!press(target))
+            return nullptr;
+        const bool pushed = waitFor([&] {
+            return depth() == before + 1 && topPage() && topPage()->objectName() == page && !stackBusy();
+        });
+        if (!pushed) {
+            fail(target.toStdString() + " did not open " + page.toStdString());
+            return nullptr;
+        }
+        if (!key.isEmpty() && waitShown(key, topPage()) == nullptr)
+            fail(key.toStdString() + " is not on screen in " + page.toStdString());
+        return topPage();
+    }
+
+    void back() {
+        QQuickItem* page = topPage();
+        if (page == nullptr)
+            return;
+        const int before = depth();
+        QList<QQuickItem*> buttons;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            if (item->objectName().endsWith(QLatin1String("Back")) && onScreen(item))
+                buttons << item;
+            for (QQuickItem* child : item->childItems())
+                find(child);
+        };
+        find(page);
+        if (buttons.isEmpty()) {
+            fail("no way back from " + page->objectName().toStdString());
+            return;
+        }
+        click(buttons.first());
+        if (!waitFor([&] { return depth() == before - 1 && !stackBusy(); }))
+            fail("back did not leave " + page->objectName().toStdString());
+    }
+
+    void toolTiles() {
+        section(5, "toolTiles");
+        struct Tile {
+            const char* tile;
+            const char* page;
+            const char* key;
+        };
+        const Tile tiles[] = {
+            {"tool0", "gpaScreen", "gpaFirstTerm"},
+            {"tool1", "scholarshipsScreen", "scholarshipBanner"},
+            {"tool2", "studyPlannerScreen", "plannerAddExam"},
+            {"tool5", "pdfAnalysisScreen", "aiSignIn"},
+            {"tool6", "pdfAnalysisScreen", "aiSignIn"},
+            {"tool7", "aiChatScreen", "aiSignIn"},
+        };
+        for (const Tile& t : tiles) {
+            if (openPage(QString::fromLatin1(t.tile), QString::fromLatin1(t.page), QString::fromLatin1(t.key))) {
+                picture(QStringLiteral("tool-") + QString::fromLatin1(t.tile).mid(4) + QStringLiteral("-") +
+                        QString::fromLatin1(t.page));
+                back();
+            }
+        }
+        // The portal tools while portal features are hidden: a snack bar, no page.
+        for (const char* tile : {"tool3", "tool4"}) {
+            const int before = depth();
+            if (!press(QString::fromLatin1(tile)))
+                continue;
+            if (waitShown(QStringLiteral("snackBar"), nullptr, 5000) == nullptr)
+                fail(std::string(tile) + " said nothing");
+            if (depth() != before)
+                fail(std::string(tile) + " opened a page");
+        }
+        picture(QStringLiteral("tools-coming-soon"));
+    }
+
+    void fill(const QString& name, const QString& text, QQuickItem* root) {
+        QQuickItem* field = waitShown(name, root);
+        if (field == nullptr) {
+            fail("no field " + name.toStdString());
+            return;
+        }
+        click(field);
+        type(text);
+    }
+
+    void signIn() {
+        section(0, "greetingCard");
+        QQuickItem* page =
+            openPage(QStringLiteral("railAccount"), QStringLiteral("signInScreen"), QStringLiteral("signInSubmit"));
+        if (page == nullptr)
+            return;
+        fill(QStringLiteral("usernameFieldInput"), QStringLiteral("ali"), page);
+        fill(QStringLiteral("passwordFieldInput"), QStringLiteral("gizli123"), page);
+        picture(QStringLiteral("sign-in"));
+        press(QStringLiteral("signInSubmit"), page);
+        if (!waitFor([&] { return depth() == 0 && !stackBusy(); }, 20000)) {
+            fail("signing in did not return to the shell");
+            return;
+        }
+        // Signed in: the messages section has conversations instead of its sign-in panel.
+        section(4, "conversationTile:room:genel");
+        picture(QStringLiteral("messages-signed-in"));
+        section(0, "greetingCard");
+        picture(QStringLiteral("home-signed-in"));
+    }
+
+    // A GPA course typed in and the window closed right away: the sealed
+    // record must be on disk when the process has ended.
+    void gpaEditThenClose() {
+        section(5, "toolTiles");
+        QQuickItem* gpa =
+            openPage(QStringLiteral("tool0"), QStringLiteral("gpaScreen"), QStringLiteral("gpaFirstTerm"));
+        if (gpa == nullptr)
+            return close();
+        press(QStringLiteral("gpaFirstTerm"), gpa);
+        if (waitShown(QStringLiteral("gpaTermName"), gpa) == nullptr)
+            fail("no term after adding one");
+        if (shown(QStringLiteral("gpaCourseName"), gpa) == nullptr)
+            press(QStringLiteral("gpaAddCourse"), gpa);
+        fill(QStringLiteral("gpaCourseName"), QStringLiteral("Kapanis Dersi"), gpa);
+        fill(QStringLiteral("gpaCourseCredit"), QStringLiteral("4"), gpa);
+        picture(QStringLiteral("gpa-calculator"));
+        note("closing right after the GPA edit");
+        close();
+    }
+
+    void verifyGpa() {
+        section(5, "toolTiles");
+        QQuickItem* gpa =
+            openPage(QStringLiteral("tool0"), QStringLiteral("gpaScreen"), QStringLiteral("gpaTermName"));
+        if (gpa == nullptr)
+            return;
+        bool found = false;
+        waitFor([&] {
+            for (QQuickItem* field : named(QStringLiteral("gpaCourseName"), gpa))
+                if (field->property("text").toString() == QLatin1String("Kapanis Dersi"))
+                    found = true;
+            return found;
+        });
+        if (!found)
+            fail("the GPA course typed before the last close is gone after the restart");
+        picture(QStringLiteral("gpa-after-restart"));
+    }
+
+    // The program runs on without its crypto core, says so, and leaves the
+    // sealed records as they are (the "verify" run after it finds them).
+    void withoutCore() {
+        QQuickItem* label = waitShown(QStringLiteral("coreLabel"), nullptr, 10000);
+        if (label == nullptr || label->property("text").toString() != QStringLiteral("Çekirdek hatası"))
+            fail("the core chip does not say the core is missing");
+        QQuickItem* banner = waitShown(QStringLiteral("secureBoxBannerText"), nullptr, 10000);
+        if (banner == nullptr || banner->property("text").toString().isEmpty())
+            fail("no banner says the sealed records cannot be opened");
+        else
+            note("banner: " + banner->property("text").toString().toStdString());
+        picture(QStringLiteral("without-core"));
+    }
+
+    // As a person closes it: the window's close box.
+    void close() { PostMessageW(m_host.window(), WM_CLOSE, 0, 0); }
+
+    zv::host::EngineWindow& m_host;
+    QString m_script;
+    QString m_pictures;
+    QQuickWindow* m_window = nullptr;
+    std::atomic<int> m_frames{0}; // counted on the render thread
+};
+
+// A crash under wine shows no stack: this one names the modules and offsets
+// of the frames (map them with nm), on standard error.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* info) {
+    CONTEXT context = *info->ContextRecord;
+    std::fprintf(stderr, "walk: CRASH code %08lx at %p\n", info->ExceptionRecord->ExceptionCode,
+                 info->ExceptionRecord->ExceptionAddress);
+    for (int frame = 0; frame < 40 && context.Rip != 0; ++frame) {
+        DWORD64 base = 0;
+        RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &base, nullptr);
+        wchar_t module[MAX_PATH] = L"?";
+        HMODULE handle = nullptr;
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               reinterpret_cast<LPCWSTR>(context.Rip), &handle))
+            GetModuleFileNameW(handle, module, MAX_PATH);
+        std::fprintf(stderr, "walk:   #%d %ls +0x%llx\n", frame, module,
+                     static_cast<unsigned long long>(context.Rip - reinterpret_cast<DWORD64>(handle)));
+        if (function == nullptr) {
+            context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
+            context.Rsp += 8;
+            continue;
+        }
+        void* handlerData = nullptr;
+        DWORD64 establisher = 0;
+        RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handlerData, &establisher,
+                         nullptr);
+    }
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const QString script = count > 1 ? QString::fromWCharArray(arguments[1]) : QStringLiteral("walk");
+    const QString pictures = count > 2 ? QString::fromWCharArray(arguments[2]) : QStringLiteral(".");
+    LocalFree(arguments);
+
+    SetUnhandledExceptionFilter(&reportCrash);
+    Walker* walker = nullptr;
+    const int code = zv::host::runHost([&](zv::host::EngineWindow& window) {
+        g_previousHandler = qInstallMessageHandler(&collectWarnings);
+        walker = new Walker(window, script, pictures);
+        // Inside the host's own message loop, once it runs.
+        QTimer::singleShot(0, [walker] { walker->run(); });
+    });
+    for (const QString& warning : g_qmlWarnings)
+        fail("QML: " + warning.toStdString());
+    if (code != 0)
+        fail("the program ended with " + std::to_string(code));
+    note(g_failures.empty() ? "all checks held" : std::to_string(g_failures.size()) + " checks failed");
+    return g_failures.empty() ? 0 : 1;
+}

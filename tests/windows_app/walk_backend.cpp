@@ -1,0 +1,34 @@
+// The hosted backend's loopback stand-in for the Windows walk, as a program
+// of its own: the walk's application runs under wine in another process and
+// reaches it at the address its module was built with.
+//
+//   walk_backend <port>     serves until it is ended; "listening" once ready
+#include "support/backend/chat_server.h"
+#include "support/backend/fake_backend.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const quint16 port = argc > 1 ? static_cast<quint16>(QByteArray(argv[1]).toUInt()) : 0;
+    zv::test::FakeBackend fake(nullptr, port);
+    if (!fake.isListening()) {
+        std::fprintf(stderr, "walk_backend: cannot listen on port %u\n", unsigned(port));
+        return 1;
+    }
+    const QString ali = fake.addUser(QStringLiteral("ali@zelvora.app"), QStringLiteral("gizli123"));
+    zv::test::ChatServer chat;
+    chat.addProfile(ali, QStringLiteral("Ali"), QStringLiteral("Demir"), QStringLiteral("ali"));
+    chat.profiles.last().insert(QStringLiteral("department"), QStringLiteral("Bilgisayar Mühendisliği"));
+    chat.profiles.last().insert(QStringLiteral("is_admin"), false);
+    chat.profiles.last().insert(QStringLiteral("badges"), QJsonArray());
+    chat.addProfile(QStringLiteral("bora"), QStringLiteral("Bora"), QStringLiteral("Kaya"), QStringLiteral("bora"));
+    chat.add(QStringLiteral("bora"), QJsonValue(), QStringLiteral("genel"), QStringLiteral("Herkese merhaba!"));
+    chat.install(fake);
+    std::printf("listening on %s\n", qPrintable(fake.url().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}
