@@ -7,6 +7,10 @@
 #if defined(_WIN32)
 #include "child_embedding_win.h"
 #include "monitor_dpi.h"
+
+#include <QAbstractEventDispatcher>
+
+#include <windows.h>
 #endif
 
 #include <QDir>
@@ -447,10 +451,20 @@ void ZvViewControllerForceRedraw(ZvViewControllerRef controller) {
 }
 
 bool ZvViewControllerHandleTopLevelWindowProc(ZvViewControllerRef controller, void* window, unsigned int message,
-                                              uintptr_t, intptr_t, intptr_t*) {
+                                              uintptr_t wparam, intptr_t lparam, intptr_t*) {
 #if defined(_WIN32)
     if (controller != nullptr && controller->engine && controller->engine->embedding)
         controller->engine->embedding->hostMessage(window, message);
+    // Settings broadcasts reach top-level windows only, and the only one is
+    // the host's: the application's native event filters see them as they
+    // would on a window of Qt's own.
+    if (message == WM_SETTINGCHANGE) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            MSG msg{static_cast<HWND>(window), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam), 0, {}};
+            qintptr ignored = 0;
+            dispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &msg, &ignored);
+        }
+    }
 #else
     Q_UNUSED(controller);
     Q_UNUSED(window);

@@ -8,6 +8,7 @@
 
 #include <objbase.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,13 @@ int runHost(const std::function<void(EngineWindow&)>& started) {
     delete window;
     ZvEngineProjectDestroy(project);
     return code;
+}
+
+void endProcess(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    ExitProcess(static_cast<UINT>(code)); // not reached
 }
 
 } // namespace zv::host

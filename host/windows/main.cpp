@@ -3,5 +3,5 @@
 #include <windows.h>
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
-    return zv::host::runHost();
+    zv::host::endProcess(zv::host::runHost());
 }

@@ -5,10 +5,17 @@
 //       area and its child, fails (exit 1) unless the child is a visible
 //       child window covering the client area and the screen shows something
 //       there; writes the screen's pixels under the client area.
-//   win_probe close      the window's close request (as its close box sends)
+//   win_probe close [<seconds>]
+//       the window's close request (as its close box sends), once it is shown
 //   win_probe credential <text>
 //       exit 0 when a stored credential of the current user names the text
+//
+// With ZV_PROBE_RECORD set it stands in for a program the application
+// starts: it writes its own path and its arguments, one a line, to that file.
+#include "screen_pixels.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QList>
@@ -16,6 +23,7 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
 #include <wincred.h>
 
 #include <cstdio>
@@ -33,34 +41,6 @@ HWND shownHost(int seconds) {
         Sleep(100);
     }
     return nullptr;
-}
-
-QImage screenPixels(HWND host) {
-    RECT client{};
-    GetClientRect(host, &client);
-    POINT origin{0, 0};
-    ClientToScreen(host, &origin);
-    const int w = client.right - client.left, h = client.bottom - client.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    SelectObject(memory, old);
-    QImage image = QImage::fromHBITMAP(bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return image;
-}
-
-int distinctColours(const QImage& image) {
-    QList<QRgb> colours;
-    for (int y = 0; y < image.height() && colours.size() < 16; y += 23)
-        for (int x = 0; x < image.width() && colours.size() < 16; x += 29)
-            if (!colours.contains(image.pixel(x, y)))
-                colours << image.pixel(x, y);
-    return colours.size();
 }
 
 int window(int seconds, const QString& picture) {
@@ -94,8 +74,8 @@ int window(int seconds, const QString& picture) {
         std::printf("FAILED: the view does not cover the client area\n");
         ++failures;
     }
-    const QImage image = screenPixels(host);
-    const int colours = distinctColours(image);
+    const QImage image = zv::walk::screenPixels(host);
+    const int colours = zv::walk::distinctColours(image);
     std::printf("colours %d\n", colours);
     if (colours < 4) {
         std::printf("FAILED: the window shows nothing\n");
@@ -109,10 +89,12 @@ int window(int seconds, const QString& picture) {
     return failures == 0 ? 0 : 1;
 }
 
-int close() {
-    HWND host = FindWindowW(kHostClass, nullptr);
-    if (host == nullptr)
+int close(int seconds) {
+    HWND host = shownHost(seconds);
+    if (host == nullptr) {
+        std::printf("no window shown within %d s\n", seconds);
         return 1;
+    }
     PostMessageW(host, WM_CLOSE, 0, 0);
     return 0;
 }
@@ -137,17 +119,33 @@ int credential(const QString& text) {
 
 } // namespace
 
+int record(const QString& file) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    QString text = QString::fromWCharArray(self) + QLatin1Char('\n');
+    for (int i = 1; i < count; ++i)
+        text += QString::fromWCharArray(arguments[i]) + QLatin1Char('\n');
+    LocalFree(arguments);
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) > 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    const QString recordFile = qEnvironmentVariable("ZV_PROBE_RECORD");
+    if (!recordFile.isEmpty())
+        return record(recordFile);
     const std::string verb = argc > 1 ? argv[1] : "";
     int code = 2;
     if (verb == "window" && argc > 3)
         code = window(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
     else if (verb == "close")
-        code = close();
+        code = close(argc > 2 ? std::atoi(argv[2]) : 0);
     else if (verb == "credential" && argc > 2)
         code = credential(QString::fromLocal8Bit(argv[2]));
     else
-        std::fprintf(stderr, "usage: win_probe window <s> <png> | close | credential <text>\n");
+        std::fprintf(stderr, "usage: win_probe window <s> <png> | close [<s>] | credential <text>\n");
     std::fflush(stdout);
     return code;
 }

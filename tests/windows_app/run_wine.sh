@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, run under wine as a student would run it: a fresh
-# prefix, the walk through every section against the loopback backend, a
-# restart that must find the sealed record, the real program's window seen
-# from outside, a start without the crypto core, and 144 dpi with a dark
-# title bar.
+# prefix, the checks of the program's own code where Windows differs, the
+# walk through every section against the loopback backend, a restart that
+# must find the sealed record, the real program's window seen from outside,
+# a start without the crypto core, and 144 dpi with a dark title bar.
 #
 #   run_wine.sh <source> <windows build> <walk_backend> <pictures>
 #
@@ -91,6 +91,13 @@ run() { # seconds folder program arguments...
 }
 picture_arg() { winepath -w "$pictures/$1"; }
 
+# 0. The program's own code where Windows differs (paths, starting programs).
+echo "--- units"
+(cd "$work/walk" && timeout 120 wine win_units.exe -o "$(winepath -w "$work/units.txt"),txt")
+units=$?
+cat "$work/units.txt" 2>/dev/null
+[ "$units" = 0 ] || fail "the Windows unit checks"
+
 # 1. Every section and tools tile, the sign-in, a GPA edit closed at once.
 appearance 96 1
 echo "--- walk (96 dpi, light)"
@@ -113,20 +120,29 @@ else
 fi
 
 # 3. The program itself, seen from outside: drawn inside its window, ended
-# by the window's close.
-echo "--- zelvora.exe"
-(cd "$work/app" && exec timeout 300 wine cmd /c "set QT_QUICK_BACKEND=software&& zelvora.exe") &
-app_pid=$!
-(cd "$work/walk" && timeout 120 wine win_probe.exe window 90 "$(picture_arg windows-program.png)") ||
-    fail "the program's window"
-(cd "$work/walk" && timeout 30 wine win_probe.exe close) || fail "no window to close"
-started=$(date +%s)
-wait "$app_pid"
-code=$?
-echo "zelvora.exe ended with $code, $(($(date +%s) - started)) s after the close"
-[ "$code" = 0 ] || fail "zelvora.exe ended with $code after its window closed"
-[ $(($(date +%s) - started)) -le 30 ] || fail "zelvora.exe took more than 30 s to end after the close"
-wineserver -w
+# by the window's close; and with OpenGL's render thread (which wine cannot
+# show inside the window) it still ends.
+program() { # label picture-or-empty set-command
+    local label=$1 picture=$2 setting=$3
+    echo "--- zelvora.exe ($label)"
+    (cd "$work/app" && exec timeout 300 wine cmd /c "$setting zelvora.exe") &
+    local app_pid=$!
+    if [ -n "$picture" ]; then
+        (cd "$work/walk" && timeout 120 wine win_probe.exe window 90 "$(picture_arg "$picture")") ||
+            fail "the program's window ($label)"
+    fi
+    (cd "$work/walk" && timeout 120 wine win_probe.exe close 90) || fail "no window to close ($label)"
+    local started code
+    started=$(date +%s)
+    wait "$app_pid"
+    code=$?
+    echo "zelvora.exe ended with $code, $(($(date +%s) - started)) s after the close"
+    [ "$code" = 0 ] || fail "zelvora.exe ($label) ended with $code after its window closed"
+    [ $(($(date +%s) - started)) -le 30 ] || fail "zelvora.exe ($label) took more than 30 s to end after the close"
+    wineserver -w
+}
+program "software" windows-program.png "set QT_QUICK_BACKEND=software&&"
+program "OpenGL" "" "set QSG_RHI_BACKEND=opengl&&"
 
 # 4. Without the crypto core the program starts, says so, and the sealed
 # records are still there once the core is back.

@@ -8,12 +8,15 @@
 //   zelvora_walk.exe <script> <pictures folder>
 //
 // Scripts: "walk" (every section, every tools tile, the sign-in on the
-// loopback backend, a GPA edit closed at once), "verify" (the GPA record
-// written by "walk" is back after the restart), "nocore" (started without
-// the crypto core), "dpi" (the view's scale at the system DPI, one picture). The exit code is 0 when every check held;
+// loopback backend, the PDF analysis signed in, a GPA edit closed at once),
+// "verify" (the GPA record written by "walk" is back after the restart),
+// "nocore" (started without the crypto core), "dpi" (the view's scale at the
+// system DPI, the theme before and after Windows switches it). The exit code
+// is 0 when every check held;
 // each failure is one line on standard error.
 #include "engine_window.h"
 #include "host_main.h"
+#include "screen_pixels.h"
 
 #include "zelvora/engine_qt.h"
 
@@ -36,6 +39,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,13 +98,15 @@ public:
         checkEmbedding();
         checkTitleBar();
         if (m_script == QLatin1String("dpi")) {
-            picture(QStringLiteral("home-") + QString::number(GetDpiForWindow(m_host.window())) +
-                    QStringLiteral("dpi"));
+            const QString dpi = QString::number(GetDpiForWindow(m_host.window())) + QStringLiteral("dpi");
+            checkAppTheme(picture(QStringLiteral("home-") + dpi));
+            themeSwitch(dpi);
         } else if (m_script == QLatin1String("walk")) {
-            picture(QStringLiteral("home"));
+            checkAppTheme(picture(QStringLiteral("home")));
             sections();
             toolTiles();
             signIn();
+            pdfAnalysisSignedIn();
             gpaEditThenClose();
             return; // the edit's window close ends the walk
         } else if (m_script == QLatin1String("verify")) {
@@ -250,12 +256,19 @@ private:
              std::to_string(m_window->height()) + " at scale " + std::to_string(m_window->devicePixelRatio()));
     }
 
-    void checkTitleBar() {
+    // AppsUseLightTheme, when the registry has it.
+    static std::optional<bool> appsUseLight() {
         DWORD light = 0, size = sizeof(light);
-        const bool set = RegGetValueW(HKEY_CURRENT_USER,
-                                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) ==
-                         ERROR_SUCCESS;
+        if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                         L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return light != 0;
+    }
+
+    void checkTitleBar() {
+        const std::optional<bool> setting = appsUseLight();
+        const bool set = setting.has_value();
+        const DWORD light = setting.value_or(true) ? 1 : 0;
         if (!set) {
             if (!g_darkTitleBar.empty())
                 fail("the title bar was set without a theme setting");
@@ -267,40 +280,35 @@ private:
             note(std::string("title bar ") + (light == 0 ? "dark" : "light"));
     }
 
-    // The host window as the screen shows it: the desktop's pixels under its
-    // client area (a view drawn anywhere else, or not at all, shows there).
-    void picture(const QString& name) {
+    // The host window as the screen shows it, written to the pictures folder.
+    QImage picture(const QString& name) {
         QTest::mouseMove(m_window, QPoint(-1, -1));
         settle(400);
-        HWND host = m_host.window();
-        RECT client{};
-        GetClientRect(host, &client);
-        POINT origin{0, 0};
-        ClientToScreen(host, &origin);
-        const int w = client.right - client.left, h = client.bottom - client.top;
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-        SelectObject(memory, old);
-        const QImage image = QImage::fromHBITMAP(bitmap);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-
-        // An empty host window is one colour; the screens never are.
-        QList<QRgb> colours;
-        for (int y = 0; y < image.height() && colours.size() < 8; y += 37)
-            for (int x = 0; x < image.width() && colours.size() < 8; x += 41)
-                if (!colours.contains(image.pixel(x, y)))
-                    colours << image.pixel(x, y);
-        if (image.isNull() || colours.size() < 4)
+        const QImage image = zv::walk::screenPixels(m_host.window());
+        if (image.isNull() || zv::walk::distinctColours(image) < 4)
             fail("the host window shows nothing of " + name.toStdString());
         QDir().mkpath(m_pictures);
         const QString path = m_pictures + QStringLiteral("/windows-") + name + QStringLiteral(".png");
         if (!image.save(path))
             fail("cannot write " + path.toStdString());
+        return image;
+    }
+
+    // The application's own theme follows the registry too (its appearance
+    // setting is "system" until the user picks one): a dark screen is mostly dark.
+    void checkAppTheme(const QImage& image) {
+        const std::optional<bool> light = appsUseLight();
+        if (!light || image.isNull())
+            return;
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 11)
+            for (int x = 0; x < image.width(); x += 13, ++count)
+                sum += qGray(image.pixel(x, y)) / 255.0;
+        const double mean = count > 0 ? sum / count : 0;
+        if ((mean > 0.5) != *light)
+            fail("the screens are " + std::string(mean > 0.5 ? "light" : "dark") + " with AppsUseLightTheme=" +
+                 (*light ? "1" : "0"));
     }
 
     void section(int index, const char* key) {
@@ -402,6 +410,21 @@ private:
         picture(QStringLiteral("tools-coming-soon"));
     }
 
+    // Signed in, the analysis offers its file tile: this build cannot read
+    // PDFs, and the screen says so before a file is picked.
+    void pdfAnalysisSignedIn() {
+        section(5, "toolTiles");
+        QQuickItem* page = openPage(QStringLiteral("tool5"), QStringLiteral("pdfAnalysisScreen"),
+                                    QStringLiteral("aiConsentAccept"));
+        if (page == nullptr)
+            return;
+        press(QStringLiteral("aiConsentAccept"), page);
+        if (waitShown(QStringLiteral("analysisPdfUnavailable"), page) == nullptr)
+            fail("the PDF analysis does not say that this build cannot read PDFs");
+        picture(QStringLiteral("pdf-analysis-signed-in"));
+        back();
+    }
+
     void fill(const QString& name, const QString& text, QQuickItem* root) {
         QQuickItem* field = waitShown(name, root);
         if (field == nullptr) {
@@ -485,6 +508,26 @@ private:
         picture(QStringLiteral("without-core"));
     }
 
+    // Windows' theme switched while the program runs: the setting, then the
+    // broadcast that tells the desktop's windows; the screens follow at once.
+    void themeSwitch(const QString& dpi) {
+        const std::optional<bool> light = appsUseLight();
+        if (!light)
+            return;
+        const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+        auto set = [&](bool on) {
+            const DWORD value = on ? 1 : 0;
+            RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &value, sizeof(value));
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                                reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000, &ignored);
+        };
+        set(!*light);
+        settle(1500);
+        checkAppTheme(picture(QStringLiteral("home-") + dpi + QStringLiteral("-switched")));
+        set(*light);
+    }
+
     // As a person closes it: the window's close box.
     void close() { PostMessageW(m_host.window(), WM_CLOSE, 0, 0); }
 
@@ -547,5 +590,5 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
     if (code != 0)
         fail("the program ended with " + std::to_string(code));
     note(g_failures.empty() ? "all checks held" : std::to_string(g_failures.size()) + " checks failed");
-    return g_failures.empty() ? 0 : 1;
+    zv::host::endProcess(g_failures.empty() ? 0 : 1);
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     chat.addProfile(QStringLiteral("bora"), QStringLiteral("Bora"), QStringLiteral("Kaya"), QStringLiteral("bora"));
     chat.add(QStringLiteral("bora"), QJsonValue(), QStringLiteral("genel"), QStringLiteral("Herkese merhaba!"));
     chat.install(fake);
+    fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [](const zv::test::RecordedRequest&) {
+        return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
+    });
     std::printf("listening on %s\n", qPrintable(fake.url().toString()));
     std::fflush(stdout);
     return app.exec();

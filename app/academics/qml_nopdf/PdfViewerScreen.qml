@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zelvora.Ui
 import Zelvora.Academics
 
