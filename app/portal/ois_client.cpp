@@ -1,6 +1,7 @@
 #include "portal/ois_client.h"
 
 #include "core/errors/app_error.h"
+#include "platform/html/page_worker.h"
 
 namespace zv {
 
@@ -21,6 +22,19 @@ const QString schedulePaths[] = {
 };
 const QString examResultsPath = QStringLiteral("/ogrenciler/belge/ogrsinavsonuc/ogrenci_no/");
 const QString monday = QString::fromUtf8("PAZARTESİ");
+
+// The answer to the login form, read in one go on the page worker: the
+// portal's complaint when it showed the form again, else the menu's links.
+struct LoginAnswer {
+    std::optional<QString> error;
+    OisLinks links;
+};
+
+LoginAnswer readLoginAnswer(const QString& text, const QUrl& url) {
+    if (isLoginPage(text))
+        return {loginErrorText(text), {}};
+    return {std::nullopt, collectLinks(text, url)};
+}
 
 } // namespace
 
@@ -65,7 +79,8 @@ QCoro::Task<std::optional<QByteArray>> OisClient::startLogin() {
 
     auto pageTask = http->get(QUrl(url(QStringLiteral("/auth/login"))));
     const OisResponse page = co_await std::move(pageTask);
-    m_loginForm = parseLoginForm(page.text(), page.url, m_config.baseUrl);
+    auto formTask = html::onPageWorker(&parseLoginForm, page.text(), page.url, m_config.baseUrl);
+    m_loginForm = co_await std::move(formTask);
     if (!m_loginForm->captchaUrl)
         co_return std::nullopt;
     const QUrl captcha = *m_loginForm->captchaUrl;
@@ -92,10 +107,11 @@ QCoro::Task<std::optional<QString>> OisClient::submitLogin(QString number, QStri
     auto http = m_http;
     auto postTask = http->post(form.action, body);
     const OisResponse answer = co_await std::move(postTask);
-    const QString text = answer.text();
-    if (isLoginPage(text))
-        co_return loginErrorText(text);
-    m_menuLinks = collectLinks(text, answer.url);
+    auto readTask = html::onPageWorker(&readLoginAnswer, answer.text(), answer.url);
+    LoginAnswer read = co_await std::move(readTask);
+    if (read.error)
+        co_return read.error;
+    m_menuLinks = std::move(read.links);
     m_studentNo = isAllDigits(number) ? std::optional<QString>(number) : std::nullopt;
     co_return std::nullopt;
 }
@@ -156,7 +172,8 @@ QCoro::Task<QString> OisClient::fetchPage(OisPageKind kind, QString label, QStri
 QCoro::Task<OisSchedule> OisClient::fetchSchedule() {
     auto pageTask = fetchPage(OisPageKind::Schedule, QString::fromUtf8("ders programı"), monday);
     const QString html = co_await std::move(pageTask);
-    OisSchedule schedule = parseOisSchedule(html);
+    auto parseTask = html::onPageWorker(&parseOisSchedule, html);
+    OisSchedule schedule = co_await std::move(parseTask);
     const QString no = schedule.infoValue(QString::fromUtf8("Öğrenci No"));
     if (isAllDigits(no))
         m_studentNo = no;
@@ -167,7 +184,9 @@ QCoro::Task<QList<OisExamResult>> OisClient::fetchExamResults() {
     auto pageTask = fetchPage(OisPageKind::Exams, QString::fromUtf8("sınav sonuçları"),
                               QString::fromUtf8("Sınav Sonuçları"));
     const QString html = co_await std::move(pageTask);
-    co_return parseExamResults(html);
+    auto parseTask = html::onPageWorker(&parseExamResults, html);
+    QList<OisExamResult> results = co_await std::move(parseTask);
+    co_return results;
 }
 
 QCoro::Task<QList<OisMessage>> OisClient::fetchMessages() {
@@ -200,7 +219,8 @@ QCoro::Task<QList<OisMessage>> OisClient::fetchMessages() {
             throw AppError(ois_text::sessionExpired);
         if (answer.status >= 400)
             throw AppError(QStringLiteral("OİS hata verdi (HTTP %1).").arg(answer.status));
-        const auto [rows, pageCount] = parseMessageList(answer.text());
+        auto parseTask = html::onPageWorker(&parseMessageList, answer.text());
+        const auto [rows, pageCount] = co_await std::move(parseTask);
         all += rows;
         if (page >= pageCount || rows.isEmpty())
             break;
@@ -215,7 +235,9 @@ QCoro::Task<OisMessageDetail> OisClient::fetchMessage(qint64 id) {
     auto getTask = http->get(QUrl(url(QStringLiteral("/sistem/mesaj/goruntule/id/%1").arg(id))));
     const OisResponse page = co_await std::move(getTask);
     checkOisResponse(page);
-    co_return parseMessageDetail(page.text(), page.url, m_config.baseUrl);
+    auto parseTask = html::onPageWorker(&parseMessageDetail, page.text(), page.url, m_config.baseUrl);
+    OisMessageDetail detail = co_await std::move(parseTask);
+    co_return detail;
 }
 
 QCoro::Task<QByteArray> OisClient::fetchBytes(QString address) {

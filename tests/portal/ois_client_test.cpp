@@ -1,12 +1,15 @@
 #include "portal/ois_client.h"
 
 #include "core/errors/app_error.h"
+#include "portal/ois_parsers.h"
 #include "support/portal/fake_portal.h"
 #include "support/portal/test_tls.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -200,6 +203,43 @@ TEST_F(OisClientTest, MessageAndAttachment) {
           QStringLiteral("https://evil.test/ek")})
         EXPECT_EQ(failureText(client.fetchBytes(url)), QString::fromUtf8("Bu bağlantı OİS dışına çıkıyor."));
     EXPECT_TRUE(portal.requests().empty());
+}
+
+// The page is read off the UI thread: while a long message page is parsed,
+// a timer there keeps its 50 ms beat (the window keeps drawing and answering).
+TEST_F(OisClientTest, ALongPageIsParsedWhileTheEventLoopTurns) {
+    login();
+    QByteArray body = "<html><body><div class=\"mesaj_kutu\"><div class=\"tarih\">12.03.2026</div>"
+                      "<div class=\"mesaj\">";
+    while (body.size() < 1000 * 1000)
+        body += "<p>Vize <b>tarihi</b> <i>değişti</i>, <span>yeni</span> <a href=\"#\">tarih</a> yakında.</p>\n";
+    body += "</div></div></body></html>";
+    portal.servePageBody(QStringLiteral("/sistem/mesaj/goruntule/id/7"), body);
+
+    // How long the parse itself takes here: the beat must hold over that long.
+    QElapsedTimer parseClock;
+    parseClock.start();
+    const qsizetype paragraphs =
+        parseMessageDetail(QString::fromUtf8(body), QUrl(portal.base()), QUrl(portal.base())).body.count(u'\n');
+    const qint64 parseMs = parseClock.elapsed();
+    ASSERT_GT(paragraphs, 1000);
+    ASSERT_GT(parseMs, 150) << "the page parses too fast to show a blocked loop";
+
+    QElapsedTimer beat;
+    qint64 longestGap = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, beat.restart());
+    });
+    beat.start();
+    timer.start();
+    const OisMessageDetail detail = runTask(client.fetchMessage(7), 30s);
+    timer.stop();
+    longestGap = std::max(longestGap, beat.elapsed()); // up to the end, beat or not
+    EXPECT_EQ(detail.body.count(u'\n'), paragraphs);
+    // Parsed on the UI thread, the gap is about the parse's time.
+    EXPECT_LT(longestGap, parseMs / 2) << "parse " << parseMs << " ms";
 }
 
 TEST(OisTrust, CertificateAssetsThatDoNotLoadReachTheCallerAsTheyAre) {

@@ -4,6 +4,7 @@
 #include "platform/async/spawn.h"
 #include "platform/html/html_document.h"
 #include "platform/html/page_text.h"
+#include "platform/html/page_worker.h"
 #include "portal/ois_controller.h"
 #include "zelvora/build_config.h"
 
@@ -222,7 +223,9 @@ QCoro::Task<QList<QStringList>> fetchCalendarRows(CalendarSource source) {
         throw AppError(QStringLiteral("Akademik takvim alınamadı (HTTP %1).").arg(response.status));
     // A few MB hold any real calendar; more is cut before parsing.
     const QString text = QString::fromUtf8(response.body.left(kCalendarPageLimit));
-    co_return parseCalendarPage(text);
+    auto parseTask = html::onPageWorker(&parseCalendarPage, text);
+    QList<QStringList> rows = co_await std::move(parseTask);
+    co_return rows;
 }
 
 namespace {

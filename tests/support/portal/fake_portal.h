@@ -25,6 +25,8 @@ public:
     void setMessagePages(QList<QJsonArray> pages, QJsonValue total);
     // Replaces a fixture page.
     void servePage(const QString& path, const QString& fixture);
+    // A page after login with this body.
+    void servePageBody(const QString& path, QByteArray body) { page(path, std::move(body)); }
 
 private:
     bool loggedIn(const SeenRequest& r) const;
