@@ -304,6 +304,55 @@ TEST(PageBounds, EstimateFollowsTheRealTree) {
     }
 }
 
+namespace {
+
+// What older portal pages start with: the doctype decides between quirks,
+// limited-quirks and no-quirks trees, which gumbo reads from the identifiers.
+const QList<QPair<const char*, QByteArray>> kDoctypes{
+    {"none", ""},
+    {"html", "<!DOCTYPE html>"},
+    {"HTML 4.01 Transitional with its system identifier",
+     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">"},
+    {"HTML 4.01 Transitional without one", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+    {"XHTML 1.0 Transitional",
+     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"},
+    {"an unknown public identifier", "<!DOCTYPE html PUBLIC \"-//Portal//Sayfa 1.0//TR\">"},
+};
+
+} // namespace
+
+// Whichever tree the doctype gives, the estimate is never below it.
+TEST(PageBounds, EstimateCoversEveryReadingOfTheDoctype) {
+    const QList<QPair<const char*, QByteArray>> bodies{
+        // without quirks a table closes the paragraph and the bold reopens deeper
+        {"bold paragraphs before tables", repeated("<b><p>x<table></table>", 60)},
+        {"font, paragraph and bold before each results table",
+         repeated("<font size=2><p><b>Ders</b><table><tr><td>AA</td></tr></table>", 40)},
+        {"the exam results", zv::test::examResultsPage(0, 4, 6).toUtf8()},
+    };
+    for (const auto& [doctype, prefix] : kDoctypes) {
+        for (const auto& [what, body] : bodies) {
+            const QByteArray page = prefix + body;
+            const zv::html::PageCost cost = zv::html::measurePage(page);
+            if (!zv::html::withinPageBounds(cost))
+                continue; // refused, never parsed
+            EXPECT_GE(cost.depth, treeDepth(Document::parse(page).root())) << doctype << ": " << what;
+        }
+    }
+}
+
+// The legacy-doctype page that took gumbo ten seconds and, on a 1 MiB
+// stack, ended the process in its recursive free: refused wherever its tree
+// is that deep (in quirks mode, without a doctype, it stays shallow).
+TEST(PageBounds, DeepLegacyPagesAreRefused) {
+    for (const auto& [doctype, prefix] : kDoctypes) {
+        const QByteArray page = prefix + repeated("<b><p>x<table></table>", 33000);
+        if (zv::html::withinPageBounds(page))
+            EXPECT_LE(treeDepth(Document::parse(page).root()), PageBounds::maxDepth) << doctype;
+    }
+}
+
 TEST(PageBounds, ParseErrorsAreNotKept) {
     // Within the bounds, but each stray </p> is a parse error that gumbo's
     // default options would keep with a copy of the 250 open elements.

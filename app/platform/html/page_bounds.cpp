@@ -313,14 +313,17 @@ private:
 
 class TreeModel {
 public:
+    bool otherDoctype = false; // a doctype other than <!DOCTYPE html> came first
     PageCost cost;
     Lex lex = Lex::Data;
     bool cdataAllowed() const { return !m_stack.empty() && m_stack.back().ns != Ns::Html; }
     bool stopped = false;
 
-    TreeModel(qsizetype bytes, Workspace& workspace)
-        : m_nodes(workspace.nodes), m_stack(workspace.stack), m_formatting(workspace.formatting),
-          m_level(workspace.level), m_path(workspace.path) {
+    // `quirks` decides how a doctype other than <!DOCTYPE html> is read (see
+    // initial()); without a doctype the page is in quirks mode either way.
+    TreeModel(qsizetype bytes, Workspace& workspace, bool quirks = true)
+        : m_doctypeQuirks(quirks), m_nodes(workspace.nodes), m_stack(workspace.stack),
+          m_formatting(workspace.formatting), m_level(workspace.level), m_path(workspace.path) {
         m_nodes.clear();
         m_stack.clear();
         m_formatting.clear();
@@ -423,6 +426,7 @@ public:
 private:
     // --- nodes and the stack ---
     using Node = TreeNode;
+    const bool m_doctypeQuirks;
     std::vector<Node>& m_nodes;
     std::vector<Open>& m_stack;
     std::vector<Formatting>& m_formatting;
@@ -1081,7 +1085,14 @@ private:
         if (t.kind == Token::Whitespace || t.kind == Token::Comment)
             return;
         if (t.kind == Token::Doctype) {
-            m_quirks = t.selfClosing; // the tokenizer's verdict on the doctype
+            // The tokenizer marks any doctype but the plain one. Which of those
+            // put the parser in quirks mode hangs on public and system
+            // identifiers and on how the tokenizer reads odd ones; neither
+            // reading is always the deeper (without quirks a table closes an
+            // open paragraph, and formatting elements reopen), so such pages
+            // are measured both ways.
+            otherDoctype = t.selfClosing;
+            m_quirks = t.selfClosing && m_doctypeQuirks;
             m_mode = Mode::BeforeHtml;
             return;
         }
@@ -2641,12 +2652,34 @@ private:
 
 } // namespace
 
-PageCost measurePage(QByteArrayView s) {
+namespace {
+
+PageCost measureAs(QByteArrayView s, bool quirks, bool* otherDoctype) {
     Workspace& workspace = Workspace::forThisThread();
-    TreeModel model(s.size(), workspace);
+    TreeModel model(s.size(), workspace, quirks);
     Tokenizer(s, model, workspace.attributes).run();
     workspace.trim();
+    if (otherDoctype != nullptr)
+        *otherDoctype = model.otherDoctype;
     return model.cost;
+}
+
+} // namespace
+
+PageCost measurePage(QByteArrayView s) {
+    bool otherDoctype = false;
+    PageCost cost = measureAs(s, true, &otherDoctype);
+    if (!otherDoctype || !withinPageBounds(cost))
+        return cost;
+    // The deeper of the two readings of the doctype counts.
+    const PageCost plain = measureAs(s, false, nullptr);
+    cost.depth = std::max(cost.depth, plain.depth);
+    cost.openElements = std::max(cost.openElements, plain.openElements);
+    cost.attributes = std::max(cost.attributes, plain.attributes);
+    cost.reopened = std::max(cost.reopened, plain.reopened);
+    cost.misnestedFormatting = cost.misnestedFormatting || plain.misnestedFormatting;
+    cost.breaksParser = cost.breaksParser || plain.breaksParser;
+    return cost;
 }
 
 bool withinPageBounds(const PageCost& cost) {
