@@ -5,6 +5,7 @@
 #include "platform/base/application_exit.h"
 #include "platform/base/error.h"
 #include "platform/desktop/service_registry.h"
+#include "platform/html/page_reader.h"
 #include "platform/prefs/settings_preferences_store.h"
 #include "platform/securestore/secure_store.h"
 #include "platform/tls/tls_trust.h"
@@ -139,6 +140,8 @@ QCoro::Task<void> startApplication(const ZvModuleContext* context) {
         qml->addImportPath(QStringLiteral("qrc:/"));
         Theme::useMaterialStyle();
         installTurkishLocale();
+        // Outside pages are parsed in a process of their own, ended at its budget.
+        html::usePageReader(html::pageReaderBesideProgram());
         // The QML plug-ins start first, on the loader thread, beside the
         // first half of start-up's order (the stores, mostly waiting on the
         // keyring); the loader thread waits for this one at each plug-in, so

@@ -1,7 +1,7 @@
 // The page-cost estimate against gumbo's real tree on every input within the
 // bounds: the estimated depth may never be below the depth of the tree gumbo
 // builds (or the bound would not protect), and without misnested formatting
-// elements it stays within a few levels of it.
+// elements or a doctype read both ways it stays within a few levels of it.
 #include "platform/html/page_bounds.h"
 
 #include <gumbo.h>
@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GumboOutput* output = gumbo_parse_with_options(&options, bytes, size);
     const int real = treeDepth(output->root);
     gumbo_destroy_output(&options, output);
-    if (cost.depth < real || (!cost.misnestedFormatting && cost.depth > real + kMargin)) {
+    // Read both ways, the doctype's other reading may be the deeper one.
+    const bool loose = cost.misnestedFormatting || cost.bothDoctypeReadings;
+    if (cost.depth < real || (!loose && cost.depth > real + kMargin)) {
         std::fprintf(stderr, "estimated depth %d, real depth %d (misnested formatting: %d)\n", cost.depth,
                      real, int(cost.misnestedFormatting));
         std::abort();

@@ -1,6 +1,7 @@
 #include "portal/ois_client.h"
 
 #include "core/errors/app_error.h"
+#include "platform/html/page_reader.h"
 #include "portal/ois_parsers.h"
 #include "support/portal/fake_portal.h"
 #include "support/portal/test_tls.h"
@@ -225,6 +226,8 @@ TEST_F(OisClientTest, ALongPageIsParsedWhileTheEventLoopTurns) {
     ASSERT_GT(paragraphs, 1000);
     ASSERT_GT(parseMs, 150) << "the page parses too fast to show a blocked loop";
 
+    // As the program reads pages: in the page reader's process.
+    zv::html::usePageReader(QStringLiteral(ZV_PAGE_READER));
     QElapsedTimer beat;
     qint64 longestGap = 0;
     QTimer timer;
@@ -236,6 +239,7 @@ TEST_F(OisClientTest, ALongPageIsParsedWhileTheEventLoopTurns) {
     timer.start();
     const OisMessageDetail detail = runTask(client.fetchMessage(7), 30s);
     timer.stop();
+    zv::html::usePageReader({});
     longestGap = std::max(longestGap, beat.elapsed()); // up to the end, beat or not
     EXPECT_EQ(detail.body.count(u'\n'), paragraphs);
     // Parsed on the UI thread, the gap is about the parse's time.

@@ -1,14 +1,22 @@
 // What only Windows does to the program's own code, run under wine: the
 // update's installer started from a folder whose name has spaces and
-// Turkish letters, and files picked by their Windows paths.
+// Turkish letters, files picked by their Windows paths, and the page
+// reader's process under its job object.
 #include "core/ui/ui_helpers.h"
 #include "core/update/update_downloader.h"
+#include "platform/html/html_document.h"
+#include "platform/html/page_reader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <windows.h>
+
+#include <cstdio>
 
 class WindowsUnits : public QObject {
     Q_OBJECT
@@ -40,6 +48,22 @@ private slots:
         QCOMPARE(lines, zv::UpdateDownloader::installerArguments());
     }
 
+    // Outside pages go to the page reader beside the program: its memory
+    // is capped by a job object, and a page over its time is refused.
+    void pagesAreReadInTheirOwnProcess() {
+        zv::html::usePageReader(zv::html::pageReaderBesideProgram());
+        const zv::html::Document document = zv::html::Document::parse(QByteArray("<p class=k>merhaba</p>"));
+        QCOMPARE(document.selectFirst(QStringLiteral("p.k")).textNodes(), QStringList{QStringLiteral("merhaba")});
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray costly = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">" +
+                                  QByteArray("<b><p>x<table></table>").repeated(33000);
+        QVERIFY_THROWS_EXCEPTION(zv::html::PageRefused, zv::html::readPageTree(costly));
+        QVERIFY(clock.elapsed() < zv::html::kPageReaderBudgetMs + 3000);
+        QVERIFY(!zv::html::Document::parse(QByteArray("<p>yine</p>")).root().isNull());
+        zv::html::usePageReader({});
+    }
+
     void pickedFileByWindowsPath_data() {
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("name");
@@ -64,5 +88,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WindowsUnits)
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    WindowsUnits units;
+    const int failed = QTest::qExec(&units, argc, argv);
+    // Ended as the program ends (host_main.h): a return hung in the
+    // process's exit once the page reader had run.
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), UINT(failed));
+    return failed;
+}
+
 #include "units.moc"

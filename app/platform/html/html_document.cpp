@@ -2,6 +2,8 @@
 
 #include "platform/html/node_access.h"
 #include "platform/html/page_bounds.h"
+#include "platform/html/page_reader.h"
+#include "platform/html/page_tree_format.h"
 #include "platform/html/selector.h"
 
 #include <QRegularExpression>
@@ -9,6 +11,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -464,12 +468,196 @@ QByteArray pageBytes(const QString& html) {
 
 } // namespace
 
+// A tree the page reader sent, rebuilt in gumbo's own node structs so that
+// everything reads it as it reads gumbo's: every node, pointer and string in
+// a few arrays, made in one pass and freed at once (no recursion either way).
+class RebuiltTree {
+public:
+    // False when the bytes are not a whole, well-formed tree.
+    bool build(const QByteArray& bytes) {
+        Cursor c{bytes.constData(), bytes.constData() + bytes.size()};
+        const std::uint32_t count = c.u32();
+        // Every node takes at least five bytes: a count beyond that is a lie.
+        if (!c.ok || count == 0 || std::uint64_t(count) * 5 > std::uint64_t(bytes.size()))
+            return false;
+        // First pass: how much of each there is.
+        std::vector<std::uint32_t> childCount(count, 0);
+        std::size_t attributeTotal = 0, stringBytes = 0;
+        const char* start = c.p;
+        for (std::uint32_t i = 0; i < count && c.ok; ++i) {
+            const auto type = GumboNodeType(c.u8());
+            const std::uint32_t parent = c.u32();
+            if ((i == 0) != (parent == tree::kNoParent) || (i > 0 && parent >= i) ||
+                (i == 0) != (type == GUMBO_NODE_DOCUMENT))
+                return false;
+            if (i > 0)
+                ++childCount[parent];
+            if (!skipBody(c, type, attributeTotal, stringBytes))
+                return false;
+        }
+        if (!c.ok || c.p != c.end)
+            return false;
+
+        m_nodes.assign(count, GumboNode{});
+        std::size_t childTotal = 0;
+        std::vector<std::size_t> childStart(count, 0);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            childStart[i] = childTotal;
+            childTotal += childCount[i];
+        }
+        m_links.assign(childTotal + attributeTotal, nullptr);
+        m_attributes.assign(attributeTotal, GumboAttribute{});
+        m_strings.assign(stringBytes, '\0');
+        std::size_t nextAttribute = 0, nextLink = childTotal, nextString = 0;
+        auto keep = [&](std::string_view text) {
+            char* at = m_strings.data() + nextString;
+            std::memcpy(at, text.data(), text.size());
+            nextString += text.size() + 1; // the NUL is already there
+            return at;
+        };
+
+        // Second pass: the nodes, each hung under its parent in order.
+        c.p = start;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            GumboNode& n = m_nodes[i];
+            n.type = GumboNodeType(c.u8());
+            const std::uint32_t parent = c.u32();
+            GumboVector* children = nullptr;
+            switch (n.type) {
+            case GUMBO_NODE_DOCUMENT:
+                n.v.document.doc_type_quirks_mode = GumboQuirksModeEnum(c.u8());
+                n.v.document.name = n.v.document.public_identifier = n.v.document.system_identifier = "";
+                children = &n.v.document.children;
+                break;
+            case GUMBO_NODE_ELEMENT:
+            case GUMBO_NODE_TEMPLATE: {
+                GumboElement& e = n.v.element;
+                e.tag = GumboTag(c.u32());
+                e.tag_namespace = GumboNamespaceEnum(c.u8());
+                const std::string_view original = c.str();
+                e.original_tag = {keep(original), original.size()};
+                e.original_end_tag = {"", 0};
+                const std::uint32_t attributes = c.u32();
+                e.attributes = {m_links.data() + nextLink, attributes, attributes};
+                for (std::uint32_t a = 0; a < attributes; ++a) {
+                    GumboAttribute& attribute = m_attributes[nextAttribute++];
+                    attribute.attr_namespace = GumboAttributeNamespaceEnum(c.u8());
+                    const std::string_view name = c.str();
+                    attribute.name = keep(name);
+                    attribute.original_name = {attribute.name, name.size()};
+                    const std::string_view value = c.str();
+                    attribute.value = keep(value);
+                    attribute.original_value = {attribute.value, value.size()};
+                    m_links[nextLink++] = &attribute;
+                }
+                children = &e.children;
+                break;
+            }
+            default: {
+                const std::string_view text = c.str();
+                n.v.text.text = keep(text);
+                n.v.text.original_text = {n.v.text.text, text.size()};
+                break;
+            }
+            }
+            if (children != nullptr)
+                *children = {childCount[i] > 0 ? m_links.data() + childStart[i] : nullptr, 0, childCount[i]};
+            if (i > 0) {
+                GumboNode& up = m_nodes[parent];
+                GumboVector* siblings = up.type == GUMBO_NODE_DOCUMENT ? &up.v.document.children
+                                        : up.type == GUMBO_NODE_ELEMENT || up.type == GUMBO_NODE_TEMPLATE
+                                            ? &up.v.element.children
+                                            : nullptr;
+                if (siblings == nullptr || siblings->length >= siblings->capacity) // a text node as a parent
+                    return false;
+                n.parent = &up;
+                n.index_within_parent = siblings->length;
+                siblings->data[siblings->length++] = &n;
+            }
+        }
+        m_output.document = &m_nodes[0];
+        m_output.root = nullptr;
+        const GumboVector& top = m_nodes[0].v.document.children;
+        for (unsigned i = 0; i < top.length && m_output.root == nullptr; ++i)
+            if (static_cast<GumboNode*>(top.data[i])->type == GUMBO_NODE_ELEMENT)
+                m_output.root = static_cast<GumboNode*>(top.data[i]);
+        m_output.errors = {nullptr, 0, 0};
+        return m_output.root != nullptr;
+    }
+
+    GumboOutput* output() { return &m_output; }
+
+private:
+    struct Cursor {
+        const char* p;
+        const char* end;
+        bool ok = true;
+        bool has(std::size_t n) {
+            ok = ok && std::size_t(end - p) >= n;
+            return ok;
+        }
+        std::uint8_t u8() { return has(1) ? std::uint8_t(*p++) : 0; }
+        std::uint32_t u32() {
+            if (!has(4))
+                return 0;
+            const auto* b = reinterpret_cast<const unsigned char*>(p);
+            p += 4;
+            return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                   std::uint32_t(b[3]) << 24;
+        }
+        std::string_view str() {
+            const std::uint32_t n = u32();
+            if (!has(n))
+                return {};
+            const std::string_view out(p, n);
+            p += n;
+            return out;
+        }
+    };
+
+    static bool skipBody(Cursor& c, GumboNodeType type, std::size_t& attributes, std::size_t& strings) {
+        switch (type) {
+        case GUMBO_NODE_DOCUMENT:
+            c.u8();
+            return c.ok;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+            c.u32();
+            c.u8();
+            strings += c.str().size() + 1;
+            const std::uint32_t n = c.u32();
+            for (std::uint32_t a = 0; a < n && c.ok; ++a) {
+                c.u8();
+                strings += c.str().size() + 1;
+                strings += c.str().size() + 1;
+            }
+            attributes += n;
+            return c.ok;
+        }
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_COMMENT:
+        case GUMBO_NODE_WHITESPACE:
+            strings += c.str().size() + 1;
+            return c.ok;
+        }
+        return false;
+    }
+
+    std::vector<GumboNode> m_nodes;
+    std::vector<void*> m_links;
+    std::vector<GumboAttribute> m_attributes;
+    std::vector<char> m_strings;
+    GumboOutput m_output{};
+};
+
 struct Document::Output {
     QByteArray source;
     bool spare = false; // the source is the layer's own buffer
     GumboOutput* output = nullptr;
+    std::unique_ptr<RebuiltTree> rebuilt; // when the page reader parsed it
     ~Output() {
-        if (output) {
+        if (output && !rebuilt) {
             const GumboOptions options = parseOptions();
             gumbo_destroy_output(&options, output);
         }
@@ -498,6 +686,14 @@ Document Document::parsed(QByteArray utf8, bool spare) {
     doc.m_output = std::make_shared<Output>();
     doc.m_output->source = std::move(utf8);
     doc.m_output->spare = spare;
+    if (!pageReaderProgram().isEmpty()) {
+        auto rebuilt = std::make_unique<RebuiltTree>();
+        if (!rebuilt->build(readPageTree(doc.m_output->source)))
+            throw PageRefused(pageRefusedText);
+        doc.m_output->output = rebuilt->output();
+        doc.m_output->rebuilt = std::move(rebuilt);
+        return doc;
+    }
     const GumboOptions options = parseOptions();
     doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
                                                     size_t(doc.m_output->source.size()));

@@ -2679,6 +2679,7 @@ PageCost measurePage(QByteArrayView s) {
     cost.reopened = std::max(cost.reopened, plain.reopened);
     cost.misnestedFormatting = cost.misnestedFormatting || plain.misnestedFormatting;
     cost.breaksParser = cost.breaksParser || plain.breaksParser;
+    cost.bothDoctypeReadings = true;
     return cost;
 }
 

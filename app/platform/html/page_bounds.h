@@ -37,6 +37,9 @@ struct PageCost {
     bool misnestedFormatting = false;
     // The page reaches an assertion of gumbo's, which ends the process.
     bool breaksParser = false;
+    // A doctype other than <!DOCTYPE html> was measured both ways, quirks
+    // and not; the figures are the larger of the two readings.
+    bool bothDoctypeReadings = false;
 };
 
 PageCost measurePage(QByteArrayView utf8);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zv::html {
+
+// From now on pages are parsed by the page reader at `program`: a process of
+// its own that is ended when a page costs it more than its time or memory,
+// and the page is then refused. Empty: in this process (tests, fuzzing).
+void usePageReader(const QString& program);
+QString pageReaderProgram();
+
+// The reader beside the running program ("zv_page_reader", ".exe" on Windows).
+QString pageReaderBesideProgram();
+
+// The reader's time and memory for one page.
+inline constexpr int kPageReaderBudgetMs = 1500;
+inline constexpr qint64 kPageReaderMemoryBytes = qint64(768) * 1024 * 1024;
+
+// The tree of page_tree_format.h for `utf8`, read by this thread's reader
+// (started on first use, again after it was ended). Throws PageRefused when
+// the reader runs out of time or memory, ends or cannot start.
+QByteArray readPageTree(const QByteArray& utf8);
+
+} // namespace zv::html

@@ -1,0 +1,88 @@
+// The tree the page reader (a helper process) sends back for a page: every
+// node in document order, each naming its parent, so the receiver rebuilds
+// the tree in one pass and without recursion. Plain C++ over gumbo's public
+// structs: the reader links nothing else.
+//
+// Little-endian. A tree is: u32 node count, then the nodes. A node is:
+//   u8 type (GumboNodeType), u32 parent (its index; none for the document)
+//   element or template: u32 tag, u8 namespace, str original tag (only for
+//     tags gumbo does not know, else empty), u32 attribute count, then per
+//     attribute u8 namespace, str name, str value
+//   text, CDATA, comment, white space: str text
+//   document: u8 quirks mode
+// where str is u32 length and the bytes (no NUL).
+#pragma once
+
+#include <gumbo.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zv::html::tree {
+
+constexpr std::uint32_t kNoParent = 0xffffffffu;
+
+inline void putU32(std::string& out, std::uint32_t v) {
+    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
+    out.append(bytes, 4);
+}
+
+inline void putString(std::string& out, const char* data, std::size_t length) {
+    putU32(out, std::uint32_t(length));
+    out.append(data, length);
+}
+
+// The whole tree below output->document, walked without recursion.
+inline void writeTree(const GumboOutput* output, std::string& out) {
+    const std::size_t countAt = out.size();
+    putU32(out, 0);
+    std::uint32_t count = 0;
+    // (node, its parent's index), children pushed in reverse for document order.
+    std::vector<std::pair<const GumboNode*, std::uint32_t>> todo{{output->document, kNoParent}};
+    while (!todo.empty()) {
+        const auto [node, parent] = todo.back();
+        todo.pop_back();
+        const std::uint32_t index = count++;
+        out.push_back(char(node->type));
+        putU32(out, parent);
+        const GumboVector* children = nullptr;
+        switch (node->type) {
+        case GUMBO_NODE_DOCUMENT:
+            out.push_back(char(node->v.document.doc_type_quirks_mode));
+            children = &node->v.document.children;
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+            const GumboElement& e = node->v.element;
+            putU32(out, std::uint32_t(e.tag));
+            out.push_back(char(e.tag_namespace));
+            if (e.tag == GUMBO_TAG_UNKNOWN)
+                putString(out, e.original_tag.data, e.original_tag.length);
+            else
+                putString(out, "", 0);
+            putU32(out, e.attributes.length);
+            for (unsigned i = 0; i < e.attributes.length; ++i) {
+                const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+                out.push_back(char(a->attr_namespace));
+                putString(out, a->name, std::strlen(a->name));
+                putString(out, a->value, std::strlen(a->value));
+            }
+            children = &e.children;
+            break;
+        }
+        default:
+            putString(out, node->v.text.text, std::strlen(node->v.text.text));
+            break;
+        }
+        if (children != nullptr)
+            for (unsigned i = children->length; i-- > 0;)
+                todo.emplace_back(static_cast<const GumboNode*>(children->data[i]), index);
+    }
+    for (int b = 0; b < 4; ++b)
+        out[countAt + std::size_t(b)] = char((count >> (8 * b)) & 0xff);
+}
+
+} // namespace zv::html::tree
