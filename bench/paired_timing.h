@@ -1,6 +1,7 @@
 // A subject timed against its floor in one run: each benchmark iteration runs
 // the floor and the subject in turn (the order alternating), both timed by the
-// thread's CPU clock, and the counters report the medians of both and of the
+// thread's CPU clock (or the wall clock, where the work is in another
+// process), and the counters report the medians of both and of the
 // per-iteration ratio, so the ratio holds while other work shares the machine.
 #pragma once
 
@@ -18,6 +19,12 @@ inline double threadSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+inline double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 inline double median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -28,14 +35,15 @@ inline double median(std::vector<double> v) {
 
 // `batch` calls of each per iteration; the counters are per call, in microseconds.
 template <typename Floor, typename Subject>
-void runAgainstFloor(benchmark::State& state, int batch, Floor&& floor, Subject&& subject) {
+void runAgainstFloor(benchmark::State& state, int batch, Floor&& floor, Subject&& subject,
+                     double (*clock)() = &threadSeconds) {
     std::vector<double> floors, subjects, ratios;
     bool floorFirst = true;
-    const auto timed = [batch](auto& f) {
-        const double start = threadSeconds();
+    const auto timed = [batch, clock](auto& f) {
+        const double start = clock();
         for (int i = 0; i < batch; ++i)
             f();
-        return threadSeconds() - start;
+        return clock() - start;
     };
     for (auto _ : state) {
         double f = 0, s = 0;

@@ -2,6 +2,7 @@
 // freeing of its tree) of the same page in the same run, and the message list.
 #include "paired_timing.h"
 #include "portal/large_pages.h"
+#include "platform/html/page_reader.h"
 #include "portal/ois_parsers.h"
 #include "portal_pages.h"
 
@@ -94,6 +95,42 @@ BENCHMARK(BM_ExamResultsVsGumbo)
     ->Iterations(31)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The parser with the page read by the page reader (the program's way)
+// against the same parser reading it in this process, by the wall clock.
+template <typename Parse> void readerAgainstInProcess(benchmark::State& state, const QString& html, Parse parse) {
+    const QString reader = QStringLiteral(ZV_PAGE_READER);
+    zv::html::usePageReader(reader);
+    parse(html); // the reader starts once, as in the program
+    zv::bench::runAgainstFloor(
+        state, 1,
+        [&] {
+            zv::html::usePageReader({});
+            parse(html);
+        },
+        [&] {
+            zv::html::usePageReader(reader);
+            parse(html);
+        },
+        &zv::bench::wallSeconds);
+    zv::html::usePageReader({});
+    state.counters["page_kb"] = double(html.toUtf8().size()) / 1024;
+}
+
+void BM_TimetableInReaderVsInProcess(benchmark::State& state) {
+    readerAgainstInProcess(state, zv::bench::timetablePage(state.range(0)), readSchedule);
+}
+BENCHMARK(BM_TimetableInReaderVsInProcess)
+    ->Arg(100 << 10)
+    ->Arg(kNearlyMaxBytes)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExamResultsInReaderVsInProcess(benchmark::State& state) {
+    readerAgainstInProcess(state, zv::test::examResultsPage(0, 8, 6), readExamResults);
+}
+BENCHMARK(BM_ExamResultsInReaderVsInProcess)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MessageList(benchmark::State& state) {
     const QString json = zv::bench::messageList(1 << 20);

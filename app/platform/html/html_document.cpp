@@ -480,8 +480,9 @@ public:
         // Every node takes at least five bytes: a count beyond that is a lie.
         if (!c.ok || count == 0 || std::uint64_t(count) * 5 > std::uint64_t(bytes.size()))
             return false;
-        // First pass: how much of each there is.
+        // First pass: how much of each there is, and how deep it goes.
         std::vector<std::uint32_t> childCount(count, 0);
+        std::vector<std::uint16_t> depth(count, 0);
         std::size_t attributeTotal = 0, stringBytes = 0;
         const char* start = c.p;
         for (std::uint32_t i = 0; i < count && c.ok; ++i) {
@@ -490,8 +491,14 @@ public:
             if ((i == 0) != (parent == tree::kNoParent) || (i > 0 && parent >= i) ||
                 (i == 0) != (type == GUMBO_NODE_DOCUMENT))
                 return false;
-            if (i > 0)
+            if (i > 0) {
                 ++childCount[parent];
+                // The estimate may have let it through, but a tree this deep
+                // makes every query slow: the same bound holds here.
+                depth[i] = std::uint16_t(depth[parent] + 1);
+                if (depth[i] > PageBounds::maxDepth + 1)
+                    return false;
+            }
             if (!skipBody(c, type, attributeTotal, stringBytes))
                 return false;
         }
