@@ -70,6 +70,14 @@ TEST(AdminOverview, DepartmentBarsAgainstTheLargestCount) {
         EXPECT_DOUBLE_EQ(b.toMap().value("fraction").toDouble(), 0.0);
     EXPECT_TRUE(departmentBars(statsFrom(R"({"by_dept": null})")).isEmpty());
     EXPECT_TRUE(departmentBars({}).isEmpty());
+
+    // Counts no int holds, or below zero: no bar, and the others keep theirs.
+    const QVariantList odd = departmentBars(statsFrom(
+        R"({"by_dept": [{"department": "A", "n": 1e30}, {"department": "B", "n": -5}, {"department": "C", "n": 8}]})"));
+    ASSERT_EQ(odd.size(), 3);
+    EXPECT_DOUBLE_EQ(odd[0].toMap().value("fraction").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(odd[1].toMap().value("fraction").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(odd[2].toMap().value("fraction").toDouble(), 1.0);
 }
 
 AdminUserEntry user(bool admin, bool suspended, std::optional<QString> department = QStringLiteral("Fizik")) {

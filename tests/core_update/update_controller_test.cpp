@@ -75,6 +75,18 @@ TEST(UpdateService, LatestReleaseAnswers) {
     EXPECT_TRUE(failure.startsWith("AppError: Güncelleme sunucusuna ulaşılamadı: ")) << failure.toStdString();
 }
 
+// A build without a server cannot check: that is a failed check, not "up to date".
+TEST(UpdateService, NoServerIsAFailedCheck) {
+    MemorySessionStorage storage;
+    BackendClient unconfigured(BackendConfig{}, &storage);
+    UpdateService service(&unconfigured);
+    EXPECT_EQ(failureOf(service.latestRelease()), "AppError: " + BackendNotConfiguredError().message());
+    UpdateDownloader downloader;
+    UpdateController controller{&service, &downloader};
+    EXPECT_EQ(runTask(controller.check()), std::nullopt);
+    EXPECT_EQ(controller.checkError(), BackendNotConfiguredError().message());
+}
+
 TEST(UpdateService, BugReportsOfTheSignedInUser) {
     SignedInBackend b;
     UpdateService service(b.client.get());

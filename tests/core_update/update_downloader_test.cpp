@@ -6,8 +6,10 @@
 #include "support/tls/tls.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,38 @@ TEST(UpdateDownloader, AMismatchingDigestDeletesTheFile) {
     EXPECT_EQ(failureOf(f.downloader.download(f.release(port, sha256Hex("good")), {})),
               QStringLiteral("İndirilen dosya doğrulanamadı (SHA-256 tutmuyor). Güvenlik için kurulmadı."));
     EXPECT_FALSE(QFile::exists(f.target()));
+}
+
+// An installer of hundreds of megabytes is hashed while the window keeps
+// turning: a 50 ms timer on this thread keeps its beat.
+TEST(UpdateDownloader, TheDigestIsWorkedOutOffTheUiThread) {
+    zv::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Zelvora-9.9.9.exe"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(128) << 20)); // sparse: no disk, all the hashing
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    QCryptographicHash zeros(QCryptographicHash::Sha256);
+    const QByteArray block(1 << 20, '\0');
+    for (int i = 0; i < 128; ++i)
+        zeros.addData(block);
+    const QString digest = QString::fromLatin1(zeros.result().toHex());
+    const qint64 hashMs = clock.elapsed();
+    ASSERT_GT(hashMs, 150) << "hashing is too fast here to show a blocked loop";
+
+    QElapsedTimer beat;
+    qint64 longestGap = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] { longestGap = std::max(longestGap, beat.restart()); });
+    beat.start();
+    timer.start();
+    EXPECT_TRUE(zv::test::runTask(UpdateDownloader::verifySha256OnWorker(path, digest), 60s));
+    timer.stop();
+    longestGap = std::max(longestGap, beat.elapsed());
+    EXPECT_LT(longestGap, hashMs / 2) << "hashing takes " << hashMs << " ms";
 }
 
 TEST(UpdateDownloader, FailuresBecomeTheirTexts) {

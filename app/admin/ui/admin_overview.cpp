@@ -2,6 +2,7 @@
 
 #include "core/ui/scopes.h"
 #include "platform/async/spawn.h"
+#include "platform/json/json_read.h"
 
 #include <QColor>
 
@@ -75,7 +76,10 @@ QVariantList departmentBars(const QVariantMap& stats) {
     int largest = 1;
     QList<int> counts;
     for (const QVariant& row : rows) {
-        const int n = row.toMap().value(QStringLiteral("n")).toInt();
+        // A count from outside: one beyond int, or below zero, draws no bar.
+        bool number = false;
+        const double value = row.toMap().value(QStringLiteral("n")).toDouble(&number);
+        const int n = number ? std::max(0, checkedInt(value).value_or(0)) : 0;
         counts.append(n);
         largest = std::max(largest, n);
     }

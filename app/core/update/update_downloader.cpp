@@ -5,6 +5,7 @@
 #include "platform/tls/tls_trust.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zv {
 namespace {
@@ -220,12 +222,22 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress pr
         throw AppError(QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
     }
 
-    if (!verifySha256(target, release.sha256)) {
+    auto hashing = verifySha256OnWorker(target, release.sha256);
+    const bool verified = co_await std::move(hashing);
+    if (!self)
+        throw AppError(QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
+    if (!verified) {
         QFile::remove(target);
         throw AppError(
             QStringLiteral("İndirilen dosya doğrulanamadı (SHA-256 tutmuyor). Güvenlik için kurulmadı."));
     }
     co_return target;
+}
+
+QCoro::Task<bool> UpdateDownloader::verifySha256OnWorker(QString filePath, QString expected) {
+    QFuture<bool> future = QtConcurrent::run(&UpdateDownloader::verifySha256, filePath, expected);
+    const bool verified = co_await future;
+    co_return verified;
 }
 
 bool UpdateDownloader::verifySha256(const QString& filePath, const QString& expected) {

@@ -32,6 +32,8 @@ public:
     QCoro::Task<QString> download(ReleaseInfo release, Progress progress);
     // SHA-256 of the file, read as a stream, against the expected hex text.
     static bool verifySha256(const QString& filePath, const QString& expected);
+    // verifySha256 on a worker thread: an installer is large, the window must not wait.
+    static QCoro::Task<bool> verifySha256OnWorker(QString filePath, QString expected);
     // Starts the installer with the silent-install switches and ends the
     // application; throws AppError when it cannot start.
     QCoro::Task<void> launchInstaller(QString filePath);

@@ -86,8 +86,8 @@ QCoro::Task<std::optional<ReleaseInfo>> UpdateService::latestRelease(QString cha
     QJsonValue answer;
     try {
         answer = co_await m_client->rpc(procedure, args);
-    } catch (const BackendNotConfiguredError&) {
-        co_return std::nullopt; // a build without a server has nobody to ask
+    } catch (const BackendNotConfiguredError& e) {
+        failure = e.message(); // nobody to ask: the check could not run
     } catch (const PostgrestError&) {
         co_return std::nullopt; // refused or missing: as if nothing were published
     } catch (const AppError&) {
