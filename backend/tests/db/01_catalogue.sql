@@ -9,6 +9,18 @@ select is(
    where n.nspname = 'public' and c.relkind in ('r', 'p') and not c.relrowsecurity),
   '{}'::text[], 'row-level security is on for every table in public');
 
+-- Functions a later migration adds, made as migrations make them (by the role that owns
+-- the others, with no grant of their own): the rules below must hold for them too.
+create function public.later_migration_probe() returns integer language sql as $$ select 1 $$;
+create function private.later_migration_probe() returns integer language sql as $$ select 1 $$;
+
+select is(
+  (select coalesce(array_agg(n.nspname || '.' || p.proname || ' by ' || r order by 1), '{}')
+   from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+   cross join unnest(array['anon', 'authenticated']) r
+   where p.proname = 'later_migration_probe' and has_function_privilege(r, p.oid, 'execute')),
+  '{}'::text[], 'a function added later is executable by no API role until granted');
+
 select is(
   (select coalesce(array_agg(p.proname::text order by p.proname), '{}')
    from pg_proc p join pg_namespace n on n.oid = p.pronamespace
@@ -23,6 +35,8 @@ select is(
    where n.nspname = 'public' and has_function_privilege('anon', p.oid, 'execute')),
   array['latest_release_for', 'request_password_reset'],
   'anon may execute only the password-reset request and the release lookup');
+
+drop function public.later_migration_probe(), private.later_migration_probe();
 
 select is(
   (select coalesce(array_agg(p.proname::text order by p.proname), '{}')

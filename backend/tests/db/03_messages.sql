@@ -40,7 +40,13 @@ from (select tests.try_as(tests.uid(who), format(
         ('alice', 'alice', null, null, 'hicbiri', '42501', 'not neither room nor recipient'),
         ('alice', 'alice', 'genel', null, repeat('a', 2001), '23514', 'not a body over 2000 characters'),
         ('alice', 'alice', 'genel', null, '   ', '23514', 'not a blank body'),
-        ('alice', 'alice', 'genel', null, '  ' || repeat('a', 2000) || '  ', 'ok', 'blanks around 2000 characters are fine'),
+        ('alice', 'alice', 'genel', null, repeat('a', 2000), 'ok', 'a body of exactly 2000 characters'),
+        ('alice', 'alice', 'genel', null, ' ' || repeat('a', 2000), '23514', 'blanks count towards the 2000'),
+        ('alice', 'alice', 'genel', null, repeat(' ', 100000) || 'x', '23514', 'padding does not pass the limit'),
+        ('alice', 'alice', 'genel', null, E' \n\t\r\n ', '23514', 'not a body of blanks and line breaks'),
+        ('alice', 'alice', 'genel', null, E'\u00a0\u3000\u2028', '23514', 'nor of other white space'),
+        ('alice', 'alice', null, 'bob', E'\n\n', '23514', 'a direct message of line breaks neither'),
+        ('alice', 'alice', 'genel', null, E'\n  satır\n', 'ok', 'text with line breaks around it is fine'),
         ('mallory', 'mallory', 'genel', null, 'askida', '42501', 'cannot post while suspended'))
         as t(who, sender, room, recipient, body, expected, why)) q;
 

@@ -93,6 +93,23 @@ select is(tests.value_as(tests.uid('admin'), 'public.admin_stats()') -> 'by_dept
   '[{"department": "Fizik", "n": 3}, {"department": "Bilgisayar Mühendisliği", "n": 2}]'::jsonb,
   'users per department, largest first');
 
+-- Direct messages are not the admins' to read or delete: the same answer as for a missing
+-- id, nothing deleted, nothing recorded. A deletion's record names no text of the message.
+insert into public.messages (id, sender, recipient, room, body) overriding system value
+  values (102, tests.uid('alice'), tests.uid('bob'), null, 'gizli dm metni'),
+         (103, tests.uid('bob'), null, 'dept:Fizik', 'oda metni');
+select is(pg_temp.act(who, format('select public.admin_delete_message(%s)', mid)), expected, who || ': ' || why)
+from (values
+  ('admin', 102, 'P0002: Mesaj bulunamadı. +0', 'a direct message is refused like a missing one'),
+  ('founder', 102, 'P0002: Mesaj bulunamadı. +0', 'by a founder too'),
+  ('admin', 99999, 'P0002: Mesaj bulunamadı. +0', 'a missing id'),
+  ('admin', 103, 'ok +1', 'a department-room message is deleted'))
+  as t(who, mid, expected, why);
+select ok(exists (select 1 from public.messages where id = 102), 'the direct message stays');
+select results_eq($$select target, detail from public.audit_log where action = 'delete_message' order by id$$,
+  $$values ('bob'::text, 'genel'::text), ('bob', 'dept:Fizik')$$,
+  'deletion records name the sender and the room, not the text');
+
 -- Arguments are checked.
 select is(tests.try_as(tests.uid('admin'), sql), expected, why)
 from (values
@@ -138,10 +155,15 @@ select is((select badges from public.profiles where id = tests.uid('alice')), ar
 
 -- The password-reset edge function's checks (service role only).
 update public.profiles set is_admin = true where id = tests.uid('admin');
+-- bob was made an admin above; as a student again he may be reset
+update public.profiles set is_admin = false where id = tests.uid('bob');
 select is(tests.value_as(tests.service_id(), format('public.service_admin_reset_check(%L, %L)', tests.uid(actor), tests.uid(target))) ->> 'status',
           expected, actor || ' resets ' || target)
-from (values ('alice', 'bob', 'not_admin'), ('admin', 'bob', 'ok'), ('admin', 'founder', 'founder'),
-             ('founder', 'founder', 'ok')) t(actor, target, expected);
+from (values ('alice', 'bob', 'not_admin'), ('admin', 'bob', 'ok'), ('admin', 'mallory', 'ok'), ('founder', 'bob', 'ok'),
+             ('admin', 'founder', 'founder'),
+             -- as in the console, never for an admin: not another one, not the own account
+             ('founder', 'admin', 'target_admin'), ('admin', 'admin', 'target_admin'),
+             ('founder', 'founder', 'target_admin')) t(actor, target, expected);
 insert into public.password_reset_requests (user_id, contact) values (tests.uid('bob'), 'tekrar');
 select is(pg_temp.act('alice', format('select public.service_admin_reset_done(%L, %L)', tests.uid('admin'), tests.uid('bob'))),
   '42501: permission denied for function service_admin_reset_done +0', 'users cannot record a reset');

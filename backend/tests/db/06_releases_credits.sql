@@ -20,6 +20,31 @@ from (values
   ('ios', 'null', 'null for a channel without releases'))
   as t(channel, expected, why);
 
+-- Each version part has at most 9 digits, so every version compares without overflow.
+select is(tests.try_as(tests.uid('admin'), format(
+    $$select public.admin_publish_release_for('windows', %L, 'https://e.com/x.exe', repeat('f', 64), null, false)$$, v)),
+  expected, 'publishing ' || v)
+from (values
+  ('1.0.999999999', 'ok'),
+  ('1.0.99999999999', '22023: Sürüm numarasının her parçası en çok 9 basamak olabilir.'),
+  ('2147483648', '22023: Sürüm numarasının her parçası en çok 9 basamak olabilir.'),
+  ('0000000001.1', '22023: Sürüm numarasının her parçası en çok 9 basamak olabilir.'))
+  as t(v, expected);
+select throws_ok(
+  $$insert into public.app_releases (version, url, sha256, channel) values ('1.0.99999999999', 'https://e.com/y.exe', repeat('a', 64), 'windows')$$,
+  '23514', null, 'the table refuses a longer part too');
+select is(tests.value_as(null, $$public.latest_release_for('windows')$$) ->> 'version', '1.0.999999999',
+  'nine-digit parts compare as numbers (1.0.999999999 above 1.0.10)');
+
+-- A row stored before the bound (or by hand) neither breaks the lookup nor hides the others.
+alter table public.app_releases drop constraint app_releases_version_check;
+insert into public.app_releases (version, url, sha256, channel) values
+  ('1.0.99999999999', 'https://e.com/big.exe', repeat('a', 64), 'windows'),
+  ('99999999999999999999999', 'https://e.com/huge.exe', repeat('a', 64), 'windows');
+select is(tests.try_as(null, $$select public.latest_release_for('windows')$$), 'ok', 'the lookup does not raise');
+select is(tests.value_as(null, $$public.latest_release_for('windows')$$) ->> 'version', '1.0.999999999',
+  'the channel still gets its newest comparable release');
+
 -- Credits: the quota answers without spending; a reservation takes one credit per call.
 select is(tests.value_as(tests.uid('alice'), 'public.chat_quota()'), '{"used": 0, "limit": 40, "unlimited": false}'::jsonb,
   'a fresh chat quota');

@@ -81,5 +81,32 @@ select results_eq(
   $$values ('bob'::text, 2), ('carol', 1), ('founder', 1)$$,
   'a reset closes every open request of its user and leaves the others');
 
+-- A flood for one user: past the cap of open requests the same answer and nothing stored,
+-- so the user's own first request stays among those the admin tab lists (the newest 100).
+select is(tests.try_as(null, $$select public.request_password_reset('alice', 'alice@okul.edu.tr')$$), 'ok',
+  'alice asks for herself');
+create temp table real_request as
+  select id from public.password_reset_requests where user_id = tests.uid('alice') and status = 'open';
+select is(array_agg(distinct tests.try_as(null, format($$select public.request_password_reset('alice', 'yabanci%s@example.com')$$, i))),
+  array['ok'], 'a stranger''s 500 further requests all get the same answer')
+from generate_series(1, 500) i;
+select is((select count(*)::int from public.password_reset_requests where user_id = tests.uid('alice') and status = 'open'), 3,
+  'at most three open requests per user');
+select ok(
+  (select id from real_request) in (
+    select (x ->> 'id')::bigint from jsonb_array_elements(tests.rows_as(tests.uid('admin'),
+      $$select id from public.password_reset_requests where status = 'open' order by created_at desc nulls last limit 100$$)) x),
+  'the first request is still in the admin''s list');
+select is((select contact from public.password_reset_requests where id = (select id from real_request)), 'alice@okul.edu.tr',
+  'the first request keeps its contact');
+select is(tests.try_as(tests.uid('admin'), format('select public.admin_dismiss_password_reset(%s)',
+    (select max(id) from public.password_reset_requests where user_id = tests.uid('alice')))), 'ok',
+  'an admin closes one of them');
+select is(tests.try_as(null, $$select public.request_password_reset('alice', 'yeni@example.com')$$), 'ok', 'alice asks again');
+select is((select count(*)::int from public.password_reset_requests where user_id = tests.uid('alice') and contact = 'yeni@example.com'), 1,
+  'closed requests do not count towards the cap');
+select is((select count(*)::int from public.password_reset_requests where user_id = tests.uid('bob') and status = 'open'), 2,
+  'another user''s requests are untouched');
+
 select * from finish();
 rollback;

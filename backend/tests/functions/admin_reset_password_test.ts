@@ -58,10 +58,22 @@ Deno.test("refused password resets change nothing", async () => {
   }
 });
 
-Deno.test("a founder may reset a founder", async () => {
+// As in the console, which offers the reset only for users who are not admins.
+Deno.test("no admin's password is reset here, whoever asks", async () => {
   const t = await setup();
   try {
-    assert.equal((await t.call({ user_id: FOUNDER, password: PASSWORD }, await token(FOUNDER))).status, 200);
+    for (const [name, target, actor] of [
+      ["another admin by a founder", ADMIN, FOUNDER],
+      ["a founder by a founder", FOUNDER, FOUNDER],
+      ["the own account", ADMIN, ADMIN],
+    ]) {
+      const r = await t.call({ user_id: target, password: PASSWORD }, await token(actor));
+      assert.equal(r.status, 403, name);
+      assert.equal(r.body.error, "Yöneticilerin şifresi buradan sıfırlanamaz.", name);
+    }
+    assert.equal(t.platform.state.passwords.size, 0);
+    assert.deepEqual(t.platform.state.audits, []);
+    assert.equal((await t.call({ user_id: BOB, password: PASSWORD }, await token(FOUNDER))).status, 200, "a student's is");
   } finally {
     await t.close();
   }

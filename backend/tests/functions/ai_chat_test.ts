@@ -10,15 +10,16 @@ import {
   post,
   settingsFor,
   token,
+  UNREACHABLE,
   USERS,
 } from "./fakes.ts";
 
 const RETRY_WORDS = /limit|oturum|giriş/i;
 
-async function setup(model: Parameters<typeof fakeModel>[0] = {}, modelTimeoutMs = 5000) {
+async function setup(model: Parameters<typeof fakeModel>[0] = {}, modelTimeoutMs = 5000, modelUrl?: string) {
   const platform = fakePlatform(USERS);
   const llm = fakeModel(model);
-  const handler = chatHandler(settingsFor(platform.url, llm.url, modelTimeoutMs));
+  const handler = chatHandler(settingsFor(platform.url, modelUrl ?? llm.url, modelTimeoutMs));
   return {
     platform,
     llm,
@@ -127,22 +128,29 @@ Deno.test("used-up credits give 429 with a limit text and no model call", async 
   }
 });
 
-Deno.test("model failures refund the credit and say whether a retry may help", async () => {
+// Only failures of the model service give the credit back; an answer the model did give
+// counts even when it cannot be used, since the caller's text may have caused it.
+Deno.test("model failures refund the credit, an unusable answer counts it; both say whether a retry may help", async () => {
   const cases = [
-    { name: "server error", model: { status: 500 }, status: 502 },
-    { name: "overloaded", model: { status: 429 }, status: 503 },
-    { name: "time-out", model: { delayMs: 600 }, timeout: 150, status: 502 },
-    { name: "empty answer", model: { content: "   " }, status: 502 },
-    { name: "key refused", model: { status: 401 }, status: 500 },
+    { name: "server error", model: { status: 500 }, status: 502, used: 0 },
+    { name: "overloaded", model: { status: 429 }, status: 503, used: 0 },
+    { name: "time-out", model: { delayMs: 600 }, timeout: 150, status: 502, used: 0 },
+    { name: "unreachable", model: {}, url: UNREACHABLE, status: 502, used: 0 },
+    { name: "not the service's answer format", model: { raw: "<html>bakım</html>" }, status: 502, used: 0 },
+    { name: "key refused", model: { status: 401 }, status: 500, used: 0 },
+    { name: "empty answer", model: { content: "   " }, status: 502, used: 1, text: /okunamadı.*hakkından sayıldı/ },
+    { name: "no answer text", model: { content: "" }, status: 502, used: 1, text: /okunamadı.*hakkından sayıldı/ },
   ];
   for (const c of cases) {
-    const t = await setup(c.model, c.timeout ?? 5000);
+    const t = await setup(c.model, c.timeout ?? 5000, c.url);
     try {
       const r = await t.call(ask, await token(ALICE));
       assert.equal(r.status, c.status, c.name);
       assert.equal(typeof r.body.error, "string", c.name);
       assert.doesNotMatch(r.body.error, RETRY_WORDS, c.name);
-      assert.equal(t.platform.state.used.get(`${ALICE}:chat`), 0, `${c.name}: credit refunded`);
+      if (c.text) assert.match(r.body.error, c.text, c.name);
+      else assert.doesNotMatch(r.body.error, /sayıldı/, c.name);
+      assert.equal(t.platform.state.used.get(`${ALICE}:chat`), c.used, `${c.name}: credits used`);
       assert.ok(!r.lines.join("\n").includes(MODEL_KEY), c.name);
     } finally {
       await t.close();

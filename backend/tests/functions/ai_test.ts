@@ -1,6 +1,17 @@
 import assert from "./assert.ts";
 import { analysisHandler, LIMIT_TEXT, readAnalysis } from "../../supabase/functions/ai/handler.ts";
-import { ALICE, captureLogs, fakeModel, fakePlatform, NO_CONSENT, post, settingsFor, token, USERS } from "./fakes.ts";
+import {
+  ALICE,
+  captureLogs,
+  fakeModel,
+  fakePlatform,
+  NO_CONSENT,
+  post,
+  settingsFor,
+  token,
+  UNREACHABLE,
+  USERS,
+} from "./fakes.ts";
 
 const chunk = { text: "=== Sayfa 1 ===\nTürev tanımı\n=== Sayfa 2 ===\nZincir kuralı\n", kind: "sayisal", course: "MAT101", pages: 2 };
 
@@ -11,10 +22,10 @@ const answer = {
   questions: [{ question: "?", options: ["a", "b", "c", "d"], answer: 1, explanation: "", page: 2 }],
 };
 
-async function setup(content: string, status = 200) {
+async function setup(content: string, status = 200, modelUrl?: string) {
   const platform = fakePlatform(USERS, 2);
   const llm = fakeModel({ content, status });
-  const handler = analysisHandler(settingsFor(platform.url, llm.url));
+  const handler = analysisHandler(settingsFor(platform.url, modelUrl ?? llm.url));
   return {
     platform,
     llm,
@@ -91,14 +102,25 @@ Deno.test("refusals of the analysis function", async () => {
   }
 });
 
-Deno.test("an unreadable or failed model answer refunds the chunk's credit", async () => {
-  for (const [content, status, expected] of [["Bunu analiz edemem.", 200, 502], ["", 500, 502], ["", 503, 503]] as const) {
-    const t = await setup(content, status);
+// A prompt can be written to break the answer's format: an answer that came but cannot be
+// read still costs the chunk's credit; only the model service failing gives it back.
+Deno.test("a failed model call refunds the chunk's credit, an unreadable answer counts it", async () => {
+  const cases: [string, string, number, string | undefined, number, number][] = [
+    ["service error", "", 500, undefined, 502, 0],
+    ["service busy", "", 503, undefined, 503, 0],
+    ["service unreachable", "", 200, UNREACHABLE, 502, 0],
+    ["prose instead of JSON", "Bunu analiz edemem.", 200, undefined, 502, 1],
+    ["a list instead of the object", "[1, 2]", 200, undefined, 502, 1],
+    ["a broken object", '{"pages": [', 200, undefined, 502, 1],
+  ];
+  for (const [name, content, status, url, expected, used] of cases) {
+    const t = await setup(content, status, url);
     try {
       const r = await t.call(chunk, await token(ALICE));
-      assert.equal(r.status, expected, `${status} ${content}`);
-      assert.doesNotMatch(r.body.error, /limit|oturum|giriş/i);
-      assert.equal(t.platform.state.used.get(`${ALICE}:pdf`), 0);
+      assert.equal(r.status, expected, name);
+      assert.doesNotMatch(r.body.error, /limit|oturum|giriş/i, name);
+      if (used) assert.match(r.body.error, /okunamadı.*hakkından sayıldı/, name);
+      assert.equal(t.platform.state.used.get(`${ALICE}:pdf`), used, name);
     } finally {
       await t.close();
     }

@@ -38,17 +38,20 @@ export function serve(handle: (r: Recorded) => Response | Promise<Response>): Se
 const jsonResponse = (status: number, body: unknown) =>
   new Response(JSON.stringify(body), { status, headers: { "content-type": "application/json" } });
 
-// Model service: answers `content` with `status`, after `delayMs`.
+// Model service: answers `content` with `status`, after `delayMs`; with `raw`, answers
+// 200 with that body as it stands (not the service's JSON).
 export interface ModelBehaviour {
   status: number;
   content: string;
   delayMs: number;
+  raw?: string;
 }
 
 export function fakeModel(behaviour: Partial<ModelBehaviour> = {}): Served & { behaviour: ModelBehaviour } {
   const b: ModelBehaviour = { status: 200, content: "Cevap.", delayMs: 0, ...behaviour };
   const served = serve(async () => {
     if (b.delayMs) await new Promise((r) => setTimeout(r, b.delayMs));
+    if (b.raw !== undefined) return new Response(b.raw, { status: 200, headers: { "content-type": "text/html" } });
     if (b.status !== 200) return jsonResponse(b.status, { error: { message: "fake failure" } });
     return jsonResponse(200, { choices: [{ message: { role: "assistant", content: b.content } }] });
   });
@@ -125,6 +128,7 @@ export function fakePlatform(users: Record<string, FakeUser>, limit = 3) {
         if (!actor?.admin) return jsonResponse(200, { status: "not_admin" });
         if (!target) return jsonResponse(200, { status: "no_user" });
         if (target.founder && !actor.founder) return jsonResponse(200, { status: "founder" });
+        if (target.admin) return jsonResponse(200, { status: "target_admin" });
         return jsonResponse(200, { status: "ok" });
       }
       case "/rest/v1/rpc/service_admin_reset_done":
@@ -220,6 +224,9 @@ export async function captureLogs<T>(fn: () => Promise<T>): Promise<{ result: T;
     Object.assign(console, saved);
   }
 }
+
+// Nothing listens here: a model service that cannot be reached.
+export const UNREACHABLE = "http://127.0.0.1:9";
 
 export const ALICE = "5c7a3f0e-2b1d-4e8a-9f00-0000000a11ce";
 export const BOB = "5c7a3f0e-2b1d-4e8a-9f00-000000000b0b";

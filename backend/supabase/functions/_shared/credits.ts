@@ -1,5 +1,5 @@
 // Daily AI credits: reserved in one database statement before the model call, given back
-// when the call fails.
+// when the model service fails (ModelError.refundable).
 import { fail, logLine, texts } from "./http.ts";
 import { rpc } from "./platform.ts";
 import type { Settings } from "./settings.ts";

@@ -19,7 +19,7 @@ export const texts = {
   modelDown: "Yapay zekâ servisine ulaşılamadı, tekrar dene.",
   modelBusy: "Yapay zekâ servisi şu an yoğun, biraz sonra tekrar dene.",
   modelMisconfigured: "Yapay zekâ servisi sunucuda yapılandırılmamış.",
-  unreadable: "Yapay zekânın cevabı okunamadı, tekrar dene.",
+  unreadable: "Yapay zekânın cevabı okunamadı; bu istek günlük hakkından sayıldı.",
   notAdmin: "Bu işlem için admin olmalısın.",
   founderOnly: "Bu işlem için kurucu rozeti gerekli.",
   unexpected: "Sunucuda beklenmeyen bir hata oldu; biraz sonra tekrar dene.",

@@ -39,6 +39,10 @@ export function resetHandler(settings: Settings): (req: Request) => Promise<Resp
       case "founder":
         logLine(FN, "refused", { actor, reason: "founder" });
         return fail(403, texts.founderOnly);
+      case "target_admin":
+        // As in the console, which offers the reset only for users who are not admins.
+        logLine(FN, "refused", { actor, reason: "target-admin" });
+        return fail(403, "Yöneticilerin şifresi buradan sıfırlanamaz.");
       case "no_user":
         // Not 404: the client reads 404 as "function not deployed".
         return fail(400, "Kullanıcı bulunamadı.");

@@ -2,7 +2,7 @@
 import { callerOrRefusal } from "../_shared/auth.ts";
 import { refund, reserve } from "../_shared/credits.ts";
 import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
-import { complete, ModelError, type ModelMessage } from "../_shared/model.ts";
+import { complete, ModelError, modelFailure, type ModelMessage } from "../_shared/model.ts";
 import { chatSystemPrompt, FORMATTED_COURSES } from "../_shared/prompts.ts";
 import type { Settings } from "../_shared/settings.ts";
 
@@ -67,11 +67,10 @@ export function chatHandler(settings: Settings): (req: Request) => Promise<Respo
       );
       return json(200, { reply: reply.trim(), ...credit.counters });
     } catch (e) {
-      await refund(settings, FN, userId, "chat", credit.day);
       if (!(e instanceof ModelError)) throw e;
       logLine(FN, "model-failed", { kind: e.kind, reason: e.message });
-      if (e.kind === "config") return fail(500, texts.modelMisconfigured);
-      return fail(e.kind === "busy" ? 503 : 502, e.kind === "busy" ? texts.modelBusy : texts.modelDown);
+      if (e.refundable) await refund(settings, FN, userId, "chat", credit.day);
+      return modelFailure(e);
     }
   });
 }

@@ -2,7 +2,7 @@
 import { callerOrRefusal } from "../_shared/auth.ts";
 import { refund, reserve } from "../_shared/credits.ts";
 import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
-import { complete, ModelError } from "../_shared/model.ts";
+import { complete, ModelError, modelFailure } from "../_shared/model.ts";
 import { analysisSystemPrompt, analysisUserPrompt, type CourseKind } from "../_shared/prompts.ts";
 import type { Settings } from "../_shared/settings.ts";
 
@@ -58,7 +58,6 @@ export function analysisHandler(settings: Settings): (req: Request) => Promise<R
     const credit = await reserve(settings, FN, userId, "pdf", LIMIT_TEXT);
     if (!credit.ok) return credit.response;
 
-    let failure: Response;
     try {
       const reply = await complete(
         settings,
@@ -70,18 +69,13 @@ export function analysisHandler(settings: Settings): (req: Request) => Promise<R
       );
       const analysis = readAnalysis(reply);
       if (analysis) return json(200, { ...analysis, ...credit.counters });
-      logLine(FN, "model-answer-unreadable");
-      failure = fail(502, texts.unreadable);
+      // The model answered: the credit stays spent (see ModelError.refundable).
+      throw new ModelError("unreadable", "model answer held no analysis");
     } catch (e) {
-      if (!(e instanceof ModelError)) {
-        await refund(settings, FN, userId, "pdf", credit.day);
-        throw e;
-      }
+      if (!(e instanceof ModelError)) throw e;
       logLine(FN, "model-failed", { kind: e.kind, reason: e.message });
-      if (e.kind === "config") failure = fail(500, texts.modelMisconfigured);
-      else failure = fail(e.kind === "busy" ? 503 : 502, e.kind === "busy" ? texts.modelBusy : texts.modelDown);
+      if (e.refundable) await refund(settings, FN, userId, "pdf", credit.day);
+      return modelFailure(e);
     }
-    await refund(settings, FN, userId, "pdf", credit.day);
-    return failure;
   });
 }
