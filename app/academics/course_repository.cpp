@@ -34,9 +34,9 @@ QDateTime readCreatedAt(const QJsonObject& row) {
     return QDateTime::currentDateTime();
 }
 
-// The integer part of a number column; 0 when null or beyond the range.
-qint64 integerPart(const std::optional<double>& number) {
-    return number ? checkedInt64(*number).value_or(0) : 0;
+// The integer part of a number column; none when null or beyond the range.
+std::optional<qint64> integerPart(const std::optional<double>& number) {
+    return number ? checkedInt64(*number) : std::nullopt;
 }
 
 bool optionalBool(const QJsonObject& row, const QString& key) {
@@ -55,13 +55,6 @@ QList<QJsonObject> rowsOf(const QJsonValue& answer) {
     for (const QJsonValue& row : answer.toArray())
         rows.append(elementObject(row, QStringLiteral("satır")));
     return rows;
-}
-
-// A delete that the server filtered away changes no row and still answers
-// success: it must not look like one.
-void requireDeletedRows(const QJsonValue& answer) {
-    if (!answer.isArray() || answer.toArray().isEmpty())
-        throw AppError(courseAccessDeniedText());
 }
 
 // Braced lists inside coroutine bodies trip GCC 12; build them out here.
@@ -107,7 +100,25 @@ QJsonObject fileRow(const QString& id, const QString& user, const QString& code,
     return row;
 }
 
+const QString kCourseGoneText =
+    QStringLiteral("Bu ders başka bir cihazdan zaten silinmiş; liste yenilendi.");
+const QString kPdfGoneText = QStringLiteral("Bu PDF başka bir cihazdan zaten silinmiş; liste yenilendi.");
+const QString kAnalysisGoneText =
+    QStringLiteral("Bu analiz başka bir cihazdan zaten silinmiş; liste yenilendi.");
+
 } // namespace
+
+QCoro::Task<void> CourseRepository::confirmDeleted(QJsonValue answer, QString table, QString column,
+                                                   QString value, QString goneText) const {
+    if (answer.isArray() && !answer.toArray().isEmpty())
+        co_return;
+    const QString user = currentUserId();
+    RestQuery query = m_client->from(table).select(column).eq(QStringLiteral("user_id"), user).eq(column, value);
+    const QJsonValue still = co_await query.execute();
+    if (still.isArray() && still.toArray().isEmpty())
+        throw CourseRowGoneError(goneText);
+    throw AppError(courseAccessDeniedText());
+}
 
 QString courseAccessDeniedText() {
     return QStringLiteral("Bu işlem için yetkin yok (PDF senkronu şimdilik sadece adminlere açık).");
@@ -255,7 +266,9 @@ QCoro::Task<void> CourseRepository::deleteCourseData(QString code) const {
                               .eq(QStringLiteral("course_code"), code)
                               .select(QStringLiteral("course_code"));
         const QJsonValue answer = co_await query.execute();
-        requireDeletedRows(answer);
+        auto confirming = confirmDeleted(answer, QStringLiteral("course_data"), QStringLiteral("course_code"),
+                                         code, kCourseGoneText);
+        co_await std::move(confirming);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -286,7 +299,9 @@ QCoro::Task<void> CourseRepository::deleteAnalysis(QString id) const {
                               .eq(QStringLiteral("id"), id)
                               .select(QStringLiteral("id"));
         const QJsonValue answer = co_await query.execute();
-        requireDeletedRows(answer);
+        auto confirming = confirmDeleted(answer, QStringLiteral("course_analyses"), QStringLiteral("id"), id,
+                                         kAnalysisGoneText);
+        co_await std::move(confirming);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -341,7 +356,9 @@ QCoro::Task<void> CourseRepository::deleteFile(CourseFile file) const {
                               .eq(QStringLiteral("id"), file.id)
                               .select(QStringLiteral("id"));
         const QJsonValue answer = co_await query.execute();
-        requireDeletedRows(answer);
+        auto confirming = confirmDeleted(answer, QStringLiteral("course_files"), QStringLiteral("id"), file.id,
+                                         kPdfGoneText);
+        co_await std::move(confirming);
         if (file.storagePath) {
             const StorageBucket bucket = m_client->storage(kBucket);
             co_await bucket.remove(onePath(*file.storagePath));
@@ -361,9 +378,9 @@ QCoro::Task<QByteArray> CourseRepository::downloadPdf(CourseFile file) const {
         const StorageBucket bucket = m_client->storage(kBucket);
         const QByteArray bytes = co_await bucket.download(*file.storagePath);
         // A body cut between chunks can end like a whole one: only the row's
-        // size tells them apart.
-        if (bytes.size() != file.size)
-            throw AppError(QStringLiteral("İnternet bağlantısı yok."));
+        // size tells them apart (a row without one cannot).
+        if (file.size && bytes.size() != *file.size)
+            throw AppError(QStringLiteral("PDF eksik indirildi; yeniden indirebilirsin."));
         co_return bytes;
     } catch (...) {
         failure = std::current_exception();

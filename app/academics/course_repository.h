@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors/app_error.h"
+
 #include "academics/course_types.h"
 
 #include <QByteArray>
@@ -24,6 +26,12 @@ QString uuidV4();
 // Stateless backend access of the course features: course_data, course_files,
 // course_analyses and the bucket course-pdfs. Every failure goes through
 // mapCourseBackendError.
+// A row to delete that another device removed first: the list is out of date, not wrong.
+class CourseRowGoneError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 class CourseRepository {
 public:
     explicit CourseRepository(BackendClient* client) : m_client(client) {}
@@ -42,8 +50,8 @@ public:
     // the uploaded object with it.
     QCoro::Task<CourseFile> uploadPdf(QString code, QString path, QString displayName) const;
     QCoro::Task<void> deleteFile(CourseFile file) const;
-    // The object of a file; a body whose length is not the row's size is refused as
-    // a lost connection.
+    // The object of a file; a body whose length is not the row's known size is refused
+    // as an incomplete download.
     QCoro::Task<QByteArray> downloadPdf(CourseFile file) const;
 
     static CourseData courseDataFromRow(const QJsonObject& row);
@@ -51,6 +59,10 @@ public:
     static CourseAnalysis courseAnalysisFromRow(const QJsonObject& row);
 
 private:
+    // A delete that changed no row still answers success: either the row is gone already
+    // (CourseRowGoneError with goneText) or the server's rules kept it (access denied).
+    QCoro::Task<void> confirmDeleted(QJsonValue answer, QString table, QString column, QString value,
+                                     QString goneText) const;
     // The signed-in user's rows of a table (by creation time when asked), parsed; failures mapped.
     template <typename T>
     QCoro::Task<QList<T>> ownRows(QString table, bool byCreation, T (*parse)(const QJsonObject&)) const;

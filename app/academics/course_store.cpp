@@ -9,6 +9,7 @@
 #include "platform/json/iso_date_time.h"
 #include "platform/json/json_read.h"
 #include "platform/json/json_writer.h"
+#include "platform/prefs/record_copy.h"
 #include "portal/ois_controller.h"
 
 #include <QCoroFuture>
@@ -101,7 +102,7 @@ QString CourseStore::encodeLocalFiles(const QList<CourseFile>& files) {
         json.insert(QStringLiteral("id"), f.id);
         json.insert(QStringLiteral("code"), f.code);
         json.insert(QStringLiteral("name"), f.name);
-        json.insert(QStringLiteral("size"), f.size);
+        json.insert(QStringLiteral("size"), f.size ? OrderedJson(*f.size) : OrderedJson());
         json.insert(QStringLiteral("localPath"), f.localPath ? OrderedJson(*f.localPath) : OrderedJson());
         json.insert(QStringLiteral("createdAt"), formatIsoLocal(f.createdAt));
         list.append(std::move(json));
@@ -121,7 +122,7 @@ QList<CourseFile> CourseStore::decodeLocalFiles(const QString& text) {
         f.code = requiredString(o, QStringLiteral("code"));
         f.name = requiredString(o, QStringLiteral("name"));
         const auto size = optionalNumber(o, QStringLiteral("size"));
-        f.size = size ? checkedInt64(*size).value_or(0) : 0;
+        f.size = size ? checkedInt64(*size) : std::nullopt;
         f.cloud = false;
         f.localPath = optionalString(o, QStringLiteral("localPath"));
         const auto createdAt = optionalString(o, QStringLiteral("createdAt"));
@@ -281,12 +282,26 @@ QCoro::Task<bool> CourseStore::addCourse(QString codeText, QString nameText) {
     co_return finishGuarded(failure);
 }
 
+QCoro::Task<void> CourseStore::refreshAfterGone(QString text) {
+    QPointer<CourseStore> self(this);
+    co_await refresh();
+    if (!self)
+        co_return;
+    // A failed reload says so itself: the list was not renewed then.
+    if (!m_error)
+        m_error = text;
+    Q_EMIT changed();
+}
+
 QCoro::Task<void> CourseStore::removeCourse(QString code) {
     QPointer<CourseStore> self(this);
     m_error.reset();
     std::exception_ptr failure;
+    std::optional<QString> gone;
     try {
         co_await m_repository.deleteCourseData(code);
+    } catch (const CourseRowGoneError& e) {
+        gone = e.message();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -295,6 +310,8 @@ QCoro::Task<void> CourseStore::removeCourse(QString code) {
     if (!failure)
         m_courses.remove(code);
     finishGuarded(failure);
+    if (gone)
+        co_await refreshAfterGone(*gone);
 }
 
 void CourseStore::updateNotes(const QString& code, const QString& text) {
@@ -424,7 +441,9 @@ QCoro::Task<std::optional<QString>> CourseStore::openPdf(CourseFile file) {
             if (!cache)
                 throw AppError(QStringLiteral("PDF açılamadı: dosya kimliği geçersiz."));
             const QFileInfo cached(*cache);
-            if (cached.exists() && cached.size() == file.size) {
+            // Without a known size any whole earlier copy serves: it was written in one piece.
+            const bool whole = file.size ? cached.size() == *file.size : cached.size() > 0;
+            if (cached.exists() && whole) {
                 path = *cache;
             } else {
                 const QByteArray bytes = co_await m_repository.downloadPdf(file);
@@ -453,12 +472,18 @@ QCoro::Task<void> CourseStore::deletePdf(CourseFile file) {
     QPointer<CourseStore> self(this);
     m_error.reset();
     std::exception_ptr failure;
+    std::optional<QString> gone;
     try {
         if (!file.cloud) {
             m_deviceFiles = withoutId(m_deviceFiles, file.id);
             saveLocalFiles();
         } else {
-            co_await m_repository.deleteFile(file);
+            try {
+                co_await m_repository.deleteFile(file);
+            } catch (const CourseRowGoneError& e) {
+                // Removed elsewhere: this device forgets it and its cached copy too.
+                gone = e.message();
+            }
             if (!self)
                 co_return;
             m_cloudFiles = withoutId(m_cloudFiles, file.id);
@@ -479,6 +504,8 @@ QCoro::Task<void> CourseStore::deletePdf(CourseFile file) {
     if (!self)
         co_return;
     finishGuarded(failure);
+    if (gone && !failure)
+        co_await refreshAfterGone(*gone);
 }
 
 QCoro::Task<std::optional<CourseAnalysis>> CourseStore::saveAnalysis(QString code, QString fileName,
@@ -510,8 +537,11 @@ QCoro::Task<void> CourseStore::deleteAnalysis(QString id) {
     QPointer<CourseStore> self(this);
     m_error.reset();
     std::exception_ptr failure;
+    std::optional<QString> gone;
     try {
         co_await m_repository.deleteAnalysis(id);
+    } catch (const CourseRowGoneError& e) {
+        gone = e.message();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -526,19 +556,39 @@ QCoro::Task<void> CourseStore::deleteAnalysis(QString id) {
         m_analyses = std::move(analyses);
     }
     finishGuarded(failure);
+    if (gone)
+        co_await refreshAfterGone(*gone);
 }
 
 void CourseStore::saveLocalFiles() {
     if (!m_prefs)
         return;
     if (m_unreadableLocalFiles) {
-        // The list about to be replaced could not be read: keep it once.
-        spawn(m_prefs->setString(localFilesKey + QStringLiteral(".yedek"), *m_unreadableLocalFiles), {},
-              QStringLiteral("Kayıt yazılamadı: ") + localFilesKey + QStringLiteral(".yedek"));
-        m_unreadableLocalFiles.reset();
+        spawn(saveOverUnreadable(), {}, QStringLiteral("Kayıt yazılamadı: ") + localFilesKey);
+        return;
     }
     spawn(m_prefs->setString(localFilesKey, encodeLocalFiles(m_deviceFiles)), {},
           QStringLiteral("Kayıt yazılamadı: ") + localFilesKey);
+}
+
+QCoro::Task<void> CourseStore::saveOverUnreadable() {
+    // The list about to be replaced could not be read: it is replaced only once its
+    // copy is stored.
+    QPointer<CourseStore> self(this);
+    const QString copy = *m_unreadableLocalFiles;
+    const std::function<std::optional<QString>()> current = [self] {
+        return self ? std::optional<QString>(encodeLocalFiles(self->m_deviceFiles)) : std::nullopt;
+    };
+    auto replacing = replaceAfterCopy(preferencesWrite(m_prefs), localFilesKey, copy, current);
+    const bool copied = co_await std::move(replacing);
+    if (!self)
+        co_return;
+    if (copied && m_unreadableLocalFiles == copy)
+        m_unreadableLocalFiles.reset();
+    if (!copied) {
+        m_error = unsavedOverUnreadableText;
+        Q_EMIT changed();
+    }
 }
 
 void CourseStore::clearCloudData() {
@@ -553,7 +603,7 @@ void CourseStore::clearCloudData() {
 
 static QVariantMap fileItem(const CourseFile& f) {
     return {{QStringLiteral("id"), f.id},       {QStringLiteral("code"), f.code},
-            {QStringLiteral("name"), f.name},   {QStringLiteral("size"), f.size},
+            {QStringLiteral("name"), f.name},   {QStringLiteral("size"), f.size ? QVariant(*f.size) : QVariant()},
             {QStringLiteral("cloud"), f.cloud}, {QStringLiteral("createdAt"), f.createdAt}};
 }
 

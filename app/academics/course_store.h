@@ -66,6 +66,7 @@ public:
                                                             const AnalysisResult& result);
     QCoro::Task<void> deleteAnalysis(QString id);
     void saveLocalFiles();
+    QCoro::Task<void> saveOverUnreadable();
     void clearCloudData();
 
     // Notes typed but not yet stored, by course code.
@@ -103,6 +104,8 @@ private:
     // The guard's ending: an AppError becomes `error`, listeners are told
     // once, anything else is thrown on. True when the operation succeeded.
     bool finishGuarded(std::exception_ptr failure);
+    // After a delete of a row another device had removed: reload, then say what happened.
+    QCoro::Task<void> refreshAfterGone(QString text);
     std::optional<CourseFile> fileById(const QString& id) const;
     // Path of a PDF named after its id, or none for an id that is no UUID and not all digits.
     std::optional<QString> pdfPathFor(const QString& id) const;

@@ -34,7 +34,8 @@ struct CourseFile {
     QString id;
     QString code;
     QString name;
-    qint64 size = 0;
+    // Bytes; unknown for a cloud row stored without its size.
+    std::optional<qint64> size;
     bool cloud = false;
     std::optional<QString> storagePath;
     std::optional<QString> localPath;

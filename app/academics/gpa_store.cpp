@@ -4,6 +4,7 @@
 #include "platform/async/spawn.h"
 #include "platform/base/debug_line.h"
 #include "platform/json/json_read.h"
+#include "platform/prefs/record_copy.h"
 #include "storage/secure_box.h"
 
 #include <QJsonArray>
@@ -201,12 +202,31 @@ void GpaStore::save() {
     if (!m_box)
         return;
     if (m_unreadableText) {
-        // The record about to be replaced could not be read: keep it once.
-        spawn(m_box->write(recordKey + QStringLiteral(".yedek"), *m_unreadableText), {},
-              QStringLiteral("Kayıt yazılamadı: ") + recordKey + QStringLiteral(".yedek"));
-        m_unreadableText.reset();
+        spawn(saveOverUnreadable(), {}, QStringLiteral("Kayıt yazılamadı: ") + recordKey);
+        return;
     }
     spawn(m_box->write(recordKey, recordText()), {}, QStringLiteral("Kayıt yazılamadı: ") + recordKey);
+}
+
+QCoro::Task<void> GpaStore::saveOverUnreadable() {
+    // The record about to be replaced could not be read: it is replaced only once
+    // its copy is stored. A failed copy leaves writeFailed set and the record as it is.
+    QPointer<GpaStore> self(this);
+    QPointer<SecureBox> box = m_box;
+    const QString copy = *m_unreadableText;
+    const RecordWrite write = [box](QString key, QString value) -> QCoro::Task<bool> {
+        if (!box)
+            co_return false;
+        const bool stored = co_await box->write(key, value);
+        co_return stored;
+    };
+    const std::function<std::optional<QString>()> current = [self] {
+        return self ? std::optional<QString>(self->recordText()) : std::nullopt;
+    };
+    auto replacing = replaceAfterCopy(write, recordKey, copy, current);
+    const bool copied = co_await std::move(replacing);
+    if (self && copied && self->m_unreadableText == copy)
+        self->m_unreadableText.reset();
 }
 
 GpaAverage GpaStore::overallAverage() const {

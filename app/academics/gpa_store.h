@@ -3,6 +3,7 @@
 #include "core/ui/keyed_list_model.h"
 #include "platform/json/json_writer.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 
@@ -90,6 +91,7 @@ public:
     int removeCourse(GpaTerm& term, GpaCourse& course);
     void insertCourse(GpaTerm& term, int index, std::shared_ptr<GpaCourse> course);
     void save();
+    QCoro::Task<void> saveOverUnreadable();
 
     GpaAverage overallAverage() const;
     QString recordText() const;

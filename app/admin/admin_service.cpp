@@ -33,6 +33,9 @@ void rethrowGuarded(std::exception_ptr error) {
     } catch (const PostgrestError& e) {
         if (e.message() == QLatin1String("yetkisiz"))
             throw AppError(adminRequiredText());
+        // The procedures' "… bulunamadı.": another admin removed the row meanwhile.
+        if (e.code() == QLatin1String("P0002"))
+            throw AdminRowGoneError(e.message() + QStringLiteral(" Liste yenilendi."));
         throw AppError(e.message());
     } catch (const FormatError&) {
         throw; // a reply of the wrong shape is a programming fault

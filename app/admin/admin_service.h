@@ -111,6 +111,7 @@ public:
 class AdminRowGoneError : public AppError {
 public:
     AdminRowGoneError() : AppError(QStringLiteral("Bu kayıt artık yok; liste yenilendi.")) {}
+    explicit AdminRowGoneError(QString text) : AppError(std::move(text)) {}
 };
 
 namespace admin_detail {

@@ -4,6 +4,7 @@
 #include "platform/json/iso_date_time.h"
 #include "platform/json/json_read.h"
 #include "platform/json/json_writer.h"
+#include "platform/prefs/record_copy.h"
 
 #include <QJsonArray>
 
@@ -161,12 +162,30 @@ void StudyStore::save() {
     if (!m_preferences)
         return;
     if (m_unreadableText) {
-        spawn(m_preferences->setString(recordKey + QStringLiteral(".yedek"), *m_unreadableText), {},
-              QStringLiteral("Kayıt yazılamadı: ") + recordKey + QStringLiteral(".yedek"));
-        m_unreadableText.reset();
+        spawn(saveOverUnreadable(), {}, QStringLiteral("Kayıt yazılamadı: ") + recordKey);
+        return;
     }
     spawn(m_preferences->setString(recordKey, recordText()), {},
           QStringLiteral("Kayıt yazılamadı: ") + recordKey);
+}
+
+QCoro::Task<void> StudyStore::saveOverUnreadable() {
+    // The record about to be replaced could not be read: it is replaced only once
+    // its copy is stored.
+    QPointer<StudyStore> self(this);
+    const QString copy = *m_unreadableText;
+    const std::function<std::optional<QString>()> current = [self] {
+        return self ? std::optional<QString>(self->recordText()) : std::nullopt;
+    };
+    auto replacing = replaceAfterCopy(preferencesWrite(m_preferences), recordKey, copy, current);
+    const bool copied = co_await std::move(replacing);
+    if (!self)
+        co_return;
+    if (copied && m_unreadableText == copy)
+        m_unreadableText.reset();
+    if (!copied)
+        setError(unsavedOverUnreadableText);
+    Q_EMIT changed();
 }
 
 void StudyStore::addExam(const StudyExam& exam) {

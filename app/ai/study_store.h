@@ -83,6 +83,7 @@ public:
     void setBusy(bool busy);
     void setError(std::optional<QString> error) { m_error = std::move(error); }
     void save();
+    QCoro::Task<void> saveOverUnreadable();
 
     // The plan makers (study_plan.cpp). Both plan only the upcoming exams of
     // the given ones; the old plan stays until a new one replaces it.

@@ -3,6 +3,7 @@
 #include "platform/async/spawn.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace zv {
@@ -363,6 +364,50 @@ void MessagingController::onMessage(const ChatMessage& message, bool own) {
     notify();
 }
 
+QCoro::Task<void> MessagingController::catchUp() {
+    if (!m_userId || m_state != ChatState::Ready)
+        co_return;
+    qint64 newest = 0;
+    QStringList rooms;
+    for (const Conversation& c : std::as_const(m_conversations)) {
+        if (c.lastMessage)
+            newest = std::max(newest, c.lastMessage->id);
+        if (c.kind == ConversationKind::Room)
+            rooms.append(c.id);
+    }
+    QSet<QString> loadedRooms;
+    for (auto it = m_threads.cbegin(); it != m_threads.cend(); ++it) {
+        if (!it->isEmpty())
+            newest = std::max(newest, it->last().id);
+        if (it.key().startsWith(kRoomPrefix))
+            loadedRooms.insert(it.key());
+    }
+    rooms.sort();
+    const QString uid = *m_userId;
+    const quint64 gen = m_generation;
+    QPointer<MessagingController> self(this);
+    QList<ChatMessage> missed;
+    try {
+        missed = co_await m_service->fetchSince(newest, rooms, uid);
+        if (!self || self->isStale(gen))
+            co_return;
+        const QSet<QString> senders = sendersOf(missed);
+        co_await fetchProfiles(senders);
+    } catch (const AppError&) {
+        // The next (re)join or the poll of the open conversation tries again.
+        co_return;
+    }
+    if (!self || self->isStale(gen))
+        co_return;
+    for (const ChatMessage& m : std::as_const(missed)) {
+        // A room whose thread was not loaded yet brings its own messages with its
+        // page; merged here they would count as unread or break the page.
+        if (m.room && !loadedRooms.contains(kRoomPrefix + *m.room))
+            continue;
+        onMessage(m, m.sender == uid);
+    }
+}
+
 QCoro::Task<void> MessagingController::poll() {
     if (!m_selectedKey || !m_conversations.contains(*m_selectedKey) || !m_threads.contains(*m_selectedKey))
         co_return;
@@ -491,7 +536,14 @@ MessagingService::InsertHandler MessagingController::insertHandler() {
 
 void MessagingController::startFeedAndTimers() {
     stopFeedAndTimers();
-    m_unsubscribe = m_service->subscribeInserts(insertHandler());
+    QPointer<MessagingController> self(this);
+    // The first join follows the load's own reads; every later one follows a gap.
+    auto joins = std::make_shared<int>(0);
+    const auto joined = [self, joins] {
+        if (++*joins > 1 && self && !self->m_disposed)
+            spawn(self->catchUp(), {}, QStringLiteral("Kaçırılan mesajlar alınamadı"));
+    };
+    m_unsubscribe = m_service->subscribeInserts(insertHandler(), joined);
     m_pollTimer.start();
     m_presenceTimer.start();
 }

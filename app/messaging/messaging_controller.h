@@ -90,6 +90,8 @@ public:
     // The periodic steps, public so that tests can run a tick.
     QCoro::Task<void> poll();
     QCoro::Task<void> refreshPresence();
+    // After the feed (re)joined: what arrived while it was away, merged by id.
+    QCoro::Task<void> catchUp();
     // One message from the feed, a poll or a send.
     void onMessage(const ChatMessage& message, bool own);
     QCoro::Task<void> onInsert(ChatMessage message);

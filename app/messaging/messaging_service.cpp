@@ -24,6 +24,9 @@ void rethrowMapped(std::exception_ptr error) {
         throw AppError(e.message());
     } catch (const PostgrestError& e) {
         throw AppError(e.message());
+    } catch (const FormatError&) {
+        // a row of the wrong shape is the answer's fault, not the connection's
+        throw AppError(unreadableAnswerText);
     } catch (const std::logic_error&) {
         throw; // a programming fault stays what it is
     } catch (const std::exception& e) {
@@ -131,6 +134,20 @@ QCoro::Task<QList<ChatMessage>> MessagingService::fetchRecentDirect() const {
     return run(fetchNewestFirst(std::move(q)));
 }
 
+QCoro::Task<QList<ChatMessage>> MessagingService::fetchSince(qint64 afterId, QStringList rooms,
+                                                             QString userId) const {
+    RestQuery q = m_client->from(QStringLiteral("messages"));
+    q.select(QStringLiteral("*")).gt(QStringLiteral("id"), static_cast<double>(afterId));
+    QList<RestFilter> any;
+    if (!rooms.isEmpty())
+        any.append(RestFilter::in(QStringLiteral("room"), QJsonArray::fromStringList(rooms)));
+    any.append(RestFilter::eq(QStringLiteral("sender"), userId));
+    any.append(RestFilter::eq(QStringLiteral("recipient"), userId));
+    q.orWhere(any);
+    q.order(QStringLiteral("id"), kNewestFirst).limit(kCatchUpLimit);
+    return run(fetchPage(std::move(q)));
+}
+
 QCoro::Task<QList<ChatProfile>> MessagingService::fetchProfiles(QSet<QString> ids) const {
     if (ids.isEmpty())
         co_return QList<ChatProfile>{};
@@ -198,7 +215,8 @@ QCoro::Task<void> MessagingService::reportMessage(qint64 messageId, QString reas
                                                       {QStringLiteral("why"), reason}})));
 }
 
-MessagingService::Unsubscribe MessagingService::subscribeInserts(InsertHandler handler) const {
+MessagingService::Unsubscribe MessagingService::subscribeInserts(InsertHandler handler,
+                                                                std::function<void()> joined) const {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
@@ -215,6 +233,8 @@ MessagingService::Unsubscribe MessagingService::subscribeInserts(InsertHandler h
                              debugLine(QStringLiteral("Canlı mesaj okunamadı: ") + e.typeName());
                          }
                      });
+    if (joined)
+        QObject::connect(channel, &RealtimeChannel::subscribed, channel, joined);
     channel->subscribe();
     QPointer<BackendClient> client = m_client;
     return [client, channel]() {

@@ -25,6 +25,7 @@ class MessagingService {
 public:
     static constexpr int kPageSize = 50;
     static constexpr int kRecentDirectLimit = 400;
+    static constexpr int kCatchUpLimit = 200;
     static constexpr int kSearchLimit = 20;
 
     explicit MessagingService(BackendClient* client) : m_client(client) {}
@@ -38,6 +39,9 @@ public:
                                                     std::optional<qint64> before) const;
     // Newest first, at most 400 (the server lets through only the user's own).
     QCoro::Task<QList<ChatMessage>> fetchRecentDirect() const;
+    // What arrived after afterId in the rooms and the user's direct messages, in one
+    // query; oldest first, the newest 200 at most.
+    QCoro::Task<QList<ChatMessage>> fetchSince(qint64 afterId, QStringList rooms, QString userId) const;
     QCoro::Task<QList<ChatProfile>> fetchProfiles(QSet<QString> ids) const;
     QCoro::Task<QList<ChatProfile>> searchUsers(QString query) const;
     // Answers the stored row.
@@ -48,8 +52,8 @@ public:
     QCoro::Task<void> goOffline() const;
     QCoro::Task<void> reportMessage(qint64 messageId, QString reason) const;
     // Opens a fresh realtime channel with the inserts of `messages`; the
-    // returned action leaves it.
-    Unsubscribe subscribeInserts(InsertHandler handler) const;
+    // returned action leaves it. joined runs after every (re)join of the channel.
+    Unsubscribe subscribeInserts(InsertHandler handler, std::function<void()> joined = {}) const;
 
     // Maps what an operation throws: a table or procedure error keeps the
     // server's message, any other failure becomes "Sunucuya ulaşılamadı: ...".

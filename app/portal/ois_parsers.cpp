@@ -665,6 +665,9 @@ void appendBody(const Element& element, QString& out) {
         const bool block = blocks.contains(tag);
         if (block)
             out.append(u'\n');
+        // Cells of a row read as words apart even when the page puts nothing between them.
+        else if ((tag == u"td" || tag == u"th") && !out.isEmpty() && !out.back().isSpace())
+            out.append(u' ');
         levels.append(Level{child.childNodes(), 0, block});
     }
 }

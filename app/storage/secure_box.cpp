@@ -131,12 +131,12 @@ std::optional<QString> SecureBox::read(const QString& key) {
 
 void SecureBox::startWrite(const QString& key, const QString& value) {
     // Not awaited: the task finishes on its own.
-    QCoro::Task<void> task = write(key, value);
+    QCoro::Task<bool> task = write(key, value);
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> SecureBox::write(QString key, QString value) {
-    co_await writeRecord(std::move(key), std::move(value));
+QCoro::Task<bool> SecureBox::write(QString key, QString value) {
+    co_return co_await writeRecord(std::move(key), std::move(value));
 }
 
 QCoro::Task<bool> SecureBox::writeRecord(QString key, QString value) {
@@ -157,10 +157,17 @@ QCoro::Task<bool> SecureBox::writeRecord(QString key, QString value) {
             if (!m_verified.contains(key) && !openStored(key, *old)) {
                 const QString copyKey = key + unreadableSuffix;
                 const std::optional<QString> copy = m_preferences.getString(copyKey);
-                // A copy that opens may be the only readable text: keep it.
+                // A copy that opens may be the only readable text: keep it, and
+                // with it the record's own text, which has nowhere else to go.
                 const bool copyOpens =
                     copy && copy->startsWith(encryptedPrefix) && openStored(copyKey, *copy);
-                if (!copyOpens) {
+                if (copyOpens) {
+                    debugLine(QStringLiteral("Kayıt yazılmadı: ") + key +
+                              QStringLiteral(" açılmıyor ve açılan bir kopyası var"));
+                    setWriteFailed(true);
+                    co_return false;
+                }
+                {
                     const QString oldText = *old;
                     const bool copied = co_await m_preferences.setValue(copyKey, oldText);
                     if (!self)
@@ -264,6 +271,7 @@ SecureBoxStatus SecureBox::status() {
 
 QCoro::Task<bool> SecureBox::resetUnreadable() {
     QPointer<SecureBox> self(this);
+    m_resetFailure.clear();
     if (!m_cipher) {
         QString failure;
         try {
@@ -288,6 +296,11 @@ QCoro::Task<bool> SecureBox::resetUnreadable() {
             }
             if (key)
                 setKey(*key);
+            else
+                m_resetFailure = QStringLiteral("anahtar deposu yazılan anahtarı geri vermedi");
+        } catch (const SecureStoreError& e) {
+            failure = e.typeName();
+            m_resetFailure = e.message();
         } catch (const std::exception& e) {
             failure = errorTypeName(e);
         } catch (...) {

@@ -57,8 +57,8 @@ public:
     // record is re-written encrypted in the background when a key is loaded.
     std::optional<QString> read(const QString& key);
     // Never throws; failures set writeFailed and log one line. Writes to one
-    // key land in the order they were started.
-    QCoro::Task<void> write(QString key, QString value);
+    // key land in the order they were started. True when the value is stored.
+    QCoro::Task<bool> write(QString key, QString value);
     // Removes the record with its ".okunamadi" and ".kilitliyken" companions
     // and notifies. The preferences store's errors reach the caller.
     QCoro::Task<void> remove(QString key);
@@ -78,6 +78,8 @@ public:
     // and copy that does not open. Notifies. False when no key could be had,
     // so nothing was removed; the preferences store's errors reach the caller.
     QCoro::Task<bool> resetUnreadable();
+    // Why the last reset found no key (the key store's own text); empty after a reset that worked.
+    const QString& resetFailure() const { return m_resetFailure; }
     // Start-up: puts back ".okunamadi" copies that open with today's key.
     QCoro::Task<void> restoreReadableCopies();
 
@@ -120,6 +122,7 @@ private:
     // Stored key → the stored text that did not open with the loaded key.
     QHash<QString, QString> m_unopened;
     bool m_writeFailed = false;
+    QString m_resetFailure;
     QHash<QString, std::shared_ptr<KeyLock>> m_locks;
 };
 

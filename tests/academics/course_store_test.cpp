@@ -352,19 +352,21 @@ TEST(CourseStoreRecords, DeviceFileSizeBeyondTheRangeReadsAsUnknown) {
                           {"id":"2","code":"FIZ101","name":"b.pdf","size":-1e19},
                           {"id":"3","code":"FIZ101","name":"c.pdf","size":2048.7}])"));
     ASSERT_EQ(files.size(), 3);
-    EXPECT_EQ(files[0].size, 0);
-    EXPECT_EQ(files[1].size, 0);
+    EXPECT_EQ(files[0].size, std::nullopt);
+    EXPECT_EQ(files[1].size, std::nullopt);
     EXPECT_EQ(files[2].size, 2048);
 }
 
-TEST(CourseStoreRecords, NumbersOfBackendRowsBeyondTheRangeReadAsZero) {
+// Absences beyond the range read as 0; a size that is missing or beyond it is unknown.
+TEST(CourseStoreRecords, NumbersOfBackendRowsBeyondTheRange) {
     struct Case {
         QJsonValue value;
-        qint64 size;
+        std::optional<qint64> size;
         int absence;
     };
     const Case cases[] = {
-        {1e300, 0, 0}, {-1e19, 0, 0}, {1e10, 10000000000, 0}, {12.9, 12, 12}, {QJsonValue::Null, 0, 0},
+        {1e300, std::nullopt, 0}, {-1e19, std::nullopt, 0},       {1e10, 10000000000, 0},
+        {12.9, 12, 12},           {QJsonValue::Null, std::nullopt, 0}, {QJsonValue::Undefined, std::nullopt, 0},
     };
     for (const Case& c : cases) {
         const CourseData data =
@@ -388,6 +390,24 @@ TEST_F(CourseStoreTest, AnUnreadableDeviceListIsKeptAsideOnce) {
     runTask(prefs.flush());
     EXPECT_EQ(prefs.getString(CourseStore::localFilesKey + ".yedek"), damaged);
     EXPECT_EQ(CourseStore::decodeLocalFiles(*prefs.getString(CourseStore::localFilesKey)).size(), 1);
+}
+
+TEST_F(CourseStoreTest, AnUnreadableDeviceListIsNotReplacedBeforeItsCopyIsStored) {
+    const QString damaged = QStringLiteral(R"([{"id":"1","code":"FIZ101","size":10}])");
+    prefs.seed(CourseStore::localFilesKey, damaged);
+    CourseStore loaded(CourseRepository(&client), &prefs, pdfDir.path());
+    prefs.failWrite = [](const QString& key) { return key == CourseStore::localFilesKey + ".yedek"; };
+    runTask(loaded.addPdf(QStringLiteral("FIZ101"), writePdf("a.pdf", 10), QStringLiteral("a.pdf"), false));
+    runTask(prefs.flush());
+    test::settle();
+    EXPECT_EQ(prefs.getString(CourseStore::localFilesKey), damaged);
+    EXPECT_EQ(loaded.error(), unsavedOverUnreadableText);
+    prefs.failWrite = {};
+    runTask(loaded.addPdf(QStringLiteral("FIZ101"), writePdf("b.pdf", 10), QStringLiteral("b.pdf"), false));
+    runTask(prefs.flush());
+    test::settle();
+    EXPECT_EQ(prefs.getString(CourseStore::localFilesKey + ".yedek"), damaged);
+    EXPECT_EQ(CourseStore::decodeLocalFiles(*prefs.getString(CourseStore::localFilesKey)).size(), 2);
 }
 
 TEST_F(CourseStoreTest, StoredPathsNeverLeadOutsideThePdfFolder) {
@@ -473,8 +493,9 @@ TEST_F(CourseStoreTest, CloudPdfsUploadCacheAndCleanUp) {
     EXPECT_EQ(fake.requestsTo("GET", objectPath).size(), 2);
     EXPECT_EQ(QFileInfo(*path).size(), 1000);
 
-    // A delete that the server filters away is no success.
+    // A delete that the server filters away (the row is still there) is no success.
     fake.enqueue("DELETE", kFiles, FakeReply::json(QJsonArray{}));
+    fake.enqueue("GET", kFiles, FakeReply::json(QJsonArray{QJsonObject{{"id", file.id}}}));
     runTask(store.deletePdf(file));
     EXPECT_EQ(store.error(),
               QStringLiteral("Bu işlem için yetkin yok (PDF senkronu şimdilik sadece adminlere açık)."));
@@ -490,7 +511,7 @@ TEST_F(CourseStoreTest, CloudPdfsUploadCacheAndCleanUp) {
 }
 
 // A body cut short (or grown) on the way is no PDF: nothing lands in the
-// cache, and the user hears of a lost connection.
+// cache, and the user hears that it came incomplete.
 TEST_F(CourseStoreTest, ADownloadOfAnotherLengthThanTheRowsSizeIsRefused) {
     signIn();
     CourseFile file;
@@ -508,7 +529,7 @@ TEST_F(CourseStoreTest, ADownloadOfAnotherLengthThanTheRowsSizeIsRefused) {
             return FakeReply::text(QByteArray(length, 'p'), 200, "application/pdf");
         });
         EXPECT_EQ(runTask(store.openPdf(file)), std::nullopt);
-        EXPECT_EQ(store.error(), QStringLiteral("İnternet bağlantısı yok."));
+        EXPECT_EQ(store.error(), QStringLiteral("PDF eksik indirildi; yeniden indirebilirsin."));
         EXPECT_FALSE(QFile::exists(cachePath)) << "no partial copy is kept";
     }
     fake.route("GET", objectPath, [](const RecordedRequest&) {
@@ -518,6 +539,80 @@ TEST_F(CourseStoreTest, ADownloadOfAnotherLengthThanTheRowsSizeIsRefused) {
     ASSERT_TRUE(path);
     EXPECT_FALSE(store.error());
     EXPECT_EQ(QFileInfo(*path).size(), 1000);
+
+    // A row stored without its size is not refused for it, and its copy serves later.
+    file.size.reset();
+    QFile::remove(cachePath);
+    fake.route("GET", objectPath, [](const RecordedRequest&) {
+        return FakeReply::text(QByteArray(700, 'p'), 200, "application/pdf");
+    });
+    const qsizetype before = fake.requestsTo("GET", objectPath).size();
+    const auto unsized = runTask(store.openPdf(file));
+    ASSERT_TRUE(unsized);
+    EXPECT_FALSE(store.error());
+    EXPECT_EQ(QFileInfo(*unsized).size(), 700);
+    EXPECT_EQ(runTask(store.openPdf(file)), unsized);
+    EXPECT_EQ(fake.requestsTo("GET", objectPath).size(), before + 1);
+}
+
+// Another device removed the row first: this one forgets it (and a PDF's cached copy),
+// reloads and says what happened, instead of claiming a missing right.
+TEST_F(CourseStoreTest, DeletingWhatAnotherDeviceRemovedReloadsTheList) {
+    signIn();
+    const QString fileId = uuidV4();
+    const QString storagePath = userId + "/" + fileId + ".pdf";
+    const QString objectPath = QStringLiteral("/storage/v1/object/course-pdfs/") + storagePath;
+    serveRows(QJsonArray{courseRow("FIZ101", "Fizik", true)});
+    fake.route("GET", kFiles, [=](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{{"id", fileId},
+                                                      {"course_code", "FIZ101"},
+                                                      {"name", "notlar.pdf"},
+                                                      {"size_bytes", 10},
+                                                      {"storage_path", storagePath}}});
+    });
+    fake.route("GET", kAnalyses, [](const RecordedRequest&) {
+        return FakeReply::json(QJsonArray{QJsonObject{
+            {"id", "a1"}, {"course_code", "FIZ101"}, {"file_name", "notlar.pdf"}, {"result", QJsonObject{}}}});
+    });
+    fake.route("GET", objectPath, [](const RecordedRequest&) {
+        return FakeReply::text(QByteArray(10, 'p'), 200, "application/pdf");
+    });
+    runTask(store.refresh());
+    ASSERT_EQ(store.cloudFiles().size(), 1);
+    ASSERT_EQ(store.analyses().size(), 1);
+    const auto cached = runTask(store.openPdf(store.cloudFiles()[0]));
+    ASSERT_TRUE(cached);
+
+    // The other device's deletes: every list on the server is empty now.
+    serveRows(QJsonArray{});
+    fake.route("GET", kFiles, [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+    fake.route("GET", kAnalyses, [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+    for (const QString& table : {kRows, kFiles, kAnalyses})
+        fake.route("DELETE", table, [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+
+    runTask(store.deletePdf(store.cloudFiles()[0]));
+    EXPECT_EQ(store.error(), QStringLiteral("Bu PDF başka bir cihazdan zaten silinmiş; liste yenilendi."));
+    EXPECT_TRUE(store.cloudFiles().isEmpty());
+    EXPECT_FALSE(QFile::exists(*cached));
+    EXPECT_TRUE(store.analyses().isEmpty()) << "the whole list was reloaded";
+
+    store.clearCloudData();
+    serveRows(QJsonArray{courseRow("FIZ101", "Fizik", true)});
+    runTask(store.refresh());
+    serveRows(QJsonArray{});
+    runTask(store.removeCourse(QStringLiteral("FIZ101")));
+    EXPECT_EQ(store.error(), QStringLiteral("Bu ders başka bir cihazdan zaten silinmiş; liste yenilendi."));
+    EXPECT_FALSE(store.courseData(QStringLiteral("FIZ101")).manual);
+
+    runTask(store.deleteAnalysis(QStringLiteral("a1")));
+    EXPECT_EQ(store.error(), QStringLiteral("Bu analiz başka bir cihazdan zaten silinmiş; liste yenilendi."));
+
+    // The look-up asks for the user's own row by its key.
+    QStringList lookups;
+    for (const RecordedRequest& r : fake.requestsTo("GET", kAnalyses))
+        if (!r.queryValue("id").isEmpty())
+            lookups << r.queryValue("id") + " " + r.queryValue("user_id");
+    EXPECT_EQ(lookups, QStringList{"eq.a1 eq." + userId});
 }
 
 TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {
@@ -538,8 +633,9 @@ TEST_F(CourseStoreTest, AnalysesAreSavedNewestFirstAndDeletesMustHitARow) {
     EXPECT_EQ(AnalysisResult::fromJson(store.analyses()[0].result), result);
 
     fake.enqueue("DELETE", kAnalyses, FakeReply::json(QJsonArray{}));
+    fake.enqueue("GET", kAnalyses, FakeReply::json(QJsonArray{QJsonObject{{"id", first->id}}}));
     runTask(store.deleteAnalysis(first->id));
-    EXPECT_TRUE(store.error().has_value());
+    EXPECT_EQ(store.error(), courseAccessDeniedText());
     EXPECT_EQ(store.analyses().size(), 2);
     fake.enqueue("DELETE", kAnalyses, FakeReply::json(QJsonArray{QJsonObject{{"id", first->id}}}));
     runTask(store.deleteAnalysis(first->id));

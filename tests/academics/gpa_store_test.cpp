@@ -197,6 +197,27 @@ TEST(GpaStore, AnUnreadableRecordIsKeptAsideOnceBeforeItIsReplaced) {
     EXPECT_EQ(again->terms().size(), 2);
 }
 
+// Until the copy is stored the record is not replaced, and the box says writing failed.
+TEST(GpaStore, ARecordWhoseCopyCannotBeStoredIsNotReplaced) {
+    test::SecureBoxFixture f;
+    const QString damaged = QStringLiteral(R"([{"name":"Güz","courses":[{"credit":"4"}]}])");
+    test::runTask(f.box.write(kKey, damaged));
+    auto store = loadGpaStore(&f.box);
+    f.prefs.failWrite = [](const QString& key) { return key == kKey + ".yedek"; };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        store->addTerm();
+        test::settle();
+        EXPECT_EQ(f.box.read(kKey), damaged) << attempt;
+        EXPECT_TRUE(f.box.writeFailed()) << attempt;
+    }
+    f.prefs.failWrite = {};
+    store->addTerm();
+    test::settle();
+    EXPECT_EQ(f.box.read(kKey + ".yedek"), damaged);
+    EXPECT_FALSE(f.box.writeFailed());
+    EXPECT_EQ(loadGpaStore(&f.box)->terms().size(), 3);
+}
+
 TEST(GpaStore, QmlCallsFindItemsById) {
     test::SecureBoxFixture f;
     auto store = loadGpaStore(&f.box);

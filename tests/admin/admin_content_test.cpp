@@ -289,10 +289,13 @@ TEST_F(AdminContentTest, RefusalsAndSilentNoOpsAreErrors) {
     EXPECT_EQ(b.fake.lastRequestTo("GET", "/rest/v1/profiles").queryItems(),
               (Items{{"select", "is_admin"}, {"id", "eq." + b.userId}}));
 
-    // The server's own texts pass unchanged.
+    // The server's own texts pass on; a row that is gone says the list was reloaded.
     b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",
                    FakeReply::restError(404, "P0002", "Şikayet bulunamadı."));
-    EXPECT_EQ(failureOf(admin.resolveReport(99, "resolved")), "AppError: Şikayet bulunamadı.");
+    EXPECT_EQ(failureOf(admin.resolveReport(99, "resolved")), "AppError: Şikayet bulunamadı. Liste yenilendi.");
+    b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",
+                   FakeReply::restError(400, "22023", "Geçersiz durum."));
+    EXPECT_EQ(failureOf(admin.resolveReport(99, "x")), "AppError: Geçersiz durum.");
 }
 
 TEST_F(AdminContentTest, PublishingWithoutTheProcedureExplainsTheSetUp) {

@@ -200,6 +200,42 @@ TEST_F(AdminServiceTest, WritesCallTheirProceduresWithTheirParameters) {
     EXPECT_EQ(stats.value("by_dept").toList().size(), 1);
 }
 
+// A procedure's "… bulunamadı." (P0002) means another admin removed the row: the
+// console is told to reload, and the server's text says which row it was.
+TEST_F(AdminServiceTest, ARowAnotherAdminRemovedIsReportedAsGone) {
+    struct Case {
+        QCoro::Task<void> (*call)(const AdminService&);
+        const char* procedure;
+        QString serverText;
+    };
+    const QList<Case> cases = {
+        {[](const AdminService& a) { return a.dismissPasswordRequest(9); }, "admin_dismiss_password_reset",
+         "Talep bulunamadı."},
+        {[](const AdminService& a) { return a.updateBugReport(5, "working", std::nullopt); }, "admin_set_bug",
+         "Rapor bulunamadı."},
+        {[](const AdminService& a) { return a.resolveReport(4, "resolved"); }, "admin_resolve_report",
+         "Şikayet bulunamadı."},
+        {[](const AdminService& a) { return a.deleteMessage(77); }, "admin_delete_message", "Mesaj bulunamadı."},
+        {[](const AdminService& a) { return a.setReleaseActive(3, false); }, "admin_set_release_active",
+         "Sürüm bulunamadı."},
+    };
+    for (const Case& c : cases) {
+        b.fake.enqueue("POST", QString("/rest/v1/rpc/") + c.procedure,
+                       FakeReply::restError(400, "P0002", c.serverText));
+        try {
+            runTask(c.call(admin));
+            ADD_FAILURE() << c.procedure << ": no failure";
+        } catch (const AdminRowGoneError& e) {
+            EXPECT_EQ(e.message(), c.serverText + " Liste yenilendi.") << c.procedure;
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.procedure << ": " << e.message().toStdString();
+        }
+    }
+    // Other refusals keep their own text and are no gone row.
+    b.fake.enqueue("POST", "/rest/v1/rpc/admin_set_bug", FakeReply::restError(400, "22023", "Geçersiz durum."));
+    EXPECT_EQ(failureOf(admin.updateBugReport(5, "x", std::nullopt)), "AppError: Geçersiz durum.");
+}
+
 TEST_F(AdminServiceTest, ResetPasswordStatusTable) {
     const char* path = "/functions/v1/admin-reset-password";
     struct Case {

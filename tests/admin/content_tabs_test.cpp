@@ -412,6 +412,32 @@ TEST_F(ComplaintsTest, DeleteRemovesTheMessageThenResolvesAndAFailedResolveLeave
     EXPECT_TRUE(b.fake.requests().isEmpty());
 }
 
+// A complaint (or its message) another admin handled meanwhile reloads the list.
+TEST_F(ComplaintsTest, AGoneComplaintOrMessageReloadsTheList) {
+    serve("open");
+    MessageReportsModel tab;
+    tab.setContext({&admin, &snack});
+    runTask(tab.load());
+    b.fake.clearRequests();
+    b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",
+                   FakeReply::restError(400, "P0002", "Şikayet bulunamadı."));
+    serve("resolved");
+    EXPECT_FALSE(runTask(tab.resolveTask(5, "dismissed")));
+    EXPECT_EQ(snack.text(), "Şikayet bulunamadı. Liste yenilendi.");
+    EXPECT_FALSE(b.fake.requestsTo("GET", "/rest/v1/message_reports").isEmpty());
+    EXPECT_FALSE(tab.rows().first().toMap().value("open").toBool());
+
+    serve("open");
+    runTask(tab.load());
+    b.fake.clearRequests();
+    b.fake.enqueue("POST", "/rest/v1/rpc/admin_delete_message",
+                   FakeReply::restError(400, "P0002", "Mesaj bulunamadı."));
+    EXPECT_FALSE(runTask(tab.deleteMessageTask(5)));
+    EXPECT_EQ(snack.text(), "Mesaj bulunamadı. Liste yenilendi.");
+    EXPECT_TRUE(b.fake.requestsTo("POST", "/rest/v1/rpc/admin_resolve_report").isEmpty());
+    EXPECT_FALSE(b.fake.requestsTo("GET", "/rest/v1/message_reports").isEmpty());
+}
+
 TEST_F(AdminTabsTest, AuditRowsJoinWhatIsPresent) {
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 5));
     EXPECT_EQ(auditTitle({std::nullopt, "delete_user", std::nullopt, std::nullopt, at}), "Kullanıcı silme");
@@ -419,9 +445,29 @@ TEST_F(AdminTabsTest, AuditRowsJoinWhatIsPresent) {
               "@? · 1 Mart 2026 09:05");
     const AuditEntry full{"mehmet", "set_suspended", "ayse", "true", at};
     EXPECT_EQ(auditTitle(full), "Askıya alma/kaldırma — ayse");
-    EXPECT_EQ(auditSubtitle(full), "@mehmet · 1 Mart 2026 09:05 · true");
+    EXPECT_EQ(auditSubtitle(full), "@mehmet · 1 Mart 2026 09:05 · askıya alındı");
     // An id this version does not know is shown as it is.
     EXPECT_EQ(auditTitle({"mehmet", "merge_accounts", "ayse", std::nullopt, at}), "merge_accounts — ayse");
+}
+
+TEST_F(AdminTabsTest, AuditSwitchesNameTheirDirection) {
+    struct Case {
+        QString action, detail, expected;
+    };
+    const QList<Case> cases = {
+        {"set_suspended", "true", "askıya alındı"},
+        {"set_suspended", "false", "askıdan çıkarıldı"},
+        {"set_admin", "true", "admin yapıldı"},
+        {"set_admin", "false", "adminliği alındı"},
+        {"set_flag", "false", "kapatıldı"},
+        {"set_announcement_active", "true", "yayına alındı"},
+        {"set_release_active", "false", "kapatıldı"},
+        {"set_badges", "true", "true"},            // not a switch: as written
+        {"set_flag", "evet", "evet"},              // not a state: as written
+        {"publish_release", "https://x", "https://x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(auditDetailText(c.action, c.detail), c.expected) << c.action.toStdString();
 }
 
 // Every action id the server writes into audit_log has a Turkish name.
@@ -447,6 +493,7 @@ TEST_F(AdminTabsTest, EveryAuditActionOfTheServerHasATurkishName) {
 TEST_F(AdminTabsTest, ReleaseFormPatterns) {
     const QString sha(64, 'a');
     const QString versionText = "Sürüm 1.0.1 gibi olmalı.";
+    const QString partText = "Sürüm numarasının her parçası en çok 9 basamak olabilir.";
     const QString urlText = "İndirme adresi https:// ile başlamalı.";
     const QString shaText = "SHA-256 64 karakter olmalı (SHA256SUMS.txt'den kopyala).";
     struct Case {
@@ -463,6 +510,10 @@ TEST_F(AdminTabsTest, ReleaseFormPatterns) {
         {"1.0\n2", "https://x", sha, versionText},
         {"١.٠", "https://x", sha, versionText}, // only ASCII digits
         {"", "", "", versionText},              // first failure wins
+        {"1.999999999.0", "https://x", sha, ""},
+        {"1.0.99999999999", "https://x", sha, partText},
+        {"0000000001", "https://x", sha, partText},
+        {"1.0.99999999999", "http://x", sha, partText}, // before the address
         {"1.0", "http://x", sha, urlText},
         {"1.0", "HTTPS://x", sha, urlText},
         {"1.0", "https://x", QString(63, 'a'), shaText},
@@ -520,6 +571,18 @@ TEST_F(AdminTabsTest, UploadFillsTheFormFromTheFileName) {
     runTask(tab.uploadTask(dir.file("yok.exe")));
     EXPECT_TRUE(snack.text().startsWith("Dosya okunamadı: yok.exe")) << snack.text().toStdString();
     EXPECT_TRUE(tab.uploadingName().isEmpty());
+}
+
+// An upload that fails in any way, here for want of a server, leaves the form usable.
+TEST_F(AdminTabsTest, EveryFailedUploadEndsTheUpload) {
+    MemorySessionStorage storage;
+    BackendClient unconfigured(BackendConfig{}, &storage);
+    AdminService offline(&unconfigured);
+    ReleasesTabModel tab;
+    tab.setContext({&offline, &snack});
+    runTask(tab.uploadTask(dir.write("Kurulum-1.2.3.exe", "abc")));
+    EXPECT_TRUE(tab.uploadingName().isEmpty());
+    EXPECT_EQ(snack.text(), BackendNotConfiguredError().message());
 }
 
 // 409: the object is there already. Its bytes decide whether that address

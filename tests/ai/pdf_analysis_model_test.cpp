@@ -1,10 +1,18 @@
 // The PDF analysis page's logic: saving to the course, credits, progress and
 // the mock exam's answers.
+#include "academics/course_store.h"
 #include "ai/ui/pdf_analysis_model.h"
+#include "platform/backend/backend_client.h"
+#include "platform/prefs/memory_preferences_store.h"
 #include "scripted_analyzer.h"
+#include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
+#include "support/temp_dir.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -64,10 +72,12 @@ struct Page {
     QStringList notes;
     PdfAnalysisModel model;
 
-    explicit Page(int chunks, std::optional<AiQuota> quota = AiQuota{0, 100, false}) {
+    explicit Page(int chunks, std::optional<AiQuota> quota = AiQuota{0, 100, false},
+                  CourseStore* courses = nullptr) {
         analyzer.pages = pagesFor(chunks);
         analyzer.quota = quota;
         PdfAnalysisModel::Services s;
+        s.courses = courses;
         s.analyzer = &analyzer;
         s.waiter = waiter;
         s.target = &target;
@@ -163,6 +173,58 @@ TEST(PdfAnalysisSave, PickedFileAndCourseRetryReplacesRerunAddsSecondFileResets)
     runTask(page.model.analyzeTask());
     EXPECT_EQ(page.target.calls, (QStringList{QStringLiteral("addPdf FIZ101 /tmp/b.pdf b.pdf"),
                                               QStringLiteral("save FIZ101 b.pdf → a4")}));
+}
+
+// A course chosen belongs to its account and to the list: after a sign-in as
+// someone else, or once the course left the list, nothing is saved into it.
+TEST(PdfAnalysisSave, ASelectionOutlivesNeitherItsAccountNorItsCourse) {
+    {
+        ListedPage page(3);
+        page.pick(QStringLiteral("a.pdf"));
+        page.user = QStringLiteral("u2");
+        EXPECT_EQ(page.model.selectedCourse(), QString());
+        runTask(page.model.analyzeTask());
+        EXPECT_TRUE(page.target.calls.isEmpty()) << page.target.calls.join(' ').toStdString();
+    }
+
+    test::FakeBackend fake;
+    test::MemorySessionStorage session;
+    BackendClient client{fake.config(), &session};
+    runTask(client.initialize());
+    fake.addUser(QStringLiteral("ogrenci@test.local"), QStringLiteral("parola-123"));
+    runTask(client.signInWithPassword(QStringLiteral("ogrenci@test.local"), QStringLiteral("parola-123")));
+    QJsonArray rows{QJsonObject{{"course_code", "FIZ101"}, {"course_name", "Fizik"}, {"manual", true}}};
+    fake.route("GET", "/rest/v1/course_data", [&rows](const test::RecordedRequest&) { return test::FakeReply::json(rows); });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        fake.route("GET", table, [](const test::RecordedRequest&) { return test::FakeReply::json(QJsonArray{}); });
+    MemoryPreferencesStore prefs;
+    test::TempDir pdfDir;
+    CourseStore store{CourseRepository(&client), &prefs, pdfDir.path()};
+    runTask(store.refresh());
+
+    Page page(3, AiQuota{0, 100, false}, &store);
+    QObject::connect(&store, &CourseStore::changed, &page.model, &PdfAnalysisModel::sourcesChanged);
+    QSignalSpy courses(&page.model, &PdfAnalysisModel::coursesChanged);
+    page.model.init();
+    page.model.sourcesChanged();
+    page.model.selectCourse(QStringLiteral("FIZ101"));
+    ASSERT_EQ(page.model.selectedCourse(), QStringLiteral("FIZ101"));
+    EXPECT_EQ(page.model.courseChoices().value(1).toMap().value("code"), QStringLiteral("FIZ101"));
+    page.pick(QStringLiteral("a.pdf"));
+
+    // Another refresh of the same list neither drops the selection nor renews the list.
+    const qsizetype notices = courses.size();
+    runTask(store.refresh());
+    EXPECT_EQ(page.model.selectedCourse(), QStringLiteral("FIZ101"));
+    EXPECT_EQ(courses.size(), notices);
+
+    rows = QJsonArray{};
+    runTask(store.refresh());
+    EXPECT_EQ(page.model.selectedCourse(), QString());
+    EXPECT_EQ(page.model.courseText(), QString()) << "the course's name went with it";
+    EXPECT_EQ(courses.size(), notices + 1);
+    runTask(page.model.analyzeTask());
+    EXPECT_TRUE(page.target.calls.isEmpty()) << page.target.calls.join(' ').toStdString();
 }
 
 TEST(PdfAnalysisSave, AFailedSaveOfTheCompletedAnalysisKeepsTheSavedPartialOne) {

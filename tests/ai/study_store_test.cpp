@@ -13,6 +13,25 @@ const QString kKey = QStringLiteral("study.v1");
 const QDateTime kFallback(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
 } // namespace
 
+// Until the copy of an unreadable record is stored, the record is not replaced; the
+// store says so, and the next save tries again.
+TEST(StudyStore, ARecordWhoseCopyCannotBeStoredIsNotReplaced) {
+    MemoryPreferencesStore prefs;
+    const QString damaged = QStringLiteral("{");
+    prefs.seed(kKey, damaged);
+    StudyStore store(&prefs);
+    prefs.failWrite = [](const QString& key) { return key == kKey + ".yedek"; };
+    store.setDailyMinutes(180);
+    test::settle();
+    EXPECT_EQ(prefs.getString(kKey), damaged);
+    EXPECT_EQ(store.error(), unsavedOverUnreadableText);
+    prefs.failWrite = {};
+    store.setDailyMinutes(200);
+    test::settle();
+    EXPECT_EQ(prefs.getString(kKey + ".yedek"), damaged);
+    EXPECT_EQ(StudyStore(&prefs).dailyMinutes(), 200);
+}
+
 TEST(StudyStore, LoadsWhatItCanAndKeepsDefaultsForTheRest) {
     const struct {
         const char* name;

@@ -6,6 +6,10 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QElapsedTimer>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,22 +157,39 @@ const QByteArray kHost = R"(import QtQuick
 import Zelvora.Motion
 BackdropHost { objectName: "host"; style: 11; fps: 30 })";
 
-TEST_F(BackdropQml, StyleChangeCrossFadesOver700Ms) {
+// Read at every frame, and waited for by what is shown, never by a fixed time: a busy
+// machine draws fewer frames of the fade, never other ones.
+TEST_F(BackdropQml, StyleChangeCrossFadesBothLayersTogetherOver700Ms) {
     QQuickItem* host = harness.load(kHost);
     ASSERT_TRUE(host);
-    harness.settle(800);
     QQuickItem* layers = harness.find(QStringLiteral("backdropLayers"));
-    ASSERT_EQ(layers->childItems().size(), 1);
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 20000)
+            harness.settle(10);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return layers->childItems().size() == 1 && layers->childItems()[0]->opacity() == 1.0; }));
+    QQuickItem* old = layers->childItems()[0];
+    QList<QPair<double, double>> frames;
+    const QMetaObject::Connection sampling = QObject::connect(&harness.window(), &QQuickWindow::afterAnimating, [&] {
+        const QList<QQuickItem*> both = layers->childItems();
+        if (both.size() == 2)
+            frames.append({both[0]->opacity(), both[1]->opacity()});
+    });
+    QElapsedTimer fading;
+    fading.start();
     host->setProperty("style", 8);
-    harness.settle(350);
-    const QList<QQuickItem*> both = layers->childItems();
-    ASSERT_EQ(both.size(), 2);
-    EXPECT_GT(both[0]->opacity(), 0.2);
-    EXPECT_LT(both[0]->opacity(), 0.8);
-    EXPECT_NEAR(both[0]->opacity() + both[1]->opacity(), 1.0, 0.15);
-    harness.settle(600);
-    ASSERT_EQ(layers->childItems().size(), 1);
+    ASSERT_EQ(layers->childItems().size(), 2);
+    EXPECT_EQ(layers->childItems()[0], old);
+    ASSERT_TRUE(waitFor([&] { return layers->childItems().size() == 1; }));
+    EXPECT_GE(fading.elapsed(), 650) << "the fade lasts 700 ms (a busy machine only makes it longer)";
+    QObject::disconnect(sampling);
     EXPECT_DOUBLE_EQ(layers->childItems()[0]->opacity(), 1.0);
+    ASSERT_FALSE(frames.isEmpty());
+    for (const auto& [going, coming] : std::as_const(frames))
+        EXPECT_NEAR(going + coming, 1.0, 0.15) << going << " " << coming;
 }
 
 TEST_F(BackdropQml, MotionOffIsAStillPictureAndSwitchesAtOnce) {

@@ -184,6 +184,27 @@ struct LockedBox {
     }
 };
 
+// A reset that finds no key (the key store refuses) keeps the record and says why.
+TEST_F(UiQml, AFailedResetSaysWhyInTheSnackBar) {
+    LockedBox locked;
+    locked.secure.failingReads = 1000;
+    locked.secure.failWrites = true;
+    setScopeObject(&harness.engine(), scope_names::app,
+                   new AppScopeHolder(locked.box.get(), &harness.engine()));
+    ASSERT_TRUE(harness.load(R"(import QtQuick
+import Zelvora.Ui
+Item { SecureBoxBanner { objectName: "banner"; width: 600 } })"));
+    SnackBar* snack = SnackBar::of(&harness.engine());
+    harness.click(harness.find(QStringLiteral("secureBoxResetButton")));
+    harness.settle(300);
+    harness.click(harness.find(QStringLiteral("confirmButton")));
+    for (int i = 0; i < 40 && !snack->shown(); ++i)
+        harness.settle(50);
+    EXPECT_EQ(snack->text(), QStringLiteral("Sıfırlanamadı: şifreleme anahtarı alınamadı (kasa kilitli)."));
+    EXPECT_TRUE(locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid());
+    EXPECT_TRUE(harness.find(QStringLiteral("banner"))->isVisible());
+}
+
 TEST_F(UiQml, BannerTakesNoSpaceWithoutABox) {
     QQuickItem* item = harness.load(R"(import QtQuick
 import Zelvora.Ui

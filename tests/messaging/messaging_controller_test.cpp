@@ -98,6 +98,34 @@ TEST_F(MessagingControllerTest, LoadBuildsRoomsAndOnlyTheUsersDirectConversation
     EXPECT_FALSE(c->conversation("dm:y").has_value());
 }
 
+// What was written while the feed was away comes with one query after it joins again:
+// a direct message then counts as unread and moves its conversation up.
+TEST_F(MessagingControllerTest, MessagesWrittenWhileTheFeedWasAwayArriveAfterItRejoins) {
+    server.add(me, "bora", QJsonValue::Null, "selam bora", 5);
+    server.add("cem", me, QJsonValue::Null, "selam", 8);
+    start();
+    ASSERT_TRUE(b.fake.waitForRealtimeFrames("phx_join", 1));
+    const int joins = int(b.fake.realtimeFrames("phx_join").size());
+    b.fake.closeRealtimeConnections();
+    server.add("bora", me, QJsonValue::Null, "neredesin?", 20); // never pushed
+    server.add("bora", QJsonValue::Null, "genel", "odada", 21);
+    server.add("x", "y", QJsonValue::Null, "başkasının", 22);
+    ASSERT_TRUE(b.fake.waitForRealtimeFrames("phx_join", joins + 1, 15s));
+    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }, 10000));
+    const QStringList order = keys(c->orderedConversations());
+    EXPECT_LT(order.indexOf("dm:bora"), order.indexOf("dm:cem"));
+    EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));
+    EXPECT_EQ(unreadOf("room:genel"), 0) << "the open room counts nothing";
+    EXPECT_FALSE(c->conversation("dm:x").has_value());
+    const RecordedRequest asked = b.fake.lastRequestTo("GET", "/rest/v1/messages");
+    EXPECT_EQ(asked.queryValue("id"), "gt.8");
+
+    // Merged by id: the same messages again change nothing.
+    runTask(c->catchUp());
+    EXPECT_EQ(unreadOf("dm:bora"), 1);
+    EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));
+}
+
 TEST_F(MessagingControllerTest, DepartmentRoomOnlyForANonBlankDepartment) {
     for (const std::optional<QString>& dept : {std::optional<QString>(), std::optional<QString>("  ")}) {
         c.reset();

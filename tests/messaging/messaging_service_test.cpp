@@ -263,10 +263,12 @@ TEST_F(MessagingServiceTest, RunnerKeepsServerTextsAndPrefixesTheRest) {
                    FakeReply::restError(404, "42P01", "relation \"messages\" does not exist"));
     EXPECT_EQ(failureOf(service.fetchRecentDirect()), "AppError: relation \"messages\" does not exist");
 
-    // A row that breaks the contract fails the whole read with a readable text.
+    // A row that breaks the contract fails the whole read as an unreadable
+    // answer: the connection was fine.
     b.fake.enqueue("GET", "/rest/v1/messages", FakeReply::json(QJsonArray{QJsonObject{{"id", "x"}}}));
-    EXPECT_EQ(failureOf(service.fetchRecentDirect()),
-              "AppError: Sunucuya ulaşılamadı: Mesaj satırı okunamadı (id)");
+    EXPECT_EQ(failureOf(service.fetchRecentDirect()), "AppError: Sunucunun cevabı okunamadı.");
+    b.fake.enqueue("GET", "/rest/v1/profiles", FakeReply::json(QJsonArray{QJsonObject{{"id", 5}}}));
+    EXPECT_EQ(failureOf(service.fetchProfiles({"u1"})), "AppError: Sunucunun cevabı okunamadı.");
 
     FakeReply hang;
     hang.hang = true;

@@ -26,6 +26,14 @@ bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
 
 class RealtimeTest : public ::testing::Test {
 protected:
+    // The fake's long heartbeat, or a short one for the tests about it.
+    explicit RealtimeTest(std::optional<std::chrono::milliseconds> heartbeat = std::nullopt)
+        : client{withHeartbeat(fake.config(), heartbeat), &storage} {}
+    static BackendConfig withHeartbeat(BackendConfig c, std::optional<std::chrono::milliseconds> heartbeat) {
+        if (heartbeat)
+            c.heartbeatInterval = *heartbeat;
+        return c;
+    }
     void SetUp() override {
         ASSERT_TRUE(fake.isListening());
         fake.addUser("ayse@zelvora.test", "gizli123");
@@ -54,7 +62,7 @@ protected:
 
     FakeBackend fake;
     MemorySessionStorage storage;
-    BackendClient client{fake.config(), &storage};
+    BackendClient client;
     QStringList inserted;
     QStringList errors;
     int subscribedCount = 0;
@@ -115,7 +123,13 @@ TEST_F(RealtimeTest, RefreshAndSignInPushTheFreshTokenToJoinedChannels) {
               client.currentSession()->accessToken);
 }
 
-TEST_F(RealtimeTest, UnansweredHeartbeatReconnectsAndRejoinsWithTheFreshToken) {
+// Beats every 200 ms; the test waits on frames, never on time.
+class RealtimeHeartbeatTest : public RealtimeTest {
+protected:
+    RealtimeHeartbeatTest() : RealtimeTest(std::chrono::milliseconds(200)) {}
+};
+
+TEST_F(RealtimeHeartbeatTest, UnansweredHeartbeatReconnectsAndRejoinsWithTheFreshToken) {
     RealtimeChannel* ch = subscribeMessages();
     ASSERT_TRUE(waitUntil([&] { return ch->state() == RealtimeChannel::State::Joined; }));
     ASSERT_TRUE(fake.waitForRealtimeFrames("heartbeat", 2)); // answered ones keep the line up

@@ -398,6 +398,13 @@ TEST(MessageDetail, BodyLinesAndFallbackText) {
     const html::Document doc = html::Document::parse(QStringLiteral("<div id=m>A<br>B<p>C</p></div>"));
     EXPECT_EQ(messageBodyText(doc.selectFirst(QStringLiteral("#m"))), QStringLiteral("A\nB\nC"));
 
+    // Cells of a row are words apart, rows are blocks; existing blanks are not doubled.
+    const html::Document table = html::Document::parse(QString::fromUtf8(
+        "<div id=m>Takvim:<table><tr><td>Ara rapor</td><td>09.01.2027</td></tr>"
+        "<tr><th>Son rapor </th><td><b>28.05.2027</b></td></tr></table>İyi çalışmalar</div>"));
+    EXPECT_EQ(messageBodyText(table.selectFirst(QStringLiteral("#m"))),
+              QString::fromUtf8("Takvim:\n\nAra rapor 09.01.2027\n\nSon rapor 28.05.2027\n\nİyi çalışmalar"));
+
     const OisMessageDetail d = parseMessageDetail(page("message_unknown_layout.html"), QUrl(), base);
     EXPECT_TRUE(d.dateText.isEmpty());
     EXPECT_TRUE(d.attachments.isEmpty());

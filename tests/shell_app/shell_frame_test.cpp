@@ -130,22 +130,21 @@ TEST_F(ShellFrame, NarrowTitleCrossFadesInOneGo) {
     QQuickItem* old = a->opacity() > 0.5 ? a : b;
     QQuickItem* fresh = old == a ? b : a;
     EXPECT_EQ(old->property("text").toString(), QStringLiteral("Ana Sayfa"));
+    // Every frame of the fade shows both titles at once, the old one going while the
+    // new one comes (out and then in would show frames with neither). Read at each
+    // frame, not at a fixed time: a busy machine draws fewer frames, never wrong ones.
+    QList<QPair<double, double>> frames;
+    const QMetaObject::Connection sampling =
+        QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] {
+            frames.append({old->opacity(), fresh->opacity()});
+        });
     select(2);
-    // Mid-way both titles show, the old one going while the new one comes
-    // (out and then in would show one of them alone). Sampled when the fade
-    // is under way, not after a fixed time, so a busy machine cannot miss it.
-    double going = 1, coming = 0;
-    EXPECT_TRUE(kit.waitFor(
-        [&] {
-            going = old->opacity();
-            coming = fresh->opacity();
-            return going > 0.0 && going < 0.9;
-        },
-        1000));
+    EXPECT_TRUE(kit.waitFor([&] { return old->opacity() == 0.0 && fresh->opacity() == 1.0; }, 5000));
+    QObject::disconnect(sampling);
     EXPECT_EQ(fresh->property("text").toString(), QStringLiteral("Derslerim"));
-    EXPECT_GT(coming, 0.0);
-    EXPECT_NEAR(going + coming, 1.0, 0.15);
-    EXPECT_TRUE(kit.waitFor([&] { return old->opacity() == 0.0 && fresh->opacity() == 1.0; }, 1000));
+    ASSERT_FALSE(frames.isEmpty());
+    for (const auto& [going, coming] : std::as_const(frames))
+        EXPECT_NEAR(going + coming, 1.0, 0.15) << going << " " << coming;
 }
 
 TEST_F(ShellFrame, ComponentStylesOfTheTheme) {

@@ -5,10 +5,12 @@
 // (both sizes, both palettes) are taken inside the application's theme.
 #include "support/backend/chat_server.h"
 #include "support/portal/fake_portal.h"
+#include "support/run_task.h"
 #include "support/screen/screen_kit.h"
 
 #include "../admin_screens/admin_fake.h"
 #include "../platform_pdf/make_pdf.h"
+#include "academics/course_store.h"
 #include "account/session_controller.h"
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
@@ -1253,6 +1255,11 @@ TEST(WholeAppWalk, UserAiChatPdfAnalysisAndMockExam) {
         ASSERT_TRUE(walk.press(QStringLiteral("analysisCourse"), page));
         ASSERT_TRUE(walk.pressText(QStringLiteral("MAT101 · Matematik I")));
         walk.awaitPopupsClosed();
+        // A renewed course list keeps showing the course the analysis is saved to.
+        QQuickItem* course = walk.shown(QStringLiteral("analysisCourse"), page);
+        test::runTask(kit.root().courseStore()->refresh());
+        kit.settle();
+        EXPECT_EQ(course->property("displayText").toString(), QStringLiteral("MAT101 · Matematik I"));
         walk.pictures(QString::fromLatin1(t.ready));
         ASSERT_TRUE(walk.press(QStringLiteral("analysisRun"), page));
         ASSERT_NE(walk.waitShown(QStringLiteral("analysisResultView"), page, 15000), nullptr);

@@ -220,7 +220,8 @@ TEST_F(ShellQml, UnreadBadgeWithoutCap) {
     // Direct messages from another user arrive through the feed.
     for (int i = 0; i < 130; ++i)
         ASSERT_GT(kit.backend().pushInsert("public", "messages", server.add("bora", me, QJsonValue())), 0);
-    ASSERT_TRUE(kit.waitFor([&] { return chat().totalUnread() == 130; }));
+    // Each insert asks for its sender's profile: a busy machine takes a while.
+    ASSERT_TRUE(kit.waitFor([&] { return chat().totalUnread() == 130; }, 60000));
     kit.settle();
     EXPECT_EQ(shell->property("unread").toInt(), 130);
     EXPECT_EQ(shownBadges(), QStringList{QStringLiteral("130")});

@@ -138,7 +138,9 @@ TEST_F(SecureBoxTest, OverwritingARecordThatDoesNotOpenKeepsItsTextAside) {
     EXPECT_EQ(box->read(K), QStringLiteral("daha yeni"));
 }
 
-TEST_F(SecureBoxTest, AnUnreadableCopyIsReplacedButAReadableOneIsKept) {
+// An unreadable copy gives way to the unreadable record. A readable copy is kept, and
+// then the record's own text has nowhere to go: the write is refused, losing neither.
+TEST_F(SecureBoxTest, AnUnreadableCopyIsReplacedButAReadableOneKeepsTheRecordToo) {
     struct Case {
         const char* what;
         bool copyOpens;
@@ -150,9 +152,11 @@ TEST_F(SecureBoxTest, AnUnreadableCopyIsReplacedButAReadableOneIsKept) {
         prefs.seed(C, copy);
         prefs.seed(K, record);
         auto box = open();
-        runTask(box->write(K, QStringLiteral("yeni")));
+        EXPECT_EQ(runTask(box->write(K, QStringLiteral("yeni"))), !c.copyOpens) << c.what;
         EXPECT_EQ(prefs.getString(C), c.copyOpens ? copy : record) << c.what;
-        EXPECT_EQ(box->read(K), QStringLiteral("yeni")) << c.what;
+        EXPECT_EQ(prefs.getString(K) == record, c.copyOpens) << c.what;
+        EXPECT_EQ(box->writeFailed(), c.copyOpens) << c.what;
+        EXPECT_EQ(box->read(K), c.copyOpens ? std::nullopt : std::optional(QStringLiteral("yeni"))) << c.what;
     }
 }
 
@@ -228,9 +232,10 @@ TEST_F(SecureBoxTest, StatusJudgesEachStoredKeyByItsOwnText) {
     EXPECT_EQ(box->status(), SecureBoxStatus::damaged);
     EXPECT_EQ(box->status(), SecureBoxStatus::damaged); // and again, with the copy verified
     EXPECT_TRUE(prefs.contains(C));
-    // Overwriting the record keeps the readable copy; now everything opens.
-    runTask(box->write(K, QStringLiteral("yeni")));
-    EXPECT_EQ(box->status(), SecureBoxStatus::ok);
+    // The record's text has nowhere to go while the readable copy stays: not overwritten.
+    EXPECT_FALSE(runTask(box->write(K, QStringLiteral("yeni"))));
+    EXPECT_TRUE(box->writeFailed());
+    EXPECT_EQ(box->status(), SecureBoxStatus::damaged);
 }
 
 TEST_F(SecureBoxTest, StartUpPutsBackCopiesThatOpen) {

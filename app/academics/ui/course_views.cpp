@@ -293,9 +293,11 @@ QVariantList CourseDetailView::files() const {
     if (!store())
         return out;
     for (const CourseFile& f : store()->filesOf(m_code)) {
-        const QString meta = formatFileSize(f.size) + QStringLiteral(" · ") + formatDate(f.createdAt) +
-                             QStringLiteral(" · ") +
-                             (f.cloud ? QStringLiteral("Bulutta") : QStringLiteral("Bu cihazda"));
+        QStringList parts;
+        if (f.size)
+            parts << formatFileSize(*f.size);
+        parts << formatDate(f.createdAt) << (f.cloud ? QStringLiteral("Bulutta") : QStringLiteral("Bu cihazda"));
+        const QString meta = parts.join(QStringLiteral(" · "));
         out.append(QVariantMap{{QStringLiteral("id"), f.id},
                                {QStringLiteral("name"), f.name},
                                {QStringLiteral("cloud"), f.cloud},

@@ -36,7 +36,7 @@ QString adminFailureText(std::exception_ptr failure) {
 }
 
 QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action, std::optional<QString> successText,
-                                 AdminReload reload) {
+                                 AdminReload reload, bool reloadOnSuccess) {
     std::optional<QString> failure;
     bool rowGone = false;
     if (!context.service) {
@@ -61,7 +61,7 @@ QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action, std::
     }
     if (successText && context.snack)
         context.snack->show(*successText);
-    if (reload)
+    if (reload && reloadOnSuccess)
         co_await reload();
     co_return true;
 }

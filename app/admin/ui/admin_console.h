@@ -42,9 +42,11 @@ QString adminFailureText(std::exception_ptr failure);
 // Runs one admin action: on success shows the success text (when given) for
 // 4 s and awaits the reload; on failure shows the failure's text for 4 s and
 // does not reload, unless the row acted on is gone (AdminRowGoneError): then
-// the list is reloaded too. True when the action succeeded.
+// the list is reloaded too. reloadOnSuccess false keeps the reload for that case
+// only (a step that another action follows). True when the action succeeded.
 QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action,
-                                 std::optional<QString> successText = std::nullopt, AdminReload reload = {});
+                                 std::optional<QString> successText = std::nullopt, AdminReload reload = {},
+                                 bool reloadOnSuccess = true);
 
 // 10 characters, each drawn uniformly from the 55 characters that cannot be
 // mistaken for one another, from libsodium's random source.

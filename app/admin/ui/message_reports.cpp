@@ -63,11 +63,36 @@ QString auditTitle(const AuditEntry& entry) {
     return entry.target ? action + QStringLiteral(" — ") + *entry.target : action;
 }
 
+QString auditDetailText(const QString& action, const QString& detail) {
+    // Switches record their new state as true/false: name the direction instead.
+    struct Switch {
+        const char16_t* action;
+        const char16_t* on;
+        const char16_t* off;
+    };
+    static const Switch switches[] = {
+        {u"set_suspended", u"askıya alındı", u"askıdan çıkarıldı"},
+        {u"set_admin", u"admin yapıldı", u"adminliği alındı"},
+        {u"set_flag", u"açıldı", u"kapatıldı"},
+        {u"set_announcement_active", u"yayına alındı", u"yayından kaldırıldı"},
+        {u"set_release_active", u"açıldı", u"kapatıldı"},
+    };
+    for (const Switch& s : switches) {
+        if (action != QStringView(s.action))
+            continue;
+        if (detail == QLatin1String("true"))
+            return QString::fromUtf16(s.on);
+        if (detail == QLatin1String("false"))
+            return QString::fromUtf16(s.off);
+    }
+    return detail;
+}
+
 QString auditSubtitle(const AuditEntry& entry) {
     QStringList parts{QLatin1Char('@') + entry.actorName.value_or(QStringLiteral("?")),
                       formatDateTime(entry.createdAt)};
     if (entry.detail)
-        parts << *entry.detail;
+        parts << auditDetailText(entry.action, *entry.detail);
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -117,11 +142,10 @@ QCoro::Task<bool> MessageReportsModel::deleteMessageTask(qint64 reportId) {
     const qint64 mid = *messageId;
     const AdminContext where = context();
     AdminAction remove = [mid](const AdminService& s) { return s.deleteMessage(mid); };
-    // Neither a message nor a reload yet: the complaint is closed next.
+    // Neither a message nor a reload yet: the complaint is closed next. A message
+    // another admin removed meanwhile reloads the list, which then offers no delete.
     std::optional<QString> silent;
-    AdminReload noReload;
-    const bool removed =
-        co_await runAdminAction(where, std::move(remove), std::move(silent), std::move(noReload));
+    const bool removed = co_await runAdminAction(where, std::move(remove), std::move(silent), reloader(), false);
     if (!removed || !self)
         co_return false;
     AdminAction close = [reportId](const AdminService& s) {

@@ -26,6 +26,8 @@ QString auditActionLabel(const QString& action);
 // The audit row's title ("action — target", the action by its Turkish name)
 // and subtitle ("@actor · time · detail").
 QString auditTitle(const AuditEntry& entry);
+// A row's detail as shown: a switch's true/false named as the direction it was turned.
+QString auditDetailText(const QString& action, const QString& detail);
 QString auditSubtitle(const AuditEntry& entry);
 
 // The tab "Şikayetler".

@@ -64,6 +64,10 @@ QString releaseChannelLabel(const QString& channel) {
 QString validateReleaseForm(const QString& version, const QString& url, const QString& sha256) {
     if (!matchesWhole(releaseVersionPattern, version.trimmed()))
         return QStringLiteral("Sürüm 1.0.1 gibi olmalı.");
+    // The server compares each part as a number of at most 9 digits and refuses longer ones.
+    for (const QString& part : version.trimmed().split(QLatin1Char('.')))
+        if (part.size() > 9)
+            return QStringLiteral("Sürüm numarasının her parçası en çok 9 basamak olabilir.");
     if (!url.trimmed().startsWith(QLatin1String("https://")))
         return QStringLiteral("İndirme adresi https:// ile başlamalı.");
     if (!matchesWhole(releaseShaPattern, sha256.trimmed()))
@@ -133,6 +137,7 @@ QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
     m_uploadingName = name;
     Q_EMIT formChanged();
     std::optional<QString> message;
+    std::exception_ptr failure;
     try {
         const ReleaseUpload up = co_await admin->uploadReleaseFile(path, name);
         if (!self)
@@ -147,15 +152,23 @@ QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
             (up.alreadyThere
                  ? QStringLiteral(" zaten yüklüydü, o dosya kullanılacak. Notları yazıp Yayınla'ya bas.")
                  : QStringLiteral(" yüklendi. Notları yazıp Yayınla'ya bas."));
-    } catch (const AppError& e) {
-        message = e.message();
     } catch (const ReleaseFileError& e) {
         message = QStringLiteral("Dosya okunamadı: ") + e.message();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
+    // Whatever ended the upload, the form is usable again.
     m_uploadingName.clear();
     Q_EMIT formChanged();
+    if (failure) {
+        try {
+            admin_detail::rethrowGuarded(failure);
+        } catch (const AppError& e) {
+            message = e.message();
+        }
+    }
     if (message)
         showMessage(*message);
 }

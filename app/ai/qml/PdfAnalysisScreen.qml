@@ -213,10 +213,21 @@ Rectangle {
                                         label: "Hangi ders? (Derslerim'e kaydedilir)"
                                         visible: !analysisModel.hasInitialFile && analysisModel.courseOptions.length > 0
                                         enabled: !analysisModel.busy
-                                        model: [{ code: "", label: "Derse kaydetme" }].concat(page.analysis.courseOptions)
+                                        // The shown entry always follows the model's selection, also
+                                        // after the list was renewed (which resets a combo box's index).
+                                        function showSelection() {
+                                            currentIndex = Math.max(0, indexOfValue(page.analysis.selectedCourse))
+                                        }
+                                        model: page.analysis.courseChoices
                                         textRole: "label"
                                         valueRole: "code"
                                         onActivated: function (index) { page.analysis.selectCourse(index <= 0 ? "" : currentValue) }
+                                        onModelChanged: Qt.callLater(showSelection)
+                                        Component.onCompleted: showSelection()
+                                        Connections {
+                                            target: page.analysis
+                                            function onSelectionChanged() { courseBox.showSelection() }
+                                        }
                                         delegate: ItemDelegate {
                                             id: optionItem
                                             required property var modelData

@@ -162,11 +162,18 @@ void PdfAnalysisModel::componentComplete() {
         m_ownTarget = std::make_unique<CourseStoreTarget>(s.courses);
         s.target = m_ownTarget.get();
         connect(s.courses, &CourseStore::changed, this, &PdfAnalysisModel::changed);
+        connect(s.courses, &CourseStore::changed, this, &PdfAnalysisModel::sourcesChanged);
     }
-    if (m_session)
+    if (s.ois)
+        connect(s.ois, &OisController::changed, this, &PdfAnalysisModel::sourcesChanged);
+    if (m_session) {
         connect(m_session, &SessionController::changed, this, &PdfAnalysisModel::changed);
+        connect(m_session, &SessionController::changed, this, &PdfAnalysisModel::sourcesChanged);
+    }
     setServices(std::move(s));
     init();
+    // Bindings read the list before the services were set.
+    sourcesChanged();
 }
 
 void PdfAnalysisModel::init() {
@@ -241,9 +248,51 @@ QVariantList PdfAnalysisModel::courseOptions() const {
     return list;
 }
 
+QVariantList PdfAnalysisModel::courseChoices() const {
+    QVariantList list;
+    list.append(QVariantMap{{QStringLiteral("code"), QString()}, {QStringLiteral("label"), QStringLiteral("Derse kaydetme")}});
+    list.append(courseOptions());
+    return list;
+}
+
+// A selection belongs to the account it was made for; another never saves into it.
+std::optional<CourseEntry> PdfAnalysisModel::validSelection() const {
+    if (!m_selected || m_selectedUser.isEmpty() || m_selectedUser != currentUser())
+        return std::nullopt;
+    return m_selected;
+}
+
+QString PdfAnalysisModel::selectedCourse() const {
+    const std::optional<CourseEntry> course = validSelection();
+    return course ? course->code : QString();
+}
+
+void PdfAnalysisModel::sourcesChanged() {
+    const QVariantList options = courseOptions();
+    if (options != m_lastOptions) {
+        m_lastOptions = options;
+        Q_EMIT coursesChanged();
+    }
+    bool listed = false;
+    if (m_selected)
+        for (const CourseEntry& e : courseEntryList())
+            listed = listed || e.code == m_selected->code;
+    if (m_selected && (!listed || !validSelection())) {
+        // The name came with the course; it goes with it.
+        if (m_courseText == m_selected->name.left(120))
+            m_courseText.clear();
+        m_selected.reset();
+        m_selectedUser.clear();
+        Q_EMIT selectionChanged();
+        Q_EMIT changed();
+    }
+}
+
 void PdfAnalysisModel::selectCourse(const QString& code) {
     if (code.isEmpty()) {
         m_selected.reset();
+        m_selectedUser.clear();
+        Q_EMIT selectionChanged();
         Q_EMIT changed();
         return;
     }
@@ -257,7 +306,9 @@ void PdfAnalysisModel::selectCourse(const QString& code) {
 
 void PdfAnalysisModel::selectCourseEntry(const CourseEntry& entry) {
     m_selected = entry;
+    m_selectedUser = currentUser();
     m_courseText = entry.name.left(120);
+    Q_EMIT selectionChanged();
     Q_EMIT changed();
 }
 
@@ -427,7 +478,7 @@ void PdfAnalysisModel::stop() {
 std::optional<CourseEntry> PdfAnalysisModel::targetCourse() const {
     if (!m_courseCode.isEmpty())
         return CourseEntry{m_courseCode, m_courseParamName, {}, {}, false};
-    return m_selected;
+    return validSelection();
 }
 
 QCoro::Task<void> PdfAnalysisModel::saveToCourse(QString runUser) {

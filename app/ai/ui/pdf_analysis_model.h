@@ -88,10 +88,13 @@ class PdfAnalysisModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString courseText READ courseText WRITE setCourseText NOTIFY changed)
     Q_PROPERTY(int kind READ kindValue WRITE setKindValue NOTIFY changed)
     Q_PROPERTY(QVariantList kinds READ kinds CONSTANT)
-    Q_PROPERTY(QString selectedCourse READ selectedCourse NOTIFY changed)
+    // The chosen course's code; empty for none, or once it left the list or its account signed out.
+    Q_PROPERTY(QString selectedCourse READ selectedCourse NOTIFY selectionChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool hasInitialFile READ hasInitialFile NOTIFY changed)
-    Q_PROPERTY(QVariantList courseOptions READ courseOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList courseOptions READ courseOptions NOTIFY coursesChanged)
+    // "Derse kaydetme" first, then the options; notified only when the list itself changes.
+    Q_PROPERTY(QVariantList courseChoices READ courseChoices NOTIFY coursesChanged)
     Q_PROPERTY(int step READ stepValue NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString fileTitle READ fileTitle NOTIFY changed)
@@ -146,10 +149,13 @@ public:
     int kindValue() const { return int(m_kind); }
     void setKindValue(int kind);
     static QVariantList kinds();
-    QString selectedCourse() const { return m_selected ? m_selected->code : QString(); }
+    QString selectedCourse() const;
     bool signedIn() const;
     bool hasInitialFile() const { return !m_initialPath.isEmpty(); }
     QVariantList courseOptions() const;
+    QVariantList courseChoices() const;
+    // The course list or the account changed: a selection that no longer fits is dropped.
+    void sourcesChanged();
     QList<CourseEntry> courseEntryList() const;
     int stepValue() const;
     bool busy() const;
@@ -193,10 +199,13 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void selectionChanged();
+    void coursesChanged();
 
 private:
     QString currentUser() const;
     std::optional<CourseEntry> targetCourse() const;
+    std::optional<CourseEntry> validSelection() const;
 
     Services m_services;
     std::unique_ptr<AnalysisSaveTarget> m_ownTarget;
@@ -212,6 +221,8 @@ private:
     CourseKind m_kind = CourseKind::karma;
     std::optional<QPair<QString, QString>> m_picked; // name, path
     std::optional<CourseEntry> m_selected;
+    QString m_selectedUser; // the account the selection was made for
+    QVariantList m_lastOptions;
     std::optional<QString> m_savedAnalysisId;
     bool m_pdfUploaded = false;
 };

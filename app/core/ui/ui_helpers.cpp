@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "core/ui/date_format.h"
+#include "core/ui/snack_bar.h"
 #include "core/ui/storage_status.h"
 #include "platform/async/spawn.h"
 #include "storage/secure_box.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 namespace zv {
 namespace {
@@ -18,9 +20,14 @@ CoreStatus toCoreStatus(const QVariantMap& map) {
     return CoreStatus{map.value(QStringLiteral("ok")).toBool(), map.value(QStringLiteral("text")).toString()};
 }
 
+QString resetFailedText(const QString& why) {
+    const QString text = QStringLiteral("Sıfırlanamadı: şifreleme anahtarı alınamadı");
+    return why.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (") + why + QStringLiteral(").");
+}
+
 // done(true) only when the reset did its work; a reset that found no key or
-// failed on the way is no success to report.
-QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done) {
+// failed on the way is no success to report, and says why in the snack bar.
+QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done, QPointer<SnackBar> snack) {
     struct Finally {
         QJSValue done;
         bool reset = false;
@@ -29,8 +36,11 @@ QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done) {
                 done.call(QJSValueList{QJSValue(reset)});
         }
     } finally{std::move(done)};
-    if (box)
-        finally.reset = co_await box->resetUnreadable();
+    if (!box)
+        co_return;
+    finally.reset = co_await box->resetUnreadable();
+    if (!finally.reset && box && snack)
+        snack->show(resetFailedText(box->resetFailure()));
 }
 
 } // namespace
@@ -79,7 +89,9 @@ QVariantMap UiHelpers::resetDialogTexts() const {
 }
 
 void UiHelpers::resetUnreadable(QObject* obj, const QJSValue& done) const {
-    spawn(resetAndReport(QPointer<SecureBox>(qobject_cast<SecureBox*>(obj)), done), {},
+    QQmlEngine* engine = qmlEngine(this);
+    QPointer<SnackBar> snack = engine ? SnackBar::of(engine) : nullptr;
+    spawn(resetAndReport(QPointer<SecureBox>(qobject_cast<SecureBox*>(obj)), done, snack), {},
           QStringLiteral("Şifreli kayıtlar sıfırlanamadı"));
 }
 

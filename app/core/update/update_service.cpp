@@ -14,9 +14,8 @@ namespace zv {
 namespace {
 
 const QString kUnreachable = QStringLiteral("Sunucuya ulaşılamadı: ");
-// A row that cannot be read is a fault of the answer, not of the connection:
-// the same text as for an answer body that cannot be read.
-const QString kUnreadableAnswer = QStringLiteral("Sunucunun cevabı okunamadı.");
+// A row that cannot be read is a fault of the answer, not of the connection.
+const QString& kUnreadableAnswer = unreadableAnswerText;
 
 // Bug-report calls: a table error keeps the server's text, anything else is
 // "Sunucuya ulaşılamadı: ...".

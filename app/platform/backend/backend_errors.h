@@ -7,6 +7,9 @@
 
 namespace zv {
 
+// An answer that came whole but cannot be read (its body or one of its rows).
+inline const QString unreadableAnswerText = QStringLiteral("Sunucunun cevabı okunamadı.");
+
 // No complete answer: the connection could not be made or broke off, also
 // in the middle of the body.
 class BackendNetworkError : public Error {

@@ -307,7 +307,7 @@ QCoro::Task<QJsonValue> runRest(BackendClient* client, RestCall call) {
     QJsonValue value =
         r.body.trimmed().isEmpty() ? QJsonValue(QJsonValue::Null) : backend_detail::parseJsonValue(r.body);
     if (value.isUndefined())
-        throw PostgrestError(QStringLiteral("Sunucunun cevabı okunamadı."), r.status,
+        throw PostgrestError(unreadableAnswerText, r.status,
                              QStringLiteral("PGRST102"), QString(), QString());
     if (call.pick != 0) {
         const QJsonArray rows = value.isArray() ? value.toArray() : QJsonArray{value};

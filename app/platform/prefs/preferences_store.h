@@ -11,6 +11,11 @@
 
 namespace zv {
 
+// Said when a record that could not be read was to be replaced but its copy could not
+// be stored: the record stays as it was.
+inline const QString unsavedOverUnreadableText =
+    QStringLiteral("Değişiklik kaydedilemedi: okunamayan eski kayıt yedeklenemedi.");
+
 // A preferences file that cannot be read or written.
 class PreferencesError : public Error {
 public:

@@ -99,11 +99,23 @@ private:
         const QRegularExpressionMatch m = party.match(orFilter);
         if (m.hasMatch())
             pair << m.captured(1) << m.captured(2);
+        // The catch-up after a rejoin: "(room.in.(a,\"b:c\"),sender.eq.u,recipient.eq.u)".
+        static const QRegularExpression catchUp(
+            "^\\(room\\.in\\.\\(([^)]*)\\),sender\\.eq\\.([^,]+),recipient\\.eq\\.([^)]+)\\)$");
+        const QRegularExpressionMatch since = catchUp.match(orFilter);
+        QStringList sinceRooms;
+        if (since.hasMatch())
+            for (const QString& name : since.captured(1).split(','))
+                sinceRooms << QString(name).remove('"');
         QList<QJsonObject> hits;
         for (const QJsonObject& row : messages) {
             if (room.startsWith("eq.") && row.value("room").toString() != room.mid(3))
                 continue;
             if (room == "is.null" && !row.value("room").isNull())
+                continue;
+            if (since.hasMatch() && !sinceRooms.contains(row.value("room").toString()) &&
+                row.value("sender").toString() != since.captured(2) &&
+                row.value("recipient").toString() != since.captured(3))
                 continue;
             if (!pair.isEmpty()) {
                 const QStringList parties{row.value("sender").toString(), row.value("recipient").toString()};
@@ -111,6 +123,8 @@ private:
                     continue;
             }
             if (lt.startsWith("lt.") && row.value("id").toInteger() >= lt.mid(3).toLongLong())
+                continue;
+            if (lt.startsWith("gt.") && row.value("id").toInteger() <= lt.mid(3).toLongLong())
                 continue;
             hits.append(row);
         }

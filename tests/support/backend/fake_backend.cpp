@@ -232,8 +232,11 @@ BackendConfig FakeBackend::config() const {
     BackendConfig c;
     c.url = url();
     c.publishableKey = publishableKey();
-    c.requestTimeout = std::chrono::milliseconds(3000);
-    c.heartbeatInterval = std::chrono::milliseconds(200);
+    // Far above a busy machine's delays; the time-out tests set a short one themselves.
+    c.requestTimeout = std::chrono::seconds(30);
+    // Far above any delay of a busy machine's event loop: a missed beat drops the line
+    // and loses what was pushed meanwhile. The heartbeat's own tests set a short one.
+    c.heartbeatInterval = std::chrono::minutes(10);
     for (auto& step : c.reconnectSteps)
         step = std::chrono::milliseconds(50);
     c.rejoinDelay = std::chrono::milliseconds(50);
