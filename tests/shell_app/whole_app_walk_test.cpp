@@ -210,6 +210,14 @@ public:
         }
         return true;
     }
+    // No popup in its enter or exit transition: each shown one is open.
+    bool popupsSettled() {
+        for (QObject* object : kit.window().findChildren<QObject*>())
+            if (object->inherits("QQuickPopup") && object->property("visible").toBool() &&
+                !object->property("opened").toBool())
+                return false;
+        return true;
+    }
     // Until a popup's item of that name has left the screen (its exit
     // transition takes the clicks meanwhile).
     void awaitGone(const QString& name, int line = __builtin_LINE()) {
@@ -228,6 +236,8 @@ public:
     // Clicks the visible item showing that text (a list entry of a popup, a
     // button without a name).
     bool pressText(const QString& text, QQuickItem* root = nullptr) {
+        // A popup still moving in (or out) would move the entry from under the click.
+        EXPECT_TRUE(kit.waitFor([&] { return popupsSettled(); }, 20000)) << "a popup keeps moving";
         QQuickItem* found = textShown(text, root);
         EXPECT_NE(found, nullptr) << "no " << text.toStdString() << " on screen";
         return found && kit.click(found);

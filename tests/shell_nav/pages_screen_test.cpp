@@ -475,7 +475,9 @@ TEST(UpdateBanner, InstallingAndMandatoryOnTheHomePage) {
 }
 
 TEST(SupportCard, ManualCheckOutcomes) {
-    ScreenKit kit;
+    ScreenKit::Options options;
+    options.requestTimeout = std::chrono::seconds(5); // the silent server below
+    ScreenKit kit(options);
     UpdateFixture fx(kit);
     auto* snack = SnackBar::of(&kit.engine());
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
@@ -494,7 +496,7 @@ TEST(SupportCard, ManualCheckOutcomes) {
     silent.hang = true;
     kit.backend().enqueue("POST", kLatest, silent);
     ASSERT_TRUE(clickRevealed(kit, "updateRow"));
-    EXPECT_TRUE(kit.waitFor([&] { return snack->shown(); }, 10000));
+    EXPECT_TRUE(kit.waitFor([&] { return snack->shown(); }, 30000));
     EXPECT_TRUE(snack->text().startsWith("Güncelleme sunucusuna ulaşılamadı: "))
         << snack->text().toStdString();
 

@@ -94,6 +94,8 @@ void ScreenKit::start(Options options) {
     platform.secureStore = &m_secureStore;
     platform.core = &m_core;
     platform.backend = options.noBackend ? BackendConfig{} : m_backend->config();
+    if (options.requestTimeout)
+        platform.backend.requestTimeout = *options.requestTimeout;
     platform.loginEmailDomain = QStringLiteral("zelvora.app");
     if (options.portal) {
         m_portal = std::make_unique<FakePortal>();

@@ -21,8 +21,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zv::test {
 
@@ -66,6 +68,8 @@ public:
         bool portal = false;
         // The build's default: no backend address and no key.
         bool noBackend = false;
+        // The backend requests' time-out, for the tests of one; else the fake's long one.
+        std::optional<std::chrono::milliseconds> requestTimeout;
     };
 
     ScreenKit();
