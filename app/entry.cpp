@@ -13,12 +13,14 @@
 #include "shell/frame/qml_modules.h"
 #include "shell/frame/startup.h"
 #include "shell/frame/startup_error.h"
+#include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
 #include "zelvora/build_config.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -68,7 +70,10 @@ struct Running {
     std::unique_ptr<AppRoot> root;
 };
 
-QCoro::Task<void> flushPreferences(PreferencesStore* store, std::shared_ptr<bool> done) {
+QCoro::Task<void> flushRecords(QPointer<SecureBox> box, PreferencesStore* store, std::shared_ptr<bool> done) {
+    // Sealed writes still queued behind one another reach the store first.
+    if (box)
+        co_await box->settle();
     co_await store->flush();
     *done = true;
 }
@@ -77,14 +82,15 @@ QCoro::Task<void> flushPreferences(PreferencesStore* store, std::shared_ptr<bool
 // window is going): wait here, a bounded while, for the writer thread. The
 // flag is shared with the coroutine, which may finish after we gave up.
 void flushAtQuit(void* data) {
-    auto* store = static_cast<PreferencesStore*>(data);
-    if (store == nullptr)
+    auto* objects = static_cast<AppObjects*>(data);
+    if (objects == nullptr || objects->preferences == nullptr)
         return;
     auto done = std::make_shared<bool>(false);
-    auto* task = new QCoro::Task<void>(flushPreferences(store, done));
+    QPointer<SecureBox> box = objects->box.get();
+    auto* task = new QCoro::Task<void>(flushRecords(box, objects->preferences.get(), done));
     QTimer wake; // processEvents(WaitForMoreEvents) returns at least this often
     wake.start(10);
-    const QDeadlineTimer deadline(3000);
+    const QDeadlineTimer deadline(5000);
     while (!*done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (*done)
@@ -127,7 +133,7 @@ void keepRunning(std::unique_ptr<AppObjects> objects, const ZvModuleContext* con
     running->root->build(qml);
     // Through the engine, not aboutToQuit: the Windows host never runs Qt's
     // loop, so that signal never comes there.
-    context->set_before_exit(context->host, &flushAtQuit, running->objects->preferences.get());
+    context->set_before_exit(context->host, &flushAtQuit, running->objects.get());
     // Both hosts end their engine on the way out.
     QObject::connect(qml, &QObject::destroyed, [] { tls_trust::finishBeforeExit(); });
 }

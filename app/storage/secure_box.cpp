@@ -206,6 +206,18 @@ QCoro::Task<bool> SecureBox::writeRecord(QString key, QString value) {
     co_return stored;
 }
 
+QCoro::Task<void> SecureBox::settle() {
+    QPointer<SecureBox> self(this);
+    const QStringList keys = m_locks.keys();
+    for (const QString& key : keys) {
+        if (!self)
+            co_return;
+        // The lock comes to us after every write queued for the key before.
+        co_await lockKey(key);
+        KeyGuard guard(this, key);
+    }
+}
+
 QCoro::Task<void> SecureBox::remove(QString key) {
     QPointer<SecureBox> self(this);
     co_await lockKey(key);

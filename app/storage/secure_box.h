@@ -59,6 +59,9 @@ public:
     // Never throws; failures set writeFailed and log one line. Writes to one
     // key land in the order they were started. True when the value is stored.
     QCoro::Task<bool> write(QString key, QString value);
+    // Completes once every write started before it has reached the preferences store
+    // (writes to one key wait for each other; the store's flush sees only those that did).
+    QCoro::Task<void> settle();
     // Removes the record with its ".okunamadi" and ".kilitliyken" companions
     // and notifies. The preferences store's errors reach the caller.
     QCoro::Task<void> remove(QString key);

@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -428,6 +430,22 @@ TEST_F(SecureBoxTest, ALaterWriteOfAKeyAlwaysWins) {
     runTask(box->write(QStringLiteral("plain"), QStringLiteral("yeni")));
     test::settle(100ms);
     EXPECT_EQ(box->read(QStringLiteral("plain")), QStringLiteral("yeni"));
+}
+
+// What the program waits for before it ends: writes queued behind one another (typing
+// fast on a slow disk) have all reached the store, the newest last.
+TEST_F(SecureBoxTest, SettleWaitsForEveryQueuedWrite) {
+    test::SlowPreferencesStore slow;
+    slow.delayFor = [](int) { return 40ms; };
+    auto box = runTask(openSecureBox(slow, keychain, core));
+    runTask(box->settle()); // nothing queued: done at once
+    std::vector<QCoro::Task<bool>> writes;
+    for (int i = 1; i <= 5; ++i)
+        writes.push_back(box->write(K, QString::number(i)));
+    EXPECT_NE(box->read(K), QStringLiteral("5")) << "the later writes wait for the first";
+    runTask(box->settle());
+    EXPECT_EQ(box->read(K), QStringLiteral("5"));
+    EXPECT_EQ(slow.writeCount, 5);
 }
 
 TEST_F(SecureBoxTest, AMissingOrFailingCoreGivesABoxWithoutKey) {
