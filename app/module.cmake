@@ -1,5 +1,5 @@
-# The application module app.so in the data folder, linking every static
-# zv_* library the app's folders define.
+# The application module app.so in the data folder, linking every zv_*
+# library the app's folders define (static, or shared in the test build).
 add_library(app SHARED "${CMAKE_CURRENT_LIST_DIR}/entry.cpp")
 set_target_properties(app PROPERTIES
   PREFIX ""
@@ -22,7 +22,7 @@ function(zv_collect_app_libraries dir out)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
     get_target_property(kind ${t} TYPE)
-    if(t MATCHES "^zv_" AND (kind STREQUAL "STATIC_LIBRARY" OR kind STREQUAL "INTERFACE_LIBRARY"))
+    if(t MATCHES "^zv_" AND kind MATCHES "^(STATIC|SHARED|INTERFACE)_LIBRARY$")
       list(APPEND found ${t})
     endif()
   endforeach()

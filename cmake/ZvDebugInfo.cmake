@@ -1,7 +1,7 @@
 # Debug sections are written compressed (zstd) where the assembler and the
-# linker can: every test executable links the whole application, and with
-# plain debug sections the build tree grows to about 8 GB, more than some
-# build machines have free. gdb reads the compressed sections as they are.
+# linker can: with plain debug sections a build tree whose test executables
+# each link the whole application statically grows to about 8 GB, more than
+# some build machines have free. gdb reads the compressed sections as they are.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -1,3 +1,31 @@
+# The application's libraries: static where a deliverable links them (the
+# Windows build, the benchmarks, the fuzz targets), shared in the Linux test
+# build. Static, each of the seventy-odd test executables would carry the
+# whole application and relink it after every change; shared, a change
+# relinks the library it is in. app.so links the same libraries either way.
+if(ZV_SHARED_APP_LIBRARIES)
+  set(ZV_APP_LIBRARY_TYPE SHARED)
+  # An executable relinks when its own objects change, not whenever a library
+  # it loads does.
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+else()
+  set(ZV_APP_LIBRARY_TYPE STATIC)
+endif()
+
+# zv_add_qml_library(<target> <uri>): the backing library of a QML module, of
+# the kind above. Its plug-in stays static either way, so every executable
+# imports the module alike (Q_IMPORT_QML_PLUGIN): for a shared backing
+# library qt_add_qml_module would make a plug-in to be loaded from the
+# module's folder, so the static one is made first. A shared backing library
+# registers its types as it loads; the plug-in only names the module.
+function(zv_add_qml_library target uri)
+  add_library(${target} ${ZV_APP_LIBRARY_TYPE})
+  if(ZV_APP_LIBRARY_TYPE STREQUAL "SHARED")
+    string(REGEX REPLACE "[^A-Za-z0-9]" "_" escaped "${uri}")
+    qt_add_plugin(${target}plugin STATIC PLUGIN_TYPE qml_plugin CLASS_NAME ${escaped}Plugin)
+  endif()
+endfunction()
+
 # zv_add_test(name SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [LABELS l ...])
 # One GoogleTest executable, run by ctest as one test with the offscreen platform.
 function(zv_add_test name)
@@ -15,14 +43,14 @@ function(zv_add_test name)
 endfunction()
 
 # zv_add_screens(<feature> URI Zelvora.<Feature> LIBS lib ...)
-# The screens of one feature folder as the static library zv_<feature>_screens
+# The screens of one feature folder as the library zv_<feature>_screens
 # and the QML module of that URI: every qml/*.qml (and .js) file, and the C++
 # view-models in ui/*.h/*.cpp. Executables link zv_<feature>_screensplugin;
 # app/shell/frame/qml_modules.h imports every module.
 function(zv_add_screens feature)
   cmake_parse_arguments(S "" "URI" "LIBS;SINGLETONS" ${ARGN})
   set(target zv_${feature}_screens)
-  add_library(${target} STATIC)
+  zv_add_qml_library(${target} ${S_URI})
   file(GLOB qml RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS qml/*.qml qml/*.js)
   # A build without the PDF engine takes the screens of qml_nopdf/ in place
   # of those of the same name.
