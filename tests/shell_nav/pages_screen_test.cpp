@@ -220,6 +220,11 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
         EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << pagePath;
         EXPECT_EQ(bannerText(), "Son değişikliklerin kaydedilemedi.");
         EXPECT_FALSE(shown(kit, "secureBoxResetButton"));
+        if (std::string(pagePath).find("Home") != std::string::npos) {
+            kit.setMotion(false);
+            pictures(kit, "home-storage-write-failed");
+            EXPECT_TRUE(shown(kit, "secureBoxBannerText"));
+        }
         // A record that today's key does not open: damaged wins over the write note.
         kit.preferences().seed("gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=");
         box.setWriteFailed(false);
@@ -314,6 +319,13 @@ TEST(SettingsPage, AboutCardShowsTheCoreStateAndTheVersion) {
     EXPECT_EQ(kit.findAnywhere("coreText")->property("text").toString(), failed.value("text").toString());
     EXPECT_TRUE(
         kit.findAnywhere("aboutText")->property("text").toString().startsWith("Sürüm 1.0.10\nBu uygulama"));
+    kit.setMotion(false);
+    kit.pictures("settings-core-failed", [&] {
+        kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
+        QQuickItem* text = kit.findAnywhere("coreText");
+        kit.reveal(text, 120);
+        EXPECT_TRUE(kit.onScreen(text));
+    });
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     EXPECT_EQ(kit.findAnywhere("coreIcon")->property("name").toString(), "lock");
 }
@@ -358,6 +370,45 @@ TEST(SettingsPage, TextSizeAndTheDependentSwitch) {
     Motion::of(&kit.engine())->setAnimationsEnabled(false);
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     pictures(kit, "settings");
+}
+
+// A hovered first or last row of a card stays inside the card's rounded
+// corners: just inside the corner of its bounding box the page shows, as it
+// does just outside the card.
+TEST(SettingsPage, HoveredEndRowsKeepTheCardsRoundedCorners) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
+    kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
+    const struct {
+        const char* row;
+        const char* card;
+        bool top;
+    } rows[] = {{"bugReportRow", "supportCard", true},
+                {"updateRow", "supportCard", false},
+                {"privacyDoc_kvkk", "privacySection", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        QQuickItem* row = kit.findAnywhere(QString::fromLatin1(r.row));
+        ASSERT_NE(row, nullptr);
+        kit.reveal(row, 200);
+        kit.hover(row);
+        kit.settle(200);
+        ASSERT_TRUE(row->property("hovered").toBool());
+        QQuickItem* card = kit.findAnywhere(QString::fromLatin1(r.card));
+        ASSERT_NE(card, nullptr);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QImage shot = kit.window().grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        const auto at = [&](qreal x, qreal y) { return QColor(shot.pixel(int(x * dpr), int(y * dpr))); };
+        const qreal y = r.top ? box.top() + 2 : box.bottom() - 3;
+        const QColor corner = at(box.left() + 2, y);
+        const QColor page = at(box.left() - 4, y);
+        EXPECT_LE(std::abs(corner.red() - page.red()) + std::abs(corner.green() - page.green()) +
+                      std::abs(corner.blue() - page.blue()),
+                  6)
+            << corner.name().toStdString() << " in the corner, " << page.name().toStdString() << " beside it";
+    }
 }
 
 QString sha256Hex(const QByteArray& bytes) {

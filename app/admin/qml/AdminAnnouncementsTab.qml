@@ -32,6 +32,8 @@ Item {
                         width: parent.width
                         spacing: 8
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: "Yeni duyuru"
                             textFormat: Text.PlainText
                             font: Style.titleMedium
@@ -86,6 +88,8 @@ Item {
                                     Layout.fillWidth: true
                                     spacing: 4
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
@@ -94,6 +98,8 @@ Item {
                                         color: Style.colors.onSurface
                                     }
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.body
                                         textFormat: Text.PlainText
@@ -102,6 +108,8 @@ Item {
                                         color: Style.colors.onSurface
                                     }
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         text: row.modelData.date
                                         textFormat: Text.PlainText
                                         font: Style.bodySmall
@@ -111,6 +119,7 @@ Item {
                                 Switch {
                                     id: announcementSwitch
                                     objectName: "announcementSwitch"
+                                    Accessible.name: row.modelData.tooltip
                                     // Always the loaded value: it moves when the reload brings the change.
                                     checkable: false
                                     checked: row.modelData.active

@@ -33,6 +33,8 @@ AdminCard {
                     spacing: 2
                     Text {
                         objectName: "bugTileTitle"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: tile.report.title || ""
                         textFormat: Text.PlainText
@@ -42,6 +44,8 @@ AdminCard {
                     }
                     Text {
                         objectName: "bugTileMeta"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: tile.report.meta || ""
                         textFormat: Text.PlainText
@@ -78,6 +82,9 @@ AdminCard {
 
         TextEdit {
             objectName: "bugTileBody"
+            // Selectable text, read as text rather than as a field.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: tile.expanded
             Layout.fillWidth: true
             Layout.topMargin: 4

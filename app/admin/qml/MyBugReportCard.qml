@@ -22,6 +22,8 @@ AdminCard {
             spacing: 12
             Text {
                 objectName: "myBugTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.report.title || ""
                 textFormat: Text.PlainText
@@ -36,6 +38,8 @@ AdminCard {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: card.report.date || ""
             textFormat: Text.PlainText
@@ -52,6 +56,8 @@ AdminCard {
             color: Style.colors.surfaceContainerHighest
             Text {
                 id: note
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 y: 10
                 width: parent.width - 24
