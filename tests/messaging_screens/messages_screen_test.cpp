@@ -133,7 +133,11 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
     kit.resize(QSize(1280, 720));
     kit.settle();
 
-    // The direct conversation: its unread counter goes to zero once open.
+    // The direct conversation: a message from Bahar arrives while the room
+    // is open and counts as unread until her conversation is opened.
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.backend().joinedTopics().isEmpty(); }));
+    ASSERT_GT(kit.backend().pushInsert("public", "messages", server.add("bahar", me, QJsonValue(), "Orada mısın?")), 0);
+    ASSERT_TRUE(kit.waitFor([&] { return chat().totalUnread() == 1; })) << chat().totalUnread();
     ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
     ASSERT_TRUE(kit.waitFor([&] { return chat().isThreadLoaded("dm:bahar"); }));
     kit.settle(400);
@@ -247,9 +251,13 @@ TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
     EXPECT_TRUE(otherReport->property("visible").toBool());
     kit.picture("messages-menu");
     kit.resize(QSize(1280, 720));
-    QMetaObject::invokeMethod(otherReport, "triggered");
+    // Chosen as a person chooses it: the menu closes, the dialog opens alone.
+    auto* reportItem = qobject_cast<QQuickItem*>(otherReport);
+    ASSERT_NE(reportItem, nullptr);
+    ASSERT_TRUE(kit.click(reportItem));
     kit.settle(400);
     ASSERT_NE(kit.findAnywhere(QStringLiteral("reportReason")), nullptr);
+    EXPECT_FALSE(kit.onScreen(reportItem)) << "the menu stays open over the dialog";
     kit.type(QStringLiteral("hakaret"));
     // Wide only: on a narrow window the thread pane, and its question, go.
     kit.picture("messages-report");
