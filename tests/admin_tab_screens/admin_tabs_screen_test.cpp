@@ -214,6 +214,13 @@ TEST_F(AdminTabsScreen, Announcements) {
     kit.backend().enqueue("POST", "/rest/v1/announcements", FakeReply::empty(201));
     itemNamed(page, "announcementTitle")->setProperty("text", "  Sınav haftası ");
     itemNamed(page, "announcementBody")->setProperty("text", " Kütüphane açık. ");
+    kit.pictures("admin-announcements-filled", [&] {
+        settleSwipe();
+        QQuickItem* title = itemNamed(page, "announcementTitle");
+        kit.reveal(title, 80);
+        EXPECT_TRUE(kit.onScreen(title));
+        EXPECT_TRUE(kit.onScreen(itemNamed(page, "announcementBody")));
+    });
     ASSERT_TRUE(kit.click(itemNamed(page, "announcementPublish")));
     ASSERT_TRUE(kit.waitFor([&] { return snack()->text() == "Duyuru yayınlandı."; }));
     EXPECT_EQ(
@@ -312,7 +319,23 @@ TEST_F(AdminTabsScreen, Releases) {
         QQuickItem* pick = itemNamed(page, "releasePick");
         return pick && pick->mapToScene(QPointF(0, 0)).x() < 400;
     }));
+    // The upload is held on its way: the form says what is being sent.
+    kit.backend().hold("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe");
     ASSERT_TRUE(kit.click(itemNamed(page, "releasePick")));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return kit.backend().heldCount("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe") == 1; }));
+    // Within the backend's short test time-out: the wide window, both palettes.
+    QQuickItem* uploading = kit.findAnywhere("releaseUploading");
+    ASSERT_NE(uploading, nullptr);
+    kit.reveal(uploading, 120);
+    EXPECT_TRUE(kit.onScreen(uploading));
+    EXPECT_EQ(textOf(uploading->childItems().value(0)), "Kurulum-1.2.3.exe yükleniyor…");
+    kit.setMotion(false);
+    kit.picture("admin-release-uploading");
+    kit.setTheme(test::ScreenKit::darkTheme);
+    kit.picture("admin-release-uploading");
+    kit.setTheme(test::ScreenKit::lightTheme);
+    kit.backend().releaseHeld("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe");
     ASSERT_TRUE(kit.waitFor([&] { return textOf(itemNamed(page, "releaseVersion")) == "1.2.3"; }));
     ReleasesTabModel::setFilePicker({});
     EXPECT_EQ(textOf(itemNamed(page, "releaseUrl")),

@@ -278,6 +278,16 @@ TEST_F(MessagesScreen, NewMessageDialogOpensTheChosenConversation) {
     kit.type(QStringLiteral("c"));
     kit.settle(400);
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("nobodyFound"))->property("visible").toBool());
+    // A name nobody has: the dialog says so.
+    kit.type(QStringLiteral("qx"));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return kit.findAnywhere(QStringLiteral("nobodyFound"))->property("visible").toBool(); }));
+    kit.pictures("messages-new-message-nobody", [&] {
+        EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("nobodyFound"))));
+    });
+    kit.resize(QSize(1280, 720));
+    kit.key(Qt::Key_Backspace);
+    kit.key(Qt::Key_Backspace);
     kit.type(QStringLiteral("em"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("userResult:cem")) != nullptr; }));
     kit.settle(200);
