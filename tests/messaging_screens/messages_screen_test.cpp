@@ -299,6 +299,34 @@ TEST_F(MessagesScreen, NewMessageDialogOpensTheChosenConversation) {
     ASSERT_TRUE(kit.waitFor([&] { return tile("dm:cem") != nullptr; }));
 }
 
+// What a failed load shows: the open thread's error on the wide layout, and
+// the whole section's panel with its retry when the list itself fails.
+TEST_F(MessagesScreen, FailedLoadsShowTheirErrorViews) {
+    signInWithHistory();
+    kit.setMotion(false);
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    const auto failing = [] {
+        return test::FakeReply::json(QJsonObject{{"message", "bozuk"}}, 500);
+    };
+    kit.backend().enqueue("GET", "/rest/v1/messages", failing());
+    chat().startReloadThread(QStringLiteral("room:genel"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("threadError"))); }));
+    // The thread pane is only on a wide window: its two pictures.
+    for (const QString& theme : {ScreenKit::lightTheme, ScreenKit::darkTheme}) {
+        kit.setTheme(theme);
+        kit.picture(QStringLiteral("messages-thread-error"));
+    }
+    kit.setTheme(ScreenKit::lightTheme);
+
+    for (int i = 0; i < 8; ++i)
+        kit.backend().enqueue("GET", "/rest/v1/messages", failing());
+    chat().startReload();
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("errorPanel"))); }));
+    kit.pictures("messages-list-error",
+                 [&] { EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("errorPanel")))); });
+}
+
 TEST_F(MessagesScreen, ArrivalsThroughTheFeedRaiseTheBadgeAndShowInTheOpenThread) {
     signInWithHistory();
     kit.resize(QSize(1280, 720));
