@@ -12,6 +12,7 @@
 #include "shell/frame/qml_modules.h"
 #include "shell/nav/home_model.h"
 #include "shell/nav/update_banner_model.h"
+#include "storage/master_key.h"
 #include "storage/secure_box.h"
 #include "support/tls/raw_tls_server.h"
 #include "support/tls/tls.h"
@@ -240,6 +241,53 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
         ASSERT_TRUE(kit.click(confirm));
         EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "secureBoxBannerText"); })) << pagePath;
         EXPECT_FALSE(kit.preferences().contains("gpa.terms.v1")) << pagePath;
+    }
+}
+
+// Without a key from the secure store (its entry is not a key): with no
+// encrypted record the records stay in plain text and the banner says so,
+// with no reset; with encrypted records they are locked and the banner offers
+// the reset.
+TEST(StorageBanner, UnavailableAndLockedPictures) {
+    struct Case {
+        const char* name;
+        QVariantMap preferences;
+        SecureBoxStatus status;
+        const char* text;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"home-storage-unavailable", {}, SecureBoxStatus::unavailable,
+         "Güvenli anahtar kasası kullanılamıyor: verilerin bu cihazda şifresiz saklanıyor, girişin hatırlanmıyor.",
+         false},
+        {"home-storage-locked",
+         {{"gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="}},
+         SecureBoxStatus::locked,
+         "Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. Uygulamayı kapatıp yeniden aç.",
+         true},
+    };
+    for (const Case& c : cases) {
+        ScreenKit::Options options;
+        options.preferences = c.preferences;
+        options.secureStore.insert(masterKeyEntry, QStringLiteral("anahtar-değil"));
+        ScreenKit kit(options);
+        EXPECT_FALSE(kit.objects().box->hasKey()) << c.name;
+        EXPECT_EQ(kit.objects().box->status(), c.status) << c.name;
+        ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
+        ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << c.name;
+        EXPECT_EQ(kit.findAnywhere("secureBoxBannerText")->property("text").toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown(kit, "secureBoxResetButton"), c.reset) << c.name;
+        // The pictures let the page's entrances run to their end.
+        kit.setMotion(true);
+        kit.pictures(c.name, [&] {
+            QObject* style = kit.singleton("Zelvora.Ui", "Style");
+            kit.window().setColor(style->property("pageBackground").value<QColor>());
+            kit.settle();
+            EXPECT_TRUE(kit.onScreen(kit.findAnywhere("secureBoxBannerText"))) << c.name;
+            QQuickItem* prompt = ScreenKit::entranceOf(kit.findAnywhere("signInPrompt"));
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_GE(prompt->property("progress").toDouble(), 1.0) << c.name;
+        });
     }
 }
 

@@ -92,6 +92,7 @@ void ScreenKit::start(Options options) {
     m_dir.write(QStringLiteral("assets/certs/cacert.pem"), readFixture(QStringLiteral("support/tls/ca.pem")));
     platform.assetsDir = assets;
     platform.openPreferences = [prefs] { return handOver(prefs); };
+    m_secureStore.values.insert(options.secureStore);
     platform.secureStore = &m_secureStore;
     platform.core = &m_core;
     platform.backend = options.noBackend ? BackendConfig{} : m_backend->config();

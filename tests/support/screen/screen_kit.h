@@ -66,6 +66,9 @@ public:
         bool portal = false;
         // The build's default: no backend address and no key.
         bool noBackend = false;
+        // Entries of the OS secure store before start-up (a malformed
+        // master-key entry: the box starts without a key).
+        QHash<QString, QString> secureStore;
     };
 
     ScreenKit();
