@@ -9,6 +9,7 @@
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
 
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QMetaObject>
 #include <QQuickItem>
@@ -17,6 +18,12 @@
 
 namespace zv {
 namespace {
+
+// The weight of the face the text is drawn in (a font without the asked
+// weight draws the nearest face it has).
+int drawnWeight(QQuickItem* text) {
+    return text ? QFontInfo(text->property("font").value<QFont>()).weight() : 0;
+}
 
 using test::FakeReply;
 using test::itemNamed;
@@ -204,6 +211,12 @@ TEST_F(AdminTabsScreen, Announcements) {
     ASSERT_TRUE(itemNamed(page, "announcement3"));
     QQuickItem* off = itemNamed(itemNamed(page, "announcement2"), "announcementSwitch");
     EXPECT_FALSE(off->property("checked").toBool());
+    // The title stands out from the body in the font actually drawn.
+    QQuickItem* rowTitle = itemNamed(itemNamed(page, "announcement3"), "announcementRowTitle");
+    QQuickItem* rowBody = itemNamed(itemNamed(page, "announcement3"), "announcementRowBody");
+    ASSERT_TRUE(rowTitle && rowBody);
+    EXPECT_GE(drawnWeight(rowTitle), 600);
+    EXPECT_GT(drawnWeight(rowTitle), drawnWeight(rowBody));
     kit.pictures("admin-announcements", settleSwipe);
 
     // Blank fields publish nothing; a filled form is sent trimmed and then cleared.
@@ -265,6 +278,8 @@ TEST_F(AdminTabsScreen, BugReports) {
     QQuickItem* tile = itemNamed(page, "bugReport7");
     EXPECT_TRUE(itemNamed(tile, "bugTileBody")->isVisible());
     EXPECT_EQ(itemNamed(tile, "bugTileBody")->property("textFormat").toInt(), 0); // TextEdit.PlainText
+    EXPECT_GE(drawnWeight(itemNamed(tile, "bugTileTitle")), 600);
+    EXPECT_GT(drawnWeight(itemNamed(tile, "bugTileTitle")), drawnWeight(itemNamed(tile, "bugTileMeta")));
     kit.pictures("admin-bug-reports", settleSwipe);
 
     itemNamed(tile, "bugTileNote")->setProperty("text", "  Düzeltildi ");

@@ -88,16 +88,22 @@ Item {
                                     Layout.fillWidth: true
                                     spacing: 4
                                     Text {
+                                        objectName: "announcementRowTitle"
                                         Accessible.role: Accessible.StaticText
                                         Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        font: Style.titleSmall
+                                        font.family: Style.titleSmall.family
+                                        font.pixelSize: Style.titleSmall.pixelSize
+                                        font.letterSpacing: Style.titleSmall.letterSpacing
+                                        // Emphasised over the body: a weight that a font without a medium face draws bold.
+                                        font.weight: Font.DemiBold
                                         color: Style.colors.onSurface
                                     }
                                     Text {
+                                        objectName: "announcementRowBody"
                                         Accessible.role: Accessible.StaticText
                                         Accessible.name: text
                                         Layout.fillWidth: true

@@ -39,7 +39,11 @@ AdminCard {
                         text: tile.report.title || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font: Style.titleSmall
+                        font.family: Style.titleSmall.family
+                        font.pixelSize: Style.titleSmall.pixelSize
+                        font.letterSpacing: Style.titleSmall.letterSpacing
+                        // Emphasised over the body: a weight that a font without a medium face draws bold.
+                        font.weight: Font.DemiBold
                         color: Style.colors.onSurface
                     }
                     Text {
