@@ -205,6 +205,8 @@ TEST(StudyPlannerScreen, AnAiPlanWithAPortalExamPictures) {
                 chip = c;
         ASSERT_NE(chip, nullptr);
         kit.reveal(chip);
+        // The pointer rests on the chip, not on a task row that would show its hover.
+        kit.hover(chip);
         kit.settle(100);
         EXPECT_TRUE(kit.onScreen(chip));
     });

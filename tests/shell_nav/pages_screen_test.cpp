@@ -282,6 +282,8 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
         kit.pictures(c.name, [&] {
             QObject* style = kit.singleton("Zelvora.Ui", "Style");
             kit.window().setColor(style->property("pageBackground").value<QColor>());
+            // The pointer rests on the banner's text, not on a card that would show its hover.
+            kit.hover(kit.findAnywhere("secureBoxBannerText"));
             kit.settle();
             EXPECT_TRUE(kit.onScreen(kit.findAnywhere("secureBoxBannerText"))) << c.name;
             QQuickItem* prompt = ScreenKit::entranceOf(kit.findAnywhere("signInPrompt"));
