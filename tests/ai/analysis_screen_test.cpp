@@ -143,6 +143,7 @@ TEST_F(AnalysisScreen, FinishedQuizPictures) {
     kit.pictures(QStringLiteral("analysis-quiz-finished"), [&] {
         QQuickItem* restart = kit.findAnywhere(QStringLiteral("quizRestart"));
         EXPECT_TRUE(kit.onScreen(restart));
+        EXPECT_EQ(restart->property("iconName").toString(), QStringLiteral("replay"));
         EXPECT_EQ(kit.findAnywhere(QStringLiteral("quizHeader"))->property("text").toString(),
                   QStringLiteral("Bitti! 1 / 1 doğru 🎉"));
     });

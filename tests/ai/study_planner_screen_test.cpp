@@ -37,6 +37,11 @@ TEST(StudyPlannerScreen, ExamsSimplePlanTicksAndDeletion) {
     ASSERT_NE(test::waitForItem(kit, QStringLiteral("plannerNoExams")), nullptr);
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("plannerSimplePlan"))->isEnabled());
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("plannerAiPlan"))->isEnabled());
+    // The add icon beside the words, no typed plus sign.
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("plannerAddExam"))->property("text").toString(),
+              QStringLiteral("Sınav ekle"));
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("plannerAddExam"))->property("iconName").toString(),
+              QStringLiteral("add"));
     kit.pictures(QStringLiteral("ai-planner-empty"));
 
     store.addExam(ownExam(QStringLiteral("MAT101"), 3, QStringLiteral("Matematik")));
