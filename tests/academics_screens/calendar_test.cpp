@@ -145,7 +145,8 @@ TEST_F(CalendarFetch, MalformedUtf8IsReplacedAndAnEmptyPageIsASuccess) {
                QByteArray("<table><tr><td>Vize \xff\xfe</td><td>10.11.2026</td></tr></table>"));
     const QList<QStringList> rows = test::runTask(fetchCalendarRows(source()));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0][0].startsWith(QStringLiteral("Vize ")));
+    // Each bad byte reads as the replacement character, not as nothing.
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Vize ") + QString(2, QChar(0xFFFD)), QStringLiteral("10.11.2026")}));
 
     site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200,
                "<html><body>boş</body></html>");

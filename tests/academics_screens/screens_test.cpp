@@ -90,6 +90,29 @@ TEST_F(PortalScreens, TimetableShowsTheNextClassTheWeekAndTheCourses) {
     kit.pictures(QStringLiteral("timetable"), [&] { pinClock(page); });
 }
 
+// A course's subtitle joins only the parts the portal gave.
+TEST_F(PortalScreens, TimetableCourseSubtitleLeavesOutEmptyParts) {
+    QJsonObject cache = syncedCache();
+    QJsonObject schedule = cache.value("schedule").toObject();
+    const auto course = [](const char* code, const char* credit, const char* section, const char* teacher) {
+        return QJsonObject{{"code", code}, {"name", "Ders"}, {"section", section}, {"teacher", teacher}, {"credit", credit}};
+    };
+    schedule.insert("courses", QJsonArray{course("MAT101", "3", "", ""), course("FIZ101", "", "2", " "),
+                                          course("", "4", "", "Dr. Bora"), course("KIM101", "", "", "")});
+    cache.insert("schedule", schedule);
+    ois().restore(cache);
+    ois().notify();
+    QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/TimetableScreen.qml"));
+    ASSERT_NE(page, nullptr);
+    auto* view = page->findChild<TimetableView*>();
+    ASSERT_NE(view, nullptr);
+    QStringList subtitles;
+    for (const QVariant& c : view->courses())
+        subtitles << c.toMap().value("subtitle").toString();
+    EXPECT_EQ(subtitles, (QStringList{QStringLiteral("MAT101 · 3 kredi"), QStringLiteral("FIZ101 · Şube 2"),
+                                      QStringLiteral("4 kredi · Dr. Bora"), QStringLiteral("KIM101")}));
+}
+
 TEST_F(PortalScreens, DisconnectConfirmedEmptiesThePageCancelledKeepsIt) {
     loadCache();
     QQuickItem* page = kit.load(QStringLiteral("Zelvora/Academics/TimetableScreen.qml"));

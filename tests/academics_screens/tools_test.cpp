@@ -79,6 +79,9 @@ TEST_F(GpaScreen, EmptyThenTheFirstTerm) {
               QStringLiteral("Ders ve not ekledikçe ortalaman burada hesaplanır."));
     EXPECT_FALSE(kit.find("gpaHonour")->isVisible());
     EXPECT_TRUE(kit.find("gpaEmpty")->isVisible());
+    // The add icon beside the words, no typed plus sign for a screen reader to read.
+    EXPECT_EQ(kit.find("gpaFirstTerm")->property("text").toString(), QStringLiteral("İlk dönemi ekle"));
+    EXPECT_EQ(kit.find("gpaFirstTerm")->property("iconName").toString(), QStringLiteral("add"));
     kit.pictures(QStringLiteral("gpa-empty"));
 
     ASSERT_TRUE(kit.click(QStringLiteral("gpaFirstTerm")));

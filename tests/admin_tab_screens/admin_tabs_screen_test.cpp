@@ -9,6 +9,7 @@
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
 
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QMetaObject>
 #include <QQuickItem>
@@ -17,6 +18,12 @@
 
 namespace zv {
 namespace {
+
+// The weight of the face the text is drawn in (a font without the asked
+// weight draws the nearest face it has).
+int drawnWeight(QQuickItem* text) {
+    return text ? QFontInfo(text->property("font").value<QFont>()).weight() : 0;
+}
 
 using test::FakeReply;
 using test::itemNamed;
@@ -204,6 +211,12 @@ TEST_F(AdminTabsScreen, Announcements) {
     ASSERT_TRUE(itemNamed(page, "announcement3"));
     QQuickItem* off = itemNamed(itemNamed(page, "announcement2"), "announcementSwitch");
     EXPECT_FALSE(off->property("checked").toBool());
+    // The title stands out from the body in the font actually drawn.
+    QQuickItem* rowTitle = itemNamed(itemNamed(page, "announcement3"), "announcementRowTitle");
+    QQuickItem* rowBody = itemNamed(itemNamed(page, "announcement3"), "announcementRowBody");
+    ASSERT_TRUE(rowTitle && rowBody);
+    EXPECT_GE(drawnWeight(rowTitle), 600);
+    EXPECT_GT(drawnWeight(rowTitle), drawnWeight(rowBody));
     kit.pictures("admin-announcements", settleSwipe);
 
     // Blank fields publish nothing; a filled form is sent trimmed and then cleared.
@@ -214,6 +227,13 @@ TEST_F(AdminTabsScreen, Announcements) {
     kit.backend().enqueue("POST", "/rest/v1/announcements", FakeReply::empty(201));
     itemNamed(page, "announcementTitle")->setProperty("text", "  Sınav haftası ");
     itemNamed(page, "announcementBody")->setProperty("text", " Kütüphane açık. ");
+    kit.pictures("admin-announcements-filled", [&] {
+        settleSwipe();
+        QQuickItem* title = itemNamed(page, "announcementTitle");
+        kit.reveal(title, 80);
+        EXPECT_TRUE(kit.onScreen(title));
+        EXPECT_TRUE(kit.onScreen(itemNamed(page, "announcementBody")));
+    });
     ASSERT_TRUE(kit.click(itemNamed(page, "announcementPublish")));
     ASSERT_TRUE(kit.waitFor([&] { return snack()->text() == "Duyuru yayınlandı."; }));
     EXPECT_EQ(
@@ -258,6 +278,8 @@ TEST_F(AdminTabsScreen, BugReports) {
     QQuickItem* tile = itemNamed(page, "bugReport7");
     EXPECT_TRUE(itemNamed(tile, "bugTileBody")->isVisible());
     EXPECT_EQ(itemNamed(tile, "bugTileBody")->property("textFormat").toInt(), 0); // TextEdit.PlainText
+    EXPECT_GE(drawnWeight(itemNamed(tile, "bugTileTitle")), 600);
+    EXPECT_GT(drawnWeight(itemNamed(tile, "bugTileTitle")), drawnWeight(itemNamed(tile, "bugTileMeta")));
     kit.pictures("admin-bug-reports", settleSwipe);
 
     itemNamed(tile, "bugTileNote")->setProperty("text", "  Düzeltildi ");
@@ -312,7 +334,23 @@ TEST_F(AdminTabsScreen, Releases) {
         QQuickItem* pick = itemNamed(page, "releasePick");
         return pick && pick->mapToScene(QPointF(0, 0)).x() < 400;
     }));
+    // The upload is held on its way: the form says what is being sent.
+    kit.backend().hold("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe");
     ASSERT_TRUE(kit.click(itemNamed(page, "releasePick")));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return kit.backend().heldCount("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe") == 1; }));
+    // Within the backend's short test time-out: the wide window, both palettes.
+    QQuickItem* uploading = kit.findAnywhere("releaseUploading");
+    ASSERT_NE(uploading, nullptr);
+    kit.reveal(uploading, 120);
+    EXPECT_TRUE(kit.onScreen(uploading));
+    EXPECT_EQ(textOf(uploading->childItems().value(0)), "Kurulum-1.2.3.exe yükleniyor…");
+    kit.setMotion(false);
+    kit.picture("admin-release-uploading");
+    kit.setTheme(test::ScreenKit::darkTheme);
+    kit.picture("admin-release-uploading");
+    kit.setTheme(test::ScreenKit::lightTheme);
+    kit.backend().releaseHeld("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe");
     ASSERT_TRUE(kit.waitFor([&] { return textOf(itemNamed(page, "releaseVersion")) == "1.2.3"; }));
     ReleasesTabModel::setFilePicker({});
     EXPECT_EQ(textOf(itemNamed(page, "releaseUrl")),

@@ -7,6 +7,7 @@
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
 
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QQuickItem>
 
@@ -69,6 +70,8 @@ TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
     // Titles and notes are plain text; a note of blanks shows no box.
     QQuickItem* second = itemNamed(page, "myBugReport3");
     EXPECT_EQ(itemNamed(second, "myBugTitle")->property("textFormat").toInt(), Qt::PlainText);
+    // The title is emphasised in the font actually drawn.
+    EXPECT_GE(QFontInfo(itemNamed(second, "myBugTitle")->property("font").value<QFont>()).weight(), 600);
     EXPECT_EQ(itemNamed(second, "myBugStatus")->property("label").toString(), "Çözüldü");
     EXPECT_TRUE(itemNamed(second, "myBugNote")->isVisible());
     EXPECT_FALSE(itemNamed(itemNamed(page, "myBugReport2"), "myBugNote")->isVisible());

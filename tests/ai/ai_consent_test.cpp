@@ -2,6 +2,7 @@
 // real application root over the fake backend.
 #include "ai_screen_helpers.h"
 
+#include "account/account_service.h"
 #include "account/ui/legal_documents.h"
 #include "ai/ui/ai_consent.h"
 #include "core/ui/snack_bar.h"
@@ -89,7 +90,8 @@ TEST(AiConsentGate, FailedWriteKeepsTheCardShowsTheErrorAndEnablesTheButtonAgain
     ASSERT_TRUE(kit.click(accept));
     SnackBar* snack = SnackBar::of(&kit.engine());
     ASSERT_TRUE(kit.waitFor([&] { return snack->shown(); }));
-    EXPECT_FALSE(snack->text().isEmpty());
+    // The account service's text for the server's failure, not any text.
+    EXPECT_EQ(snack->text(), account_text::noConnection);
     EXPECT_TRUE(kit.waitFor([&] { return accept->isEnabled(); }));
     EXPECT_FALSE(kit.objects().session->aiConsent());
     EXPECT_NE(test::visibleItem(kit, QStringLiteral("aiConsentCard")), nullptr);

@@ -169,5 +169,79 @@ TEST(AiEndToEnd, ConsentChatAnalysisAndPlan) {
     EXPECT_GT(card->height(), 0);
 }
 
+// A running analysis shows its progress card; a part that fails for good
+// leaves the rest of the result with the error card and "Eksikleri tamamla",
+// which analyses the missing part and clears both.
+TEST(AiEndToEnd, AnalysisProgressThenAFailedPartAndCompletingIt) {
+    ScreenKit kit;
+    serveAi(kit);
+    test::signInWith(kit, QStringLiteral("ayse"), test::consented());
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("hafta4.pdf"));
+    QStringList pages;
+    for (int i = 1; i <= 15; ++i)
+        pages << QStringLiteral("Sayfa %1: integral ve alan hesabı üzerine ders notu.").arg(i);
+    ASSERT_TRUE(test::writeTextPdf(pdf, pages));
+    test::push(kit, QStringLiteral("Zelvora/Ai/PdfAnalysisScreen.qml"),
+               {{QStringLiteral("courseCode"), QStringLiteral("MAT101")},
+                {QStringLiteral("courseName"), QStringLiteral("Matematik")},
+                {QStringLiteral("initialFileName"), QStringLiteral("hafta4.pdf")},
+                {QStringLiteral("initialFilePath"), pdf}});
+    QQuickItem* run = test::waitForItem(kit, QStringLiteral("analysisRun"));
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }, 10000));
+
+    // The first part waits at the server: the progress card with its part and its stop button.
+    kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"));
+    ASSERT_TRUE(kit.click(run));
+    QQuickItem* progress = test::waitForItem(kit, QStringLiteral("analysisProgress"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")) > 0; }));
+    QQuickItem* progressText = kit.findAnywhere(QStringLiteral("analysisProgressText"));
+    ASSERT_NE(progressText, nullptr);
+    const QString progressLine = progressText->property("text").toString();
+    EXPECT_TRUE(progressLine.contains(QStringLiteral("1")) && progressLine.contains(QStringLiteral("3")))
+        << progressLine.toStdString();
+    kit.pictures(QStringLiteral("ai-analysis-progress"), [&] {
+        kit.reveal(progress);
+        kit.settle(50);
+        EXPECT_TRUE(kit.onScreen(progress));
+        EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("analysisStop"))));
+        EXPECT_FALSE(kit.findAnywhere(QStringLiteral("analysisError"))->isVisible());
+    });
+
+    // The first part fails for good; the other two are analysed.
+    kit.backend().enqueue(
+        QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"),
+        FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("Bu parça okunamadı.")}}, 400));
+    kit.backend().releaseHeld(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"));
+    QQuickItem* complete = test::waitForItem(kit, QStringLiteral("analysisComplete"), 15000);
+    ASSERT_NE(complete, nullptr);
+    EXPECT_EQ(complete->property("text").toString(), QStringLiteral("Eksikleri tamamla (1 parça)"));
+    QQuickItem* error = test::waitForItem(kit, QStringLiteral("analysisError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    ASSERT_NE(test::waitForItem(kit, QStringLiteral("analysisResultView")), nullptr);
+    kit.pictures(QStringLiteral("ai-analysis-part-failed"), [&] {
+        kit.reveal(complete);
+        kit.reveal(error);
+        kit.settle(50);
+        EXPECT_TRUE(kit.onScreen(error));
+        EXPECT_TRUE(kit.onScreen(complete));
+        EXPECT_TRUE(complete->isEnabled());
+    });
+
+    // "Eksikleri tamamla" sends the missing part only; the card and the button go.
+    const int before = int(
+        kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size());
+    ASSERT_TRUE(kit.click(complete));
+    EXPECT_TRUE(kit.waitFor([&] { return !complete->isVisible() && !error->isVisible() && !progress->isVisible(); },
+                            15000));
+    EXPECT_EQ(kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size(),
+              before + 1);
+}
+
 } // namespace
 } // namespace zv

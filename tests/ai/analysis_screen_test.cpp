@@ -131,6 +131,24 @@ TEST_F(AnalysisScreen, SectionsCrossFade) {
     EXPECT_DOUBLE_EQ(bodies().first()->opacity(), 1.0);
 }
 
+// A finished quiz: every question answered, the header counts the right
+// answers and "Baştan" offers a new round.
+TEST_F(AnalysisScreen, FinishedQuizPictures) {
+    kit.setMotion(false);
+    ASSERT_NE(loadHarness("Result.qml", kResultHarness), nullptr);
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("analysisSection3"))));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("quizOption0_1")) != nullptr; }));
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("quizOption0_1"))));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("quizRestart"))); }));
+    kit.pictures(QStringLiteral("analysis-quiz-finished"), [&] {
+        QQuickItem* restart = kit.findAnywhere(QStringLiteral("quizRestart"));
+        EXPECT_TRUE(kit.onScreen(restart));
+        EXPECT_EQ(restart->property("iconName").toString(), QStringLiteral("replay"));
+        EXPECT_EQ(kit.findAnywhere(QStringLiteral("quizHeader"))->property("text").toString(),
+                  QStringLiteral("Bitti! 1 / 1 doğru 🎉"));
+    });
+}
+
 // The file tile is the shell's hover card: it lifts on hover, opens the
 // picker on a click and ends in the folder icon.
 TEST_F(AnalysisScreen, TheFileTileIsAHoverCard) {

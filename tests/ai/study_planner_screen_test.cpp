@@ -15,6 +15,7 @@
 namespace zv {
 namespace {
 
+using test::FakeReply;
 using test::ScreenKit;
 
 const QString kPlanner = QStringLiteral("Zelvora/Ai/StudyPlannerScreen.qml");
@@ -36,6 +37,11 @@ TEST(StudyPlannerScreen, ExamsSimplePlanTicksAndDeletion) {
     ASSERT_NE(test::waitForItem(kit, QStringLiteral("plannerNoExams")), nullptr);
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("plannerSimplePlan"))->isEnabled());
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("plannerAiPlan"))->isEnabled());
+    // The add icon beside the words, no typed plus sign.
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("plannerAddExam"))->property("text").toString(),
+              QStringLiteral("Sınav ekle"));
+    EXPECT_EQ(kit.findAnywhere(QStringLiteral("plannerAddExam"))->property("iconName").toString(),
+              QStringLiteral("add"));
     kit.pictures(QStringLiteral("ai-planner-empty"));
 
     store.addExam(ownExam(QStringLiteral("MAT101"), 3, QStringLiteral("Matematik")));
@@ -130,6 +136,85 @@ TEST(StudyPlannerScreen, RowsStayWhileOtherRecordsChange) {
     ASSERT_TRUE(kit.waitFor([&] { return examCards().contains(QStringLiteral("TAR101")); }));
     EXPECT_LT(progressOf(examCards().value(QStringLiteral("TAR101"))), 1.0);
     EXPECT_EQ(ScreenKit::findAllIn(page, QStringLiteral("studyTask")), tasks);
+}
+
+// An AI plan made through the chat function for an exam the portal planned and
+// one of the user's own: the plan's kind, the portal exam's card and its day's
+// chip are on screen.
+TEST(StudyPlannerScreen, AnAiPlanWithAPortalExamPictures) {
+    ScreenKit kit;
+    const QDate today = QDate::currentDate();
+    const QDate examDay = today.addDays(2);
+    kit.backend().route(
+        QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/chat_quota"), [](const test::RecordedRequest&) {
+            return FakeReply::json(QJsonObject{{QStringLiteral("used"), 2}, {QStringLiteral("limit"), 20}});
+        });
+    kit.backend().route(
+        QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"), [today](const test::RecordedRequest&) {
+            const QString d0 = today.toString(Qt::ISODate);
+            const QString d1 = today.addDays(1).toString(Qt::ISODate);
+            const QString d2 = today.addDays(2).toString(Qt::ISODate);
+            const QString reply = QStringLiteral("İşte planın:\n") + d0 +
+                                  QStringLiteral(" | FIZ101 | 60 dk | Kinematik: konu özeti ve örnekler\n") + d0 +
+                                  QStringLiteral(" | MAT101 | 30 dk | Limit soruları\n") + d1 +
+                                  QStringLiteral(" | FIZ101 | 90 dk | Newton yasaları, soru çözümü\n") + d2 +
+                                  QStringLiteral(" | FIZ101 | 30 dk | Genel tekrar (bugün sınav)\n");
+            return FakeReply::json(QJsonObject{
+                {QStringLiteral("reply"), reply}, {QStringLiteral("used"), 3}, {QStringLiteral("limit"), 20}});
+        });
+    test::signInWith(kit, QStringLiteral("ayse"), test::consented());
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    StudyStore& store = *kit.objects().studyStore;
+    OisController& ois = *kit.objects().ois;
+    const QString start = QDateTime(examDay, QTime(10, 0)).toString(Qt::ISODate);
+    ois.restore(
+        QJsonObject{{"plannedMode", "program"},
+                    {"plannedAt", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                    {"plannedExams",
+                     QJsonArray{QJsonObject{{"code", "FIZ101"}, {"name", "Fizik I"}, {"start", start}}}}});
+    ois.notify();
+    store.addExam(ownExam(QStringLiteral("MAT101"), 5, QStringLiteral("Matematik")));
+    test::push(kit, kPlanner);
+    QQuickItem* page = test::waitForItem(kit, QStringLiteral("studyPlannerScreen"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem* aiPlan = kit.findAnywhere(QStringLiteral("plannerAiPlan"));
+    ASSERT_NE(aiPlan, nullptr);
+    ASSERT_TRUE(kit.waitFor([&] { return aiPlan->isEnabled(); }));
+    kit.reveal(aiPlan);
+    ASSERT_TRUE(kit.click(aiPlan));
+    ASSERT_TRUE(kit.waitFor([&] { return store.plan().has_value(); }, 10000));
+    EXPECT_TRUE(store.plan()->ai);
+    ASSERT_EQ(store.plan()->tasks.size(), 4);
+    EXPECT_EQ(store.plan()->tasks[0].course, QStringLiteral("FIZ101"));
+    QQuickItem* kind = test::waitForItem(kit, QStringLiteral("studyPlanKind"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->property("text").toString(), QStringLiteral("Yapay zekâ"));
+    kit.settle(400);
+    kit.pictures(QStringLiteral("ai-planner-ai-plan-portal-exam"), [&] {
+        QQuickItem* flick = kit.findAnywhere(QStringLiteral("plannerFlick"));
+        ASSERT_NE(flick, nullptr);
+        flick->setProperty("contentY", 0);
+        kit.settle(100);
+        // The portal's exam card, at the top, fully entered.
+        QQuickItem* portalCard = nullptr;
+        for (QQuickItem* title : ScreenKit::findAllIn(page, QStringLiteral("plannerExamTitle")))
+            if (title->property("text").toString() == QStringLiteral("FIZ101 Fizik I"))
+                portalCard = title;
+        ASSERT_NE(portalCard, nullptr);
+        EXPECT_TRUE(kit.onScreen(portalCard));
+        EXPECT_GE(progressOf(portalCard), 1.0);
+        // Scrolled down to the exam day: its chip names the portal's exam.
+        QQuickItem* chip = nullptr;
+        for (QQuickItem* c : ScreenKit::findAllIn(page, QStringLiteral("studyPlanExamChip")))
+            if (c->property("text").toString() == QStringLiteral("FIZ101 sınavı"))
+                chip = c;
+        ASSERT_NE(chip, nullptr);
+        kit.reveal(chip);
+        // The pointer rests on the chip, not on a task row that would show its hover.
+        kit.hover(chip);
+        kit.settle(100);
+        EXPECT_TRUE(kit.onScreen(chip));
+    });
 }
 
 TEST(StudyPlannerScreen, AddExamDialogWithTheMonthGrid) {

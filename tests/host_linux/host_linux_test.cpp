@@ -100,6 +100,13 @@ QProcessEnvironment childEnvironment(const zv::test::TempDir& dir) {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // The real program keeps its preferences and caches under a home of the
+    // case's own, never the test runner's.
+    QDir().mkpath(dir.file(QStringLiteral("home")));
+    env.insert(QStringLiteral("HOME"), dir.file(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.file(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.file(QStringLiteral("cache")));
     return env;
 }
 
@@ -163,11 +170,8 @@ TEST(LinuxHost, ClosedAfterStandingIdleExitsZeroPromptly) {
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         zv::test::TempDir dir;
-        QProcessEnvironment env = childEnvironment(dir);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.file(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.file(QStringLiteral("config")));
         QProcess process;
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(childEnvironment(dir));
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral(ZV_ZELVORA), {});
         ASSERT_TRUE(process.waitForStarted(5000));

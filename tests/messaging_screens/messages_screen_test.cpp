@@ -133,7 +133,11 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
     kit.resize(QSize(1280, 720));
     kit.settle();
 
-    // The direct conversation: its unread counter goes to zero once open.
+    // The direct conversation: a message from Bahar arrives while the room
+    // is open and counts as unread until her conversation is opened.
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.backend().joinedTopics().isEmpty(); }));
+    ASSERT_GT(kit.backend().pushInsert("public", "messages", server.add("bahar", me, QJsonValue(), "Orada mısın?")), 0);
+    ASSERT_TRUE(kit.waitFor([&] { return chat().totalUnread() == 1; })) << chat().totalUnread();
     ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
     ASSERT_TRUE(kit.waitFor([&] { return chat().isThreadLoaded("dm:bahar"); }));
     kit.settle(400);
@@ -247,9 +251,13 @@ TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {
     EXPECT_TRUE(otherReport->property("visible").toBool());
     kit.picture("messages-menu");
     kit.resize(QSize(1280, 720));
-    QMetaObject::invokeMethod(otherReport, "triggered");
+    // Chosen as a person chooses it: the menu closes, the dialog opens alone.
+    auto* reportItem = qobject_cast<QQuickItem*>(otherReport);
+    ASSERT_NE(reportItem, nullptr);
+    ASSERT_TRUE(kit.click(reportItem));
     kit.settle(400);
     ASSERT_NE(kit.findAnywhere(QStringLiteral("reportReason")), nullptr);
+    EXPECT_FALSE(kit.onScreen(reportItem)) << "the menu stays open over the dialog";
     kit.type(QStringLiteral("hakaret"));
     // Wide only: on a narrow window the thread pane, and its question, go.
     kit.picture("messages-report");
@@ -270,6 +278,16 @@ TEST_F(MessagesScreen, NewMessageDialogOpensTheChosenConversation) {
     kit.type(QStringLiteral("c"));
     kit.settle(400);
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("nobodyFound"))->property("visible").toBool());
+    // A name nobody has: the dialog says so.
+    kit.type(QStringLiteral("qx"));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return kit.findAnywhere(QStringLiteral("nobodyFound"))->property("visible").toBool(); }));
+    kit.pictures("messages-new-message-nobody", [&] {
+        EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("nobodyFound"))));
+    });
+    kit.resize(QSize(1280, 720));
+    kit.key(Qt::Key_Backspace);
+    kit.key(Qt::Key_Backspace);
     kit.type(QStringLiteral("em"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("userResult:cem")) != nullptr; }));
     kit.settle(200);
@@ -279,6 +297,34 @@ TEST_F(MessagesScreen, NewMessageDialogOpensTheChosenConversation) {
     ASSERT_TRUE(
         kit.waitFor([&] { return chat().selectedKey().value_or(QString()) == QStringLiteral("dm:cem"); }));
     ASSERT_TRUE(kit.waitFor([&] { return tile("dm:cem") != nullptr; }));
+}
+
+// What a failed load shows: the open thread's error on the wide layout, and
+// the whole section's panel with its retry when the list itself fails.
+TEST_F(MessagesScreen, FailedLoadsShowTheirErrorViews) {
+    signInWithHistory();
+    kit.setMotion(false);
+    kit.resize(QSize(1280, 720));
+    loadScreen();
+    const auto failing = [] {
+        return test::FakeReply::json(QJsonObject{{"message", "bozuk"}}, 500);
+    };
+    kit.backend().enqueue("GET", "/rest/v1/messages", failing());
+    chat().startReloadThread(QStringLiteral("room:genel"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("threadError"))); }));
+    // The thread pane is only on a wide window: its two pictures.
+    for (const QString& theme : {ScreenKit::lightTheme, ScreenKit::darkTheme}) {
+        kit.setTheme(theme);
+        kit.picture(QStringLiteral("messages-thread-error"));
+    }
+    kit.setTheme(ScreenKit::lightTheme);
+
+    for (int i = 0; i < 8; ++i)
+        kit.backend().enqueue("GET", "/rest/v1/messages", failing());
+    chat().startReload();
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("errorPanel"))); }));
+    kit.pictures("messages-list-error",
+                 [&] { EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("errorPanel")))); });
 }
 
 TEST_F(MessagesScreen, ArrivalsThroughTheFeedRaiseTheBadgeAndShowInTheOpenThread) {

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -207,7 +209,13 @@ TEST_F(PortalScreens, CancelDuringALoginDropsTheLateResult) {
     kit.click(QStringLiteral("oisConnectSubmit"));
     ASSERT_TRUE(kit.waitFor([&] { return held.has_value(); }));
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("oisConnectCancel"))->isEnabled());
-    EXPECT_TRUE(kit.findAnywhere(QStringLiteral("oisConnectProgress"))->isVisible());
+    QQuickItem* spinner = kit.findAnywhere(QStringLiteral("oisConnectProgress"));
+    EXPECT_TRUE(spinner->isVisible());
+    // The spinner is drawn at a size a person sees, and "Bağlan" ends where the fields end.
+    EXPECT_GE(std::min(spinner->width(), spinner->height()), 16.0);
+    auto rightEdge = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
+    EXPECT_NEAR(rightEdge(kit.findAnywhere(QStringLiteral("oisConnectSubmit"))),
+                rightEdge(kit.findAnywhere(QStringLiteral("oisNumberField"))), 1.0);
     kit.pictures(QStringLiteral("ois-connect-busy"));
 
     // A press outside closes it even now.

@@ -2,11 +2,15 @@
 #include "support/screen/screen_kit.h"
 
 #include "account/session_controller.h"
+#include "core/ui/snack_bar.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zv {
 namespace {
@@ -24,18 +28,58 @@ void popAll(ScreenKit& kit) {
     }
 }
 
+// The scrolling view that holds most of what the window shows, or null.
+QQuickItem* mainFlickable(ScreenKit& kit) {
+    QQuickItem* best = nullptr;
+    QList<QQuickItem*> queue{kit.window().contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (!item->isVisible())
+            continue;
+        queue += item->childItems();
+        if (item->inherits("QQuickFlickable") && kit.onScreen(item) &&
+            item->property("contentHeight").toDouble() > item->height() + 1 &&
+            (best == nullptr || item->width() * item->height() > best->width() * best->height()))
+            best = item;
+    }
+    return best;
+}
+
+// A screen as a screen reader meets it, from its top to its end: every
+// control named and the words a person sees in the tree, at every scroll
+// position of its page.
+void expectUsable(ScreenKit& kit, const QString& screen) {
+    QQuickItem* view = mainFlickable(kit);
+    const double end = view ? view->property("contentHeight").toDouble() - view->height() : 0;
+    for (double y = 0;; y += view->height() * 0.8) {
+        if (view) {
+            view->setProperty("contentY", std::min(y, end));
+            kit.settle(150);
+        }
+        const QString where = y > 0 ? screen + QStringLiteral(" scrolled to ") + QString::number(int(y)) : screen;
+        kit.expectAccessible(where);
+        kit.expectReadable(where);
+        if (view == nullptr || y >= end)
+            break;
+    }
+    if (view) {
+        view->setProperty("contentY", 0);
+        kit.settle(50);
+    }
+}
+
 // The home page, every section, every tool's page and the settings page,
 // reached through the navigation as a person clicks it.
 void walkEveryScreen(ScreenKit& kit, const QString& who) {
     QQuickItem* shell = kit.findAnywhere(QStringLiteral("navShell"));
     ASSERT_NE(shell, nullptr);
     kit.settle(900);
-    kit.expectAccessible(who + QStringLiteral(" home"));
+    expectUsable(kit, who + QStringLiteral(" home"));
     for (int section = 1; section < 7; ++section) {
         ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section))));
         ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000));
         kit.settle(900);
-        kit.expectAccessible(who + QStringLiteral(" section ") + QString::number(section));
+        expectUsable(kit, who + QStringLiteral(" section ") + QString::number(section));
     }
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry5"))));
     for (int tool = 0; tool < 8; ++tool) {
@@ -44,8 +88,8 @@ void walkEveryScreen(ScreenKit& kit, const QString& who) {
         if (!kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000))
             continue; // a portal tool while the portal is hidden
         kit.settle(900);
-        kit.expectAccessible(who + QStringLiteral(" tool ") + QString::number(tool) + QLatin1Char(' ') +
-                             kit.topPage()->objectName());
+        expectUsable(kit, who + QStringLiteral(" tool ") + QString::number(tool) + QLatin1Char(' ') +
+                              kit.topPage()->objectName());
         popAll(kit);
     }
 }
@@ -57,13 +101,13 @@ TEST(Accessibility, EveryScreenSignedOutNamesItsControls) {
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railAccount"))));
     ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
     kit.settle(900);
-    kit.expectAccessible(QStringLiteral("sign-in screen"));
+    expectUsable(kit, QStringLiteral("sign-in screen"));
     // A dialog lives on the window's overlay, outside the page.
     ASSERT_TRUE(kit.click(QStringLiteral("forgotPassword")));
     ASSERT_TRUE(
         kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("resetContact"))); }, 2000));
     kit.settle(400);
-    kit.expectAccessible(QStringLiteral("password reset dialog"));
+    expectUsable(kit, QStringLiteral("password reset dialog"));
 }
 
 // The narrow layout: the bottom bar, the top bar's buttons and the settings page.
@@ -77,12 +121,12 @@ TEST(Accessibility, NarrowLayoutNamesItsControls) {
         ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("barEntry") + QString::number(index))));
         ASSERT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; }, 2000));
         kit.settle(900);
-        kit.expectAccessible(QStringLiteral("narrow section ") + QString::number(index));
+        expectUsable(kit, QStringLiteral("narrow section ") + QString::number(index));
     }
     ASSERT_TRUE(kit.click(QStringLiteral("settingsButton")));
     ASSERT_TRUE(shell->property("settingsPageOpen").toBool());
     kit.settle(900);
-    kit.expectAccessible(QStringLiteral("narrow settings page"));
+    expectUsable(kit, QStringLiteral("narrow settings page"));
 }
 
 // The control of that objectName as the accessibility tree has it, scrolled into view.
@@ -162,7 +206,159 @@ TEST(Accessibility, EveryScreenSignedInNamesItsControls) {
     ASSERT_TRUE(
         kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }, 2000));
     kit.settle(400);
-    kit.expectAccessible(QStringLiteral("password change dialog"));
+    expectUsable(kit, QStringLiteral("password change dialog"));
+}
+
+// What the accessibility layer tells the bus, as (event, role, name).
+struct Announced {
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;
+    // What a text or value event carries itself.
+    QString carried;
+};
+QList<Announced>* g_announced = nullptr;
+QAccessible::UpdateHandler g_bridge = nullptr;
+void recordUpdate(QAccessibleEvent* event) {
+    if (g_announced) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        QString carried;
+        switch (event->type()) {
+        case QAccessible::TextInserted:
+            carried = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+            break;
+        case QAccessible::TextRemoved:
+            carried = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+            break;
+        case QAccessible::TextUpdated: {
+            auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+            carried = update->textRemoved() + QLatin1Char('|') + update->textInserted();
+            break;
+        }
+        case QAccessible::ValueChanged:
+            carried = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+            break;
+        default:
+            break;
+        }
+        if (iface && iface->isValid())
+            g_announced->append({event->type(), iface->role(), iface->text(QAccessible::Name), carried});
+    }
+    if (g_bridge) {
+        g_bridge(event);
+    } else {
+        // No handler before ours: the platform bridge gets it as it would have.
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&recordUpdate);
+    }
+}
+
+// Records what the layer announces while it lives.
+struct Recording {
+    QList<Announced> events;
+    Recording() {
+        g_announced = &events;
+        g_bridge = QAccessible::installUpdateHandler(&recordUpdate);
+    }
+    ~Recording() {
+        QAccessible::installUpdateHandler(g_bridge);
+        g_announced = nullptr;
+    }
+};
+
+// What any client of the accessibility bus reads of a field after `typed`
+// went into it: its name, its password role and never the typed text.
+void expectSecret(ScreenKit& kit, const QString& name, const QString& label, const QString& typed) {
+    SCOPED_TRACE(name.toStdString());
+    QQuickItem* field = kit.findAnywhere(name);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(kit.click(field));
+    {
+        // Nor does any event of the typing carry it.
+        Recording typing;
+        kit.type(typed);
+        for (const Announced& a : typing.events)
+            EXPECT_FALSE(a.carried.contains(typed.left(3)) || a.name.contains(typed.left(3)))
+                << "event " << int(a.type) << " carries " << a.carried.toStdString();
+    }
+    ASSERT_EQ(field->property("text").toString(), typed);
+    const test::AccessibleControl c = control(kit, name);
+    EXPECT_EQ(c.name, label);
+    EXPECT_TRUE(c.field);
+    EXPECT_TRUE(c.state.passwordEdit);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(iface, nullptr);
+    const QString mask(typed.size(), QChar(0x2022));
+    EXPECT_EQ(iface->text(QAccessible::Value), mask);
+    ASSERT_NE(iface->textInterface(), nullptr);
+    EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), mask);
+    for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Help})
+        EXPECT_FALSE(iface->text(t).contains(typed)) << int(t);
+}
+
+TEST(Accessibility, PasswordFieldsAreNamedAndShowOnlyTheirMask) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    kit.signIn(QStringLiteral("ali"));
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.activate();
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry6"))));
+    kit.settle(300);
+    kit.reveal(kit.findAnywhere(QStringLiteral("changePasswordRow")));
+    ASSERT_TRUE(kit.click(QStringLiteral("changePasswordRow")));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }, 2000));
+    const struct {
+        const char* field;
+        const char* label;
+    } fields[] = {{"currentPassword", "Mevcut şifre"},
+                  {"newPassword", "Yeni şifre (en az 8 karakter)"},
+                  {"newPasswordRepeat", "Yeni şifre (tekrar)"}};
+    for (const auto& f : fields)
+        expectSecret(kit, QString::fromLatin1(f.field), QString::fromUtf8(f.label), QStringLiteral("gizli-123"));
+}
+
+TEST(Accessibility, TheSignInPasswordIsMaskedUntilItsEyeShowsIt) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.activate();
+    ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railAccount"))));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
+    kit.settle(300);
+    expectSecret(kit, QStringLiteral("passwordFieldInput"), QStringLiteral("Şifre"), QStringLiteral("gizli123"));
+    // The eye over the field is in the tree; once it shows the password,
+    // the field reads as what the person chose to see.
+    const test::AccessibleControl eye = control(kit, QStringLiteral("passwordEye"));
+    EXPECT_EQ(eye.name, QStringLiteral("Şifreyi göster"));
+    ASSERT_TRUE(kit.click(eye.item));
+    const test::AccessibleControl shown = control(kit, QStringLiteral("passwordFieldInput"));
+    EXPECT_EQ(shown.name, QStringLiteral("Şifre"));
+    EXPECT_FALSE(shown.state.passwordEdit);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.item)->text(QAccessible::Value),
+              QStringLiteral("gizli123"));
+}
+
+TEST(Accessibility, ASnackBarIsAnnouncedAsAnAlertWithItsText) {
+    ScreenKit kit;
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.settle(300);
+    QList<Announced> announced;
+    {
+        Recording shown;
+        SnackBar::of(&kit.engine())->show(QStringLiteral("Not kaydedildi."));
+        kit.settle(400);
+        announced = shown.events;
+    }
+    const bool alerted = std::any_of(announced.begin(), announced.end(), [](const Announced& a) {
+        return a.type == QAccessible::ObjectShow && a.role == QAccessible::AlertMessage &&
+               a.name == QStringLiteral("Not kaydedildi.");
+    });
+    EXPECT_TRUE(alerted);
+    // While it shows, its words are in the tree.
+    const ScreenKit::Readability r = kit.readability();
+    EXPECT_FALSE(r.unread.join(QLatin1Char(' ')).contains(QStringLiteral("kaydedildi")));
 }
 
 // The name a test knows the focused control by: its own objectName or its

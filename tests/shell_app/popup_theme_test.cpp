@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zv {
@@ -269,6 +270,113 @@ TEST(PopupTheme, TheAnalysisCourseListInADarkPaletteKeepsItsLabel) {
     EXPECT_EQ(name->property("text").toString(), QStringLiteral("Matematik I"));
     EXPECT_EQ(label(name), QStringLiteral("Ders adı (isteğe bağlı)"));
     kit.picture(QStringLiteral("popup-analysis-course-chosen"));
+}
+
+// The item a popup draws in (the parent of its content), or null.
+QQuickItem* popupItemAround(QQuickItem* inside) {
+    for (QQuickItem* p = inside; p; p = p->parentItem())
+        if (QByteArray(p->metaObject()->className()).contains("PopupItem"))
+            return p;
+    return nullptr;
+}
+
+// How far an entrance or exit has come: opacity, scale and place of what it moves.
+// A page slides too: its place counts.
+QString pose(const QQuickItem* item, bool slides) {
+    if (item == nullptr)
+        return QStringLiteral("-");
+    QString out = QStringLiteral("opacity %1 scale %2").arg(item->opacity(), 0, 'f', 2).arg(item->scale(), 0, 'f', 2);
+    if (slides)
+        out += QStringLiteral(" x %1").arg(item->x(), 0, 'f', 0);
+    return out;
+}
+
+// Motion off: a dialog, a tooltip and a pushed page stand at rest the
+// moment they open, and leave at once; with motion on each is still moving
+// a few milliseconds in.
+TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
+    ScreenKit kit;
+    kit.signIn();
+    ASSERT_NE(kit.loadApplication(), nullptr);
+    kit.settle(900);
+    QObject* dialogs = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Dialogs"));
+    QObject* navigator = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
+    ASSERT_TRUE(dialogs && navigator);
+
+    struct Case {
+        const char* what;
+        bool slides;
+        // Opens it; returns the item that moves.
+        std::function<QQuickItem*()> open;
+        std::function<void()> close;
+        // Whether it is gone.
+        std::function<bool()> gone;
+    };
+    QQuickItem* chip = kit.findAnywhere(QStringLiteral("coreChip"));
+    ASSERT_NE(chip, nullptr);
+    QObject* tip = chip->findChild<QObject*>(QStringLiteral("tip"));
+    ASSERT_NE(tip, nullptr);
+    const Case cases[] = {
+        {"confirm dialog", false,
+         [&] {
+             QVariant promise;
+             QMetaObject::invokeMethod(dialogs, "showConfirmDialog", Q_RETURN_ARG(QVariant, promise),
+                                       Q_ARG(QVariant, QVariant::fromValue<QObject*>(chip)),
+                                       Q_ARG(QVariant, QStringLiteral("Silinsin mi?")),
+                                       Q_ARG(QVariant, QStringLiteral("Geri alınamaz.")),
+                                       Q_ARG(QVariant, QStringLiteral("Sil")), Q_ARG(QVariant, true));
+             QQuickItem* item = nullptr;
+             kit.waitFor([&] {
+                 item = popupItemAround(kit.findAnywhere(QStringLiteral("cancelButton")));
+                 return item && item->isVisible();
+             });
+             return item;
+         },
+         [&] { kit.click(kit.findAnywhere(QStringLiteral("cancelButton"))); },
+         [&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; }},
+        {"tooltip", false,
+         [&] {
+             QMetaObject::invokeMethod(tip, "open");
+             QQuickItem* item = nullptr;
+             kit.waitFor([&] {
+                 item = popupItemAround(tip->property("contentItem").value<QQuickItem*>());
+                 return item && item->isVisible();
+             });
+             return item;
+         },
+         [&] { QMetaObject::invokeMethod(tip, "close"); },
+         [&] { return !tip->property("visible").toBool(); }},
+        {"page", true,
+         [&] {
+             EXPECT_TRUE(kit.push(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")));
+             EXPECT_TRUE(kit.push(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")));
+             return kit.topPage();
+         },
+         [&] {
+             QMetaObject::invokeMethod(navigator, "pop");
+             QMetaObject::invokeMethod(navigator, "pop");
+         },
+         [&] { return kit.topPage() == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString atRest = c.slides ? QStringLiteral("opacity 1.00 scale 1.00 x 0")
+                                        : QStringLiteral("opacity 1.00 scale 1.00");
+        kit.setMotion(false);
+        QQuickItem* opened = c.open();
+        kit.settle(30);
+        EXPECT_EQ(pose(opened, c.slides), atRest);
+        c.close();
+        kit.settle(30);
+        EXPECT_TRUE(c.gone());
+
+        kit.setMotion(true);
+        EXPECT_NE(pose(c.open(), c.slides), atRest) << "no transition with motion on";
+        kit.settle(700);
+        c.close();
+        EXPECT_TRUE(kit.waitFor(c.gone, 3000));
+        kit.settle(300);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/frame/qml_modules.h"
 #include "shell/nav/home_model.h"
 #include "shell/nav/update_banner_model.h"
+#include "storage/master_key.h"
 #include "storage/secure_box.h"
 #include "support/tls/raw_tls_server.h"
 #include "support/tls/tls.h"
@@ -220,6 +221,11 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
         EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << pagePath;
         EXPECT_EQ(bannerText(), "Son değişikliklerin kaydedilemedi.");
         EXPECT_FALSE(shown(kit, "secureBoxResetButton"));
+        if (std::string(pagePath).find("Home") != std::string::npos) {
+            kit.setMotion(false);
+            pictures(kit, "home-storage-write-failed");
+            EXPECT_TRUE(shown(kit, "secureBoxBannerText"));
+        }
         // A record that today's key does not open: damaged wins over the write note.
         kit.preferences().seed("gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=");
         box.setWriteFailed(false);
@@ -235,6 +241,55 @@ TEST(StorageBanner, WriteFailureAndResetFromHomeAndSettings) {
         ASSERT_TRUE(kit.click(confirm));
         EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "secureBoxBannerText"); })) << pagePath;
         EXPECT_FALSE(kit.preferences().contains("gpa.terms.v1")) << pagePath;
+    }
+}
+
+// Without a key from the secure store (its entry is not a key): with no
+// encrypted record the records stay in plain text and the banner says so,
+// with no reset; with encrypted records they are locked and the banner offers
+// the reset.
+TEST(StorageBanner, UnavailableAndLockedPictures) {
+    struct Case {
+        const char* name;
+        QVariantMap preferences;
+        SecureBoxStatus status;
+        const char* text;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"home-storage-unavailable", {}, SecureBoxStatus::unavailable,
+         "Güvenli anahtar kasası kullanılamıyor: verilerin bu cihazda şifresiz saklanıyor, girişin hatırlanmıyor.",
+         false},
+        {"home-storage-locked",
+         {{"gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="}},
+         SecureBoxStatus::locked,
+         "Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. Uygulamayı kapatıp yeniden aç.",
+         true},
+    };
+    for (const Case& c : cases) {
+        ScreenKit::Options options;
+        options.preferences = c.preferences;
+        options.secureStore.insert(masterKeyEntry, QStringLiteral("anahtar-değil"));
+        ScreenKit kit(options);
+        EXPECT_FALSE(kit.objects().box->hasKey()) << c.name;
+        EXPECT_EQ(kit.objects().box->status(), c.status) << c.name;
+        ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
+        ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << c.name;
+        EXPECT_EQ(kit.findAnywhere("secureBoxBannerText")->property("text").toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown(kit, "secureBoxResetButton"), c.reset) << c.name;
+        // The pictures let the page's entrances run to their end.
+        kit.setMotion(true);
+        kit.pictures(c.name, [&] {
+            QObject* style = kit.singleton("Zelvora.Ui", "Style");
+            kit.window().setColor(style->property("pageBackground").value<QColor>());
+            // The pointer rests on the banner's text, not on a card that would show its hover.
+            kit.hover(kit.findAnywhere("secureBoxBannerText"));
+            kit.settle();
+            EXPECT_TRUE(kit.onScreen(kit.findAnywhere("secureBoxBannerText"))) << c.name;
+            QQuickItem* prompt = ScreenKit::entranceOf(kit.findAnywhere("signInPrompt"));
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_GE(prompt->property("progress").toDouble(), 1.0) << c.name;
+        });
     }
 }
 
@@ -314,6 +369,13 @@ TEST(SettingsPage, AboutCardShowsTheCoreStateAndTheVersion) {
     EXPECT_EQ(kit.findAnywhere("coreText")->property("text").toString(), failed.value("text").toString());
     EXPECT_TRUE(
         kit.findAnywhere("aboutText")->property("text").toString().startsWith("Sürüm 1.0.10\nBu uygulama"));
+    kit.setMotion(false);
+    kit.pictures("settings-core-failed", [&] {
+        kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
+        QQuickItem* text = kit.findAnywhere("coreText");
+        kit.reveal(text, 120);
+        EXPECT_TRUE(kit.onScreen(text));
+    });
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     EXPECT_EQ(kit.findAnywhere("coreIcon")->property("name").toString(), "lock");
 }
@@ -358,6 +420,45 @@ TEST(SettingsPage, TextSizeAndTheDependentSwitch) {
     Motion::of(&kit.engine())->setAnimationsEnabled(false);
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     pictures(kit, "settings");
+}
+
+// A hovered first or last row of a card stays inside the card's rounded
+// corners: just inside the corner of its bounding box the page shows, as it
+// does just outside the card.
+TEST(SettingsPage, HoveredEndRowsKeepTheCardsRoundedCorners) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
+    kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
+    const struct {
+        const char* row;
+        const char* card;
+        bool top;
+    } rows[] = {{"bugReportRow", "supportCard", true},
+                {"updateRow", "supportCard", false},
+                {"privacyDoc_kvkk", "privacySection", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        QQuickItem* row = kit.findAnywhere(QString::fromLatin1(r.row));
+        ASSERT_NE(row, nullptr);
+        kit.reveal(row, 200);
+        kit.hover(row);
+        kit.settle(200);
+        ASSERT_TRUE(row->property("hovered").toBool());
+        QQuickItem* card = kit.findAnywhere(QString::fromLatin1(r.card));
+        ASSERT_NE(card, nullptr);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QImage shot = kit.window().grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        const auto at = [&](qreal x, qreal y) { return QColor(shot.pixel(int(x * dpr), int(y * dpr))); };
+        const qreal y = r.top ? box.top() + 2 : box.bottom() - 3;
+        const QColor corner = at(box.left() + 2, y);
+        const QColor page = at(box.left() - 4, y);
+        EXPECT_LE(std::abs(corner.red() - page.red()) + std::abs(corner.green() - page.green()) +
+                      std::abs(corner.blue() - page.blue()),
+                  6)
+            << corner.name().toStdString() << " in the corner, " << page.name().toStdString() << " beside it";
+    }
 }
 
 QString sha256Hex(const QByteArray& bytes) {

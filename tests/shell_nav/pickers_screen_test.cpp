@@ -299,9 +299,17 @@ TEST(Pickers, Pictures) {
     kit.objects().settings->setBackdrop(BackdropStyle::Snow);
     const QString page = pageFile(dir);
     ASSERT_NE(kit.load(page, {{"picker", "ThemePicker"}}), nullptr);
-    kit.pictures("theme-picker", [&] { kit.hover(kit.findAnywhere("themeOption_sunset")); });
+    // Each picture shows the hovered tile on screen, hovered.
+    const auto hoverOn = [&](const char* name) {
+        QQuickItem* tile = kit.findAnywhere(name);
+        ASSERT_NE(tile, nullptr) << name;
+        kit.hover(tile);
+        EXPECT_TRUE(kit.onScreen(tile)) << name;
+        EXPECT_TRUE(tile->property("hovered").toBool()) << name;
+    };
+    kit.pictures("theme-picker", [&] { hoverOn("themeOption_sunset"); });
     ASSERT_NE(kit.load(page, {{"picker", "BackdropPicker"}}), nullptr);
-    kit.pictures("backdrop-picker", [&] { kit.hover(kit.findAnywhere("backdropPreview1")); });
+    kit.pictures("backdrop-picker", [&] { hoverOn("backdropPreview1"); });
 }
 
 TEST(Pickers, PicturesOnTheSettingsPage) {
@@ -316,8 +324,13 @@ TEST(Pickers, PicturesOnTheSettingsPage) {
             kit.window().setColor(
                 kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
             kit.settle();
-            kit.reveal(kit.findAnywhere(header), 16);
-            kit.hover(kit.findAnywhere(header)); // no card under the pointer
+            QQuickItem* shown = kit.findAnywhere(header);
+            kit.reveal(shown, 16);
+            kit.hover(shown); // no card under the pointer
+            // The picture shows its part of the page, from its header down.
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(kit.onScreen(shown)) << header;
+            EXPECT_LT(shown->mapToScene(QPointF(0, 0)).y(), kit.window().height() / 2.0) << header;
         });
 }
 

@@ -246,19 +246,74 @@ TEST_F(ShellQml, PanelAndBackdropFollowTheSection) {
     EXPECT_EQ(backdrop->property("fps").toInt(), 30);
 }
 
+// A short window: the rail scrolls, and no entry lies under its footer
+// (account button and core chip), extended or not.
+TEST_F(ShellQml, ShortWindowKeepsEveryRailEntryReachable) {
+    for (const QSize size : {QSize(1280, 620), QSize(1280, 420), QSize(800, 560), QSize(800, 360)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        kit.resize(size);
+        QQuickItem* account = kit.findAnywhere(QStringLiteral("railAccount"));
+        QQuickItem* chip = kit.findAnywhere(QStringLiteral("coreChip"));
+        ASSERT_TRUE(account && chip);
+        for (int section : {6, 5, 0}) {
+            QQuickItem* entry = kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section));
+            ASSERT_NE(entry, nullptr);
+            kit.reveal(entry);
+            const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+            EXPECT_FALSE(box(entry).intersects(box(account))) << section;
+            EXPECT_FALSE(box(entry).intersects(box(chip))) << section;
+            EXPECT_LE(box(entry).bottom(), size.height()) << section;
+            ASSERT_TRUE(kit.click(entry));
+            EXPECT_EQ(shell->property("current").toInt(), section);
+        }
+        // Scrolled to its end, the footer is on screen below the last entry.
+        kit.reveal(account, 0);
+        QQuickItem* flick = account;
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        ASSERT_NE(flick, nullptr);
+        flick->setProperty("contentY",
+                           flick->property("contentHeight").toDouble() - flick->height());
+        kit.settle();
+        EXPECT_LE(chip->mapToScene(QPointF(0, chip->height())).y(), size.height());
+    }
+}
+
+// Motion off: the outgoing section leaves at once and the new one stands
+// fully drawn; with motion on both are in the panel for a moment.
 TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
+    const auto pagesOnScreen = [&] {
+        QStringList pages;
+        for (QQuickItem* o : shell->findChildren<QQuickItem*>())
+            if ((o->objectName() == QLatin1String("sectionPage") || o->objectName() == QLatin1String("leavingPage")) &&
+                o->parentItem())
+                pages << o->objectName() + QLatin1Char('@') + QString::number(o->opacity(), 'f', 2);
+        return pages;
+    };
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 5));
     kit.settle(20);
-    int pages = 0;
-    for (QObject* o : shell->findChildren<QQuickItem*>(QStringLiteral("sectionPage")))
-        if (static_cast<QQuickItem*>(o)->parentItem())
-            ++pages;
-    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(pagesOnScreen(), QStringList{QStringLiteral("sectionPage@1.00")});
+
+    kit.setMotion(true);
+    QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 2));
+    kit.settle(20);
+    EXPECT_EQ(pagesOnScreen().size(), 2) << pagesOnScreen().join(QLatin1Char(' ')).toStdString();
+    kit.setMotion(false);
 }
 
 // Pictures of the shell for a person to look at, in the build tree.
 TEST_F(ShellQml, PicturesWideAndNarrowInALightAndADarkPalette) {
-    kit.pictures(QStringLiteral("shell"));
+    kit.pictures(QStringLiteral("shell"), [&] {
+        // The navigation of the size and the home section, fully drawn.
+        const bool wide = kit.window().width() >= 720;
+        EXPECT_TRUE(kit.onScreen(kit.findAnywhere(wide ? QStringLiteral("rail") : QStringLiteral("bar"))));
+        QQuickItem* page = kit.findAnywhere(QStringLiteral("sectionPage"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(kit.onScreen(page));
+        EXPECT_DOUBLE_EQ(page->opacity(), 1.0);
+        EXPECT_EQ(kit.findAnywhere(QStringLiteral("leavingPage")), nullptr);
+        EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("greetingCard"))));
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/run_task.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -96,6 +97,30 @@ TEST(ApplicationQml, LoadsTheShellAndQuits) {
     app.item.reset();
 }
 
+// Whether every entrance below root has run to its end (FadeSlideIn's
+// `finished`), and the item that names the screen stands fully drawn.
+bool settled(QQuickItem* root, const QString& key) {
+    QQuickItem* keyItem = nullptr;
+    QList<QQuickItem*> queue{root};
+    while (!queue.isEmpty()) {
+        QQuickItem* item = queue.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->metaObject()->indexOfProperty("finished") >= 0 &&
+            item->metaObject()->indexOfProperty("progress") >= 0 && !item->property("finished").toBool())
+            return false;
+        if (item->objectName() == key)
+            keyItem = item;
+        queue += item->childItems();
+    }
+    if (keyItem == nullptr)
+        return false;
+    for (QQuickItem* p = keyItem; p; p = p->parentItem())
+        if (p->opacity() < 1.0)
+            return false;
+    return true;
+}
+
 TEST(ApplicationQml, Pictures) {
     struct Shot {
         QSize size;
@@ -116,7 +141,13 @@ TEST(ApplicationQml, Pictures) {
         app.objects->settings->setTheme(QString::fromLatin1(s.theme));
         app.objects->settings->setAnimations(false);
         Theme::of(&app.engine)->finishTransition();
-        QTest::qWait(200);
+        // The home page's entrances have ended: the picture shows it settled.
+        QElapsedTimer waited;
+        waited.start();
+        while (!settled(app.item.get(), QStringLiteral("greetingCard")) && waited.elapsed() < 5000)
+            QTest::qWait(20);
+        EXPECT_TRUE(settled(app.item.get(), QStringLiteral("greetingCard"))) << s.theme;
+        QTest::qWait(50);
         const QImage picture = app.window.grabWindow();
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size() / picture.devicePixelRatio(), s.size);

@@ -19,6 +19,8 @@ Rectangle {
             onClicked: Navigator.pop()
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             text: "Akademik Takvim"
             textFormat: Text.PlainText

@@ -32,6 +32,8 @@ PageHeader {
 
     Text {
         objectName: "calendarError"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: calendar.errorText.length > 0 && !calendar.hasRows
         wrapMode: Text.Wrap
         text: calendar.errorText
@@ -61,6 +63,8 @@ PageHeader {
             Column {
                 width: parent.width - 36
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: calendar.next.title || ""
@@ -69,6 +73,8 @@ PageHeader {
                     color: Style.colors.onSecondaryContainer
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: calendar.next.subtitle || ""
                     textFormat: Text.PlainText
@@ -88,6 +94,8 @@ PageHeader {
         Repeater {
             model: calendar.rows
             delegate: Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 required property var modelData
                 width: parent.width
                 wrapMode: Text.Wrap

@@ -7,6 +7,8 @@ import Zelvora.Ui
 Dialog {
     id: dialog
     objectName: "addCourseDialog"
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     readonly property string code: codeField.text
     readonly property string name: nameField.text

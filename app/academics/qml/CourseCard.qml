@@ -33,6 +33,8 @@ Card {
             color: Style.colors.secondaryContainer
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: parent.text
                 textFormat: Text.PlainText
@@ -49,6 +51,8 @@ Card {
             width: parent.width - 52 - 36
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: card.entry.name || ""
                 textFormat: Text.PlainText
@@ -58,6 +62,8 @@ Card {
             }
             Text {
                 objectName: "courseSubtitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: card.entry.subtitle || ""
                 textFormat: Text.PlainText

@@ -115,6 +115,8 @@ Rectangle {
 
             Text {
                 objectName: "courseName"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: detail.name
                 textFormat: Text.PlainText
@@ -123,6 +125,8 @@ Rectangle {
                 color: Style.colors.onSurface
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: detail.detailLine.length > 0
                 text: detail.detailLine
@@ -133,6 +137,8 @@ Rectangle {
             }
             Text {
                 objectName: "courseError"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: detail.error.length > 0
                 text: detail.error
@@ -152,6 +158,8 @@ Rectangle {
                         spacing: 4
                         Text {
                             objectName: "absenceText"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: detail.absenceText
                             textFormat: Text.PlainText
@@ -161,6 +169,8 @@ Rectangle {
                         }
                         Text {
                             objectName: "remainingText"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             property string level: detail.remainingLevel
                             width: parent.width
                             text: detail.remainingText
@@ -174,6 +184,7 @@ Rectangle {
                         FocusRing {}
                         id: absenceMinus
                         objectName: "absenceMinus"
+                        Accessible.name: "−1 saat"
                         enabled: detail.absence !== 0
                         flat: true
                         Layout.preferredWidth: 44
@@ -210,6 +221,8 @@ Rectangle {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.topMargin: 8
                 text: "Notlarım"
                 font: Style.titleMedium
@@ -248,6 +261,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: "PDF'ler"
                     font: Style.titleMedium
@@ -263,6 +278,8 @@ Rectangle {
             }
             Text {
                 objectName: "pdfInfo"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: detail.infoLine
                 wrapMode: Text.Wrap
@@ -271,6 +288,8 @@ Rectangle {
             }
             Text {
                 objectName: "noPdfs"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: detail.files.length === 0
                 text: "Henüz PDF yok."
                 font: Style.bodyMedium
@@ -300,6 +319,8 @@ Rectangle {
                         Column {
                             Layout.fillWidth: true
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: fileCard.modelData.name
                                 textFormat: Text.PlainText
@@ -311,6 +332,8 @@ Rectangle {
                             }
                             Text {
                                 objectName: "pdfMeta"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: fileCard.modelData.meta
                                 textFormat: Text.PlainText
@@ -326,6 +349,8 @@ Rectangle {
                             onClicked: fileMenu.open()
                             Menu {
                                 id: fileMenu
+                                enter: PopupTransition {}
+                                exit: PopupTransition { entering: false; scales: false }
                                 y: parent.height
                                 // As wide as its longest entry, which is never cut.
                                 width: Math.max(implicitWidth, analyseItem.implicitWidth + leftPadding + rightPadding)
@@ -347,6 +372,8 @@ Rectangle {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.topMargin: 8
                 text: "Yapay zekâ analizleri"
                 font: Style.titleMedium
@@ -354,6 +381,8 @@ Rectangle {
             }
             Text {
                 objectName: "noAnalyses"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: detail.analyses.length === 0
                 text: "Henüz analiz yok. Bir PDF'in menüsünden \"Yapay zekâ ile analiz et\"i seç."
@@ -385,6 +414,8 @@ Rectangle {
                         Column {
                             Layout.fillWidth: true
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: analysisCard.modelData.fileName
                                 textFormat: Text.PlainText
@@ -395,6 +426,8 @@ Rectangle {
                                 color: Style.colors.onSurface
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: analysisCard.modelData.date
                                 textFormat: Text.PlainText

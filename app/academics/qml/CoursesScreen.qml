@@ -69,6 +69,8 @@ Item {
             color: Style.colors.primary
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -140,6 +142,8 @@ Item {
 
         Text {
             objectName: "coursesError"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: courses.error.length > 0
             wrapMode: Text.Wrap
             text: courses.error
@@ -157,6 +161,8 @@ Item {
 
         Text {
             objectName: "coursesEmpty"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: courses.showEmpty
             topPadding: 16
             bottomPadding: 16

@@ -20,6 +20,8 @@ Item {
             color: Style.colors.onSurfaceVariant
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

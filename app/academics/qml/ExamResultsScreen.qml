@@ -60,6 +60,8 @@ PageHeader {
                             width: parent.width
                             spacing: 8
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: fadeSlideInDelegate.modelData.code
                                 textFormat: Text.PlainText
@@ -67,6 +69,8 @@ PageHeader {
                                 color: Style.colors.primary
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - x - chip.width - 8
                                 text: fadeSlideInDelegate.modelData.name
@@ -86,6 +90,8 @@ PageHeader {
                                 color: fadeSlideInDelegate.modelData.announced ? Qt.rgba(0.298, 0.686, 0.314, 0.15) : Style.colors.secondaryContainer
                                 Text {
                                     id: chipText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.centerIn: parent
                                     text: chip.label
                                     textFormat: Text.PlainText
@@ -97,6 +103,8 @@ PageHeader {
                         Repeater {
                             model: fadeSlideInDelegate.modelData.rows
                             delegate: Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 required property string modelData
                                 width: parent.width
                                 wrapMode: Text.Wrap

@@ -15,6 +15,8 @@ Card {
             spacing: 8
             Icon { name: "event"; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width - 32 - 48
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.view.scheduleTitle
@@ -39,6 +41,8 @@ Card {
             color: Style.colors.errorContainer
             Text {
                 id: draftText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 y: 10
                 width: parent.width - 24
@@ -67,6 +71,8 @@ Card {
                         radius: 20
                         color: Style.colors.primaryContainer
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.centerIn: parent
                             text: itemDelegate.modelData.day
                             textFormat: Text.PlainText
@@ -77,6 +83,8 @@ Card {
                     Column {
                         width: parent.width - 52 - relative.implicitWidth - 12
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: itemDelegate.modelData.title
                             textFormat: Text.PlainText
@@ -87,6 +95,8 @@ Card {
                             color: Style.colors.onSurface
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: itemDelegate.modelData.when
                             textFormat: Text.PlainText
@@ -95,6 +105,8 @@ Card {
                             color: Style.colors.onSurfaceVariant
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             visible: itemDelegate.modelData.where.length > 0
                             width: parent.width
                             text: itemDelegate.modelData.where
@@ -106,6 +118,8 @@ Card {
                     }
                     Text {
                         id: relative
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
                         text: itemDelegate.modelData.relative
                         textFormat: Text.PlainText

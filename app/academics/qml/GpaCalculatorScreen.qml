@@ -112,6 +112,8 @@ Rectangle {
             spacing: 8
             Icon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 22; color: Style.colors.onPrimary }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Dönem ekle"
                 font: Style.labelLarge
@@ -150,6 +152,8 @@ Rectangle {
     Dialog {
         id: gradeTable
         objectName: "gradeTable"
+        enter: PopupTransition {}
+        exit: PopupTransition { entering: false }
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -164,12 +168,14 @@ Rectangle {
                 delegate: Row {
                     id: rowDelegate
                     required property var modelData
-                    Text { width: 48; text: rowDelegate.modelData.label; font: Style.bodyLarge; color: Style.colors.onSurface }
-                    Text { text: rowDelegate.modelData.points; font: Style.bodyLarge; color: Style.colors.onSurface }
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; width: 48; text: rowDelegate.modelData.label; font: Style.bodyLarge; color: Style.colors.onSurface }
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: rowDelegate.modelData.points; font: Style.bodyLarge; color: Style.colors.onSurface }
                 }
             }
             Item { width: 1; height: 12 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: "GNO = Σ(not puanı × kredi) / Σ(kredi)\nNotu girilmemiş dersler hesaba katılmaz."
                 font: Style.bodySmall
                 color: Style.colors.onSurfaceVariant

@@ -50,6 +50,7 @@ Item {
     OutlinedComboBox {
         id: gradeBox
         objectName: "gpaCourseGrade"
+        Accessible.name: "Not"
         dense: true
         radius: 12
         leftPadding: 12

@@ -12,6 +12,8 @@ Card {
         spacing: 10
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "school"; size: 48; color: Style.colors.primary }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Henüz dönem yok"
@@ -19,6 +21,8 @@ Card {
             color: Style.colors.onSurface
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -29,7 +33,8 @@ Card {
         FilledButton {
             objectName: "gpaFirstTerm"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "+  İlk dönemi ekle"
+            iconName: "add"
+            text: "İlk dönemi ekle"
             onClicked: empty.addTerm()
         }
     }

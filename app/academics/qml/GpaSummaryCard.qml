@@ -57,6 +57,8 @@ Card {
             }
             Text {
                 objectName: "gpaValue"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: card.view.hasAverage ? card.shown.toFixed(2).replace(".", ",") : "—"
                 textFormat: Text.PlainText
@@ -72,6 +74,8 @@ Card {
             width: card.wide ? parent.width - 168 : parent.width
             spacing: 8
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: card.wide ? Text.AlignLeft : Text.AlignHCenter
                 text: "Genel ortalama (GNO)"
@@ -80,6 +84,8 @@ Card {
             }
             Text {
                 objectName: "gpaCountLine"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: card.wide ? Text.AlignLeft : Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -98,6 +104,8 @@ Card {
                 color: Style.alpha(card.levelColor, 0.14)
                 Text {
                     id: chipText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     text: card.view.honour
                     textFormat: Text.PlainText

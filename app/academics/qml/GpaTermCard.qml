@@ -28,6 +28,7 @@ Card {
             TextField {
                 id: nameField
                 objectName: "gpaTermName"
+                Accessible.name: placeholderText
                 anchors.left: parent.left
                 anchors.right: badge.left
                 anchors.rightMargin: 8
@@ -52,6 +53,8 @@ Card {
                 // A new average cross-fades with the one it replaces.
                 Text {
                     id: leavingText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     opacity: 0
                     textFormat: Text.PlainText
@@ -61,6 +64,8 @@ Card {
                 Text {
                     id: badgeText
                     objectName: "gpaTermBadgeText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     text: card.averageText
                     textFormat: Text.PlainText
@@ -94,10 +99,29 @@ Card {
                 onClicked: termMenu.open()
                 Menu {
                     id: termMenu
+                    enter: PopupTransition {}
+                    exit: PopupTransition { entering: false; scales: false }
                     y: parent.height
                     MenuItem {
+                        id: deleteTerm
                         objectName: "gpaTermDelete"
                         text: "Dönemi sil"
+                        contentItem: Row {
+                            spacing: 12
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "delete"
+                                size: 20
+                                color: Style.colors.onSurfaceVariant
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: deleteTerm.text
+                                textFormat: Text.PlainText
+                                font: Style.bodyLarge
+                                color: Style.colors.onSurface
+                            }
+                        }
                         onTriggered: {
                             termMenu.close()
                             card.deleteRequested(card.termId, card.termName)

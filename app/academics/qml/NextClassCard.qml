@@ -26,6 +26,8 @@ Rectangle {
             width: row.width - 56
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: card.next.title || ""
                 textFormat: Text.PlainText
@@ -34,6 +36,8 @@ Rectangle {
             }
             Text {
                 objectName: "nextClassCourse"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: card.next.course || ""
                 textFormat: Text.PlainText
@@ -43,6 +47,8 @@ Rectangle {
             }
             Text {
                 objectName: "nextClassDetail"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: card.next.detail || ""
                 textFormat: Text.PlainText

@@ -20,6 +20,8 @@ Item {
     }
     Text {
         objectName: "pageTitle"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.left: back.right
         anchors.leftMargin: 8
         anchors.right: actionRow.left

@@ -166,6 +166,8 @@ Rectangle {
             }
             Text {
                 objectName: "pageCounter"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 text: pages.counter
                 textFormat: Text.PlainText
@@ -227,6 +229,8 @@ Rectangle {
 
     Text {
         objectName: "pdfError"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: screen.failed
         anchors.centerIn: parent
         width: parent.width - 48

@@ -40,6 +40,8 @@ Card {
                     width: parent.width
                     spacing: 8
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: Math.min(implicitWidth, parent.width)
                         wrapMode: Text.Wrap
                         text: card.entry.name
@@ -50,6 +52,8 @@ Card {
                     ScholarshipStatusChip { text: card.entry.chip; tone: card.entry.chipTone }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: card.entry.subtitle

@@ -21,6 +21,8 @@ Row {
         width: section.width - 32
         spacing: 4
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: section.title
             textFormat: Text.PlainText
@@ -30,6 +32,8 @@ Row {
         Repeater {
             model: section.lines
             delegate: Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 required property var modelData
                 required property int index
                 width: parent.width

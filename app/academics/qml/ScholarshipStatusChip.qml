@@ -15,6 +15,8 @@ Rectangle {
     border.color: Style.alpha(toneColor, 0.5)
     Text {
         id: label
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.centerIn: parent
         text: chip.text
         textFormat: Text.PlainText

@@ -51,6 +51,8 @@ Rectangle {
                         Icon { name: "school"; size: 28; color: Style.colors.onPrimaryContainer }
                         Text {
                             objectName: "scholarshipBanner"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width - 40
                             anchors.verticalCenter: parent.verticalCenter
                             wrapMode: Text.Wrap
@@ -63,6 +65,8 @@ Rectangle {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: catalogue.dataNote
@@ -94,6 +98,8 @@ Rectangle {
             }
             Text {
                 objectName: "scholarshipsNone"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: cards.count === 0
                 width: parent.width
                 topPadding: 24

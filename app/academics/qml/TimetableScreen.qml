@@ -47,6 +47,8 @@ PageHeader {
         }
         Item { width: 1; height: timetable.courses.length > 0 ? 24 : 0 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             // The column leaves it out while hidden.
             visible: timetable.courses.length > 0
             text: "Derslerim"
@@ -78,6 +80,8 @@ PageHeader {
                                 color: Style.colors.secondaryContainer
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.centerIn: parent
                                     text: fadeSlideInDelegate.modelData.badge
                                     textFormat: Text.PlainText
@@ -94,6 +98,8 @@ PageHeader {
                                 width: parent.width - 52
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width
                                     text: fadeSlideInDelegate.modelData.title
                                     textFormat: Text.PlainText
@@ -102,6 +108,8 @@ PageHeader {
                                     color: Style.colors.onSurface
                                 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width
                                     text: fadeSlideInDelegate.modelData.subtitle
                                     textFormat: Text.PlainText
@@ -118,6 +126,8 @@ PageHeader {
         Item { width: 1; height: timetable.advisor.length > 0 ? 8 : 0 }
         Text {
             objectName: "advisorLine"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: timetable.advisor.length > 0
             width: parent.width
             wrapMode: Text.Wrap

@@ -14,6 +14,8 @@ Card {
             spacing: 8
             Icon { name: "event"; color: Style.colors.primary; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Yaklaşan sınav tarihleri"
                 textFormat: Text.PlainText
@@ -23,6 +25,8 @@ Card {
         }
         Item { width: 1; height: 4 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             wrapMode: Text.Wrap
             text: "Akademik takvimden. Dersine özel saat ve derslik için OİS'teki sınav programına bak."
@@ -49,6 +53,8 @@ Card {
                     width: parent.width - 40 - rel.implicitWidth - 8
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         elide: Text.ElideRight
                         text: itemDelegate.modelData.title
@@ -59,6 +65,8 @@ Card {
                         color: Style.colors.onSurface
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: itemDelegate.modelData.when
                         textFormat: Text.PlainText
@@ -68,6 +76,8 @@ Card {
                 }
                 Text {
                     id: rel
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: itemDelegate.modelData.relative

@@ -33,6 +33,8 @@ Rectangle {
             // 8 under the day's name, 6 between the slots.
             spacing: 6
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 bottomPadding: 2
                 horizontalAlignment: Text.AlignHCenter
@@ -44,6 +46,8 @@ Rectangle {
                 color: day.dayData.today ? Style.colors.primary : Style.colors.onSurface
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: day.dayData.slots.length === 0
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -66,6 +70,8 @@ Rectangle {
                         width: parent.width - 16
                         spacing: 2
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: rectangleDelegate.modelData.time
                             textFormat: Text.PlainText
@@ -73,6 +79,8 @@ Rectangle {
                             color: Style.colors.onSurfaceVariant
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: rectangleDelegate.modelData.title
                             textFormat: Text.PlainText
@@ -85,6 +93,8 @@ Rectangle {
                             color: Style.colors.onSurface
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: rectangleDelegate.modelData.detail
                             textFormat: Text.PlainText

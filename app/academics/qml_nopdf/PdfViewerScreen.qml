@@ -42,6 +42,8 @@ Rectangle {
         }
         Text {
             objectName: "pdfError"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

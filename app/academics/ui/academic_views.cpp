@@ -110,12 +110,16 @@ QVariantList TimetableView::courses() const {
     if (!controller() || !controller()->schedule())
         return out;
     for (const OisCourse& c : controller()->schedule()->courses) {
-        QStringList parts{c.code};
-        if (!c.credit.isEmpty())
-            parts.append(c.credit + QStringLiteral(" kredi"));
-        if (!c.section.isEmpty())
-            parts.append(QStringLiteral("Şube ") + c.section);
-        parts.append(c.teacher);
+        // Only the parts the portal gave: no dangling separator.
+        QStringList parts;
+        if (!c.code.trimmed().isEmpty())
+            parts.append(c.code.trimmed());
+        if (!c.credit.trimmed().isEmpty())
+            parts.append(c.credit.trimmed() + QStringLiteral(" kredi"));
+        if (!c.section.trimmed().isEmpty())
+            parts.append(QStringLiteral("Şube ") + c.section.trimmed());
+        if (!c.teacher.trimmed().isEmpty())
+            parts.append(c.teacher.trimmed());
         out.append(
             QVariantMap{{QStringLiteral("badge"), c.credit.isEmpty() ? QStringLiteral("?") : c.credit},
                         {QStringLiteral("tooltip"),

@@ -62,6 +62,8 @@ Item {
         Text {
             id: label
             objectName: "badgeChipLabel"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, chip.width - 2 * chip.padX - chip.iconSize - row.spacing))
             text: chip.badgeStyle.label

@@ -51,6 +51,8 @@ ColumnLayout {
         }
         Text {
             objectName: field.objectName + "Text"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             // Our own sentence; the link is the only markup.
@@ -67,6 +69,8 @@ ColumnLayout {
     }
     Text {
         objectName: field.objectName + "Error"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: field.errorText.length > 0
         Layout.fillWidth: true
         Layout.leftMargin: box.width + 4

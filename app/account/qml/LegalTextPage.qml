@@ -65,6 +65,9 @@ Page {
                     TextEdit {
                         id: para
                         objectName: "legalParagraph" + parent.index
+                        // Read as text, not as a field a person could edit.
+                        Accessible.role: heading ? Accessible.Heading : Accessible.StaticText
+                        Accessible.name: text
                         readonly property bool heading: parent.modelData.heading
                         readonly property real topGap: heading ? 18 : 6
                         y: topGap
@@ -88,6 +91,8 @@ Page {
             Item { width: 1; height: 24 }
             Text {
                 objectName: "legalVersion"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: "Metin sürümü: " + LegalTexts.version
                 textFormat: Text.PlainText
                 font: Style.bodySmall

@@ -8,6 +8,8 @@ import Zelvora.Account
 // "Vazgeç" (enabled while busy, it drops the outcome) and a filled button.
 Dialog {
     id: dialog
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     property string confirmLabel
     property bool confirmEnabled: true

@@ -14,6 +14,10 @@ Pane {
 
     width: parent ? parent.width : implicitWidth
     padding: 0
+    // A hovered row stays inside the rounded corners.
+    clip: true
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+    layer.effect: RoundedMask { radius: 16 }
 
     background: Rectangle {
         radius: 16
@@ -28,6 +32,7 @@ Pane {
         property string iconName
         property string title
         Layout.fillWidth: true
+        Accessible.name: title
         contentItem: RowLayout {
             spacing: 16
             Icon { name: rowItem.iconName; color: Style.colors.onSurfaceVariant }
@@ -51,6 +56,8 @@ Pane {
         property bool on: false
         signal switched(bool value)
         Layout.fillWidth: true
+        Accessible.name: title
+        Accessible.description: subtitle
         onClicked: switched(!on)
         contentItem: RowLayout {
             spacing: 16

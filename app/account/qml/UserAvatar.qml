@@ -35,6 +35,8 @@ Item {
     }
     Text {
         objectName: "avatarInitials"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.centerIn: parent
         visible: avatar.initials.length > 0
         text: avatar.initials

@@ -32,6 +32,8 @@ Item {
                         width: parent.width
                         spacing: 8
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: "Yeni duyuru"
                             textFormat: Text.PlainText
                             font: Style.titleMedium
@@ -86,14 +88,24 @@ Item {
                                     Layout.fillWidth: true
                                     spacing: 4
                                     Text {
+                                        objectName: "announcementRowTitle"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
                                         wrapMode: Text.Wrap
-                                        font: Style.titleSmall
+                                        font.family: Style.titleSmall.family
+                                        font.pixelSize: Style.titleSmall.pixelSize
+                                        font.letterSpacing: Style.titleSmall.letterSpacing
+                                        // Emphasised over the body: a weight that a font without a medium face draws bold.
+                                        font.weight: Font.DemiBold
                                         color: Style.colors.onSurface
                                     }
                                     Text {
+                                        objectName: "announcementRowBody"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.body
                                         textFormat: Text.PlainText
@@ -102,6 +114,8 @@ Item {
                                         color: Style.colors.onSurface
                                     }
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         text: row.modelData.date
                                         textFormat: Text.PlainText
                                         font: Style.bodySmall
@@ -111,6 +125,7 @@ Item {
                                 Switch {
                                     id: announcementSwitch
                                     objectName: "announcementSwitch"
+                                    Accessible.name: row.modelData.tooltip
                                     // Always the loaded value: it moves when the reload brings the change.
                                     checkable: false
                                     checked: row.modelData.active

@@ -47,6 +47,8 @@ Item {
         spacing: 12
         Text {
             objectName: "sectionErrorText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -33,15 +33,23 @@ AdminCard {
                     spacing: 2
                     Text {
                         objectName: "bugTileTitle"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: tile.report.title || ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font: Style.titleSmall
+                        font.family: Style.titleSmall.family
+                        font.pixelSize: Style.titleSmall.pixelSize
+                        font.letterSpacing: Style.titleSmall.letterSpacing
+                        // Emphasised over the body: a weight that a font without a medium face draws bold.
+                        font.weight: Font.DemiBold
                         color: Style.colors.onSurface
                     }
                     Text {
                         objectName: "bugTileMeta"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: tile.report.meta || ""
                         textFormat: Text.PlainText
@@ -78,6 +86,9 @@ AdminCard {
 
         TextEdit {
             objectName: "bugTileBody"
+            // Selectable text, read as text rather than as a field.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: tile.expanded
             Layout.fillWidth: true
             Layout.topMargin: 4

@@ -30,6 +30,8 @@ Item {
                 }
                 Text {
                     objectName: "bugReportsEmpty"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: reports.count === 0
                     topPadding: 24
                     horizontalAlignment: Text.AlignHCenter

@@ -6,6 +6,8 @@ import Zelvora.Ui
 // the small headline style and 380 for the content.
 Dialog {
     id: dialog
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     modal: true
     focus: true

@@ -51,6 +51,8 @@ Item {
                                 Text {
                                     id: tileValue
                                     objectName: "tileValue"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.top: tileIcon.bottom
                                     anchors.topMargin: 12
                                     width: parent.width
@@ -63,6 +65,8 @@ Item {
                                     color: Style.colors.onSurface
                                 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.top: tileValue.bottom
                                     width: parent.width
                                     elide: Text.ElideRight
@@ -78,6 +82,8 @@ Item {
                 Item { height: 28; visible: page.departments.length > 0 }
                 Text {
                     objectName: "departmentHeading"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: page.departments.length > 0
                     text: "Bölümlere göre kullanıcılar"
                     textFormat: Text.PlainText
@@ -115,6 +121,8 @@ Item {
                                 Text {
                                     id: name
                                     objectName: "departmentName"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: 220
                                     anchors.verticalCenter: parent.verticalCenter
                                     elide: Text.ElideRight
@@ -146,6 +154,8 @@ Item {
                                 Text {
                                     id: count
                                     objectName: "departmentCount"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 48

@@ -45,6 +45,8 @@ Rectangle {
         }
         Text {
             objectName: "adminTitle"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.left: back.right
             anchors.leftMargin: 8
             anchors.right: parent.right
@@ -152,6 +154,8 @@ Rectangle {
                         color: tabButton.tint
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
                         text: tabButton.text
                         textFormat: Text.PlainText

@@ -110,6 +110,8 @@ Item {
                     Text {
                         id: nameText
                         objectName: "userName"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: row.entry.displayName || ""
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -135,6 +137,8 @@ Item {
                 }
                 Text {
                     objectName: "userSubtitle"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: row.entry.subtitle || ""
                     textFormat: Text.PlainText
@@ -164,6 +168,8 @@ Item {
                     Menu {
                         id: menu
                         objectName: "userMenu"
+                        enter: PopupTransition {}
+                        exit: PopupTransition { entering: false; scales: false }
                         y: menuButton.height
                         Material.background: Style.colors.surfaceContainer
                         Instantiator {

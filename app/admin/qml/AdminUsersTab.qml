@@ -20,6 +20,7 @@ Item {
         x: (tab.width - width) / 2
         width: Math.max(0, Math.min(1000, tab.width - 48))
         placeholderText: "Kullanıcı adı ya da isim ara…"
+        Accessible.name: placeholderText
         leftPadding: 44
         selectByMouse: true
         background: Rectangle {
@@ -51,6 +52,8 @@ Item {
                 readonly property var rows: vm.value || []
                 Text {
                     objectName: "usersEmpty"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: parent.parent && vm.value && vm.value.length === 0
                     text: "Kimse bulunamadı."
                     textFormat: Text.PlainText

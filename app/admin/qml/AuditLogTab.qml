@@ -18,6 +18,8 @@ Item {
                 objectName: "auditLogPage"
                 Text {
                     objectName: "auditLogEmpty"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: vm.rows.length === 0
                     topPadding: 24
                     horizontalAlignment: Text.AlignHCenter
@@ -45,6 +47,8 @@ Item {
                                 spacing: 2
                                 Text {
                                     objectName: "auditTitle"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: itemDelegate.modelData.title
                                     textFormat: Text.PlainText
@@ -54,6 +58,8 @@ Item {
                                 }
                                 Text {
                                     objectName: "auditSubtitle"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: itemDelegate.modelData.subtitle
                                     textFormat: Text.PlainText

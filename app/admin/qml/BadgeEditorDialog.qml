@@ -113,6 +113,8 @@ AdminDialog {
                         anchors.centerIn: parent
                         spacing: 4
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
                             text: customChip.modelData
                             textFormat: Text.PlainText

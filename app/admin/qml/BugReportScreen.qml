@@ -36,6 +36,8 @@ Rectangle {
             onClicked: Navigator.pop()
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.left: back.right
             anchors.leftMargin: 8
             anchors.right: parent.right
@@ -55,6 +57,8 @@ Rectangle {
         width: Math.min(420, screen.width - 32)
         spacing: 12
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: "Hata bildirmek için giriş yapmalısın."
             textFormat: Text.PlainText
@@ -103,12 +107,16 @@ Rectangle {
                         width: parent.width
                         spacing: 8
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: "Ne oldu?"
                             textFormat: Text.PlainText
                             font: Style.titleMedium
                             color: Style.colors.onSurface
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             text: "Ne yaparken hata aldığını adım adım yazarsan daha hızlı çözeriz. Uygulama sürümün (v1.0.10) otomatik eklenir."
                             textFormat: Text.PlainText
@@ -128,6 +136,8 @@ Rectangle {
                         }
                         Text {
                             objectName: "bugTitleError"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.leftMargin: 16
                             visible: vm.titleError.length > 0
                             text: vm.titleError
@@ -154,6 +164,8 @@ Rectangle {
                         }
                         Text {
                             objectName: "bugBodyError"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.leftMargin: 16
                             visible: vm.bodyError.length > 0
                             text: vm.bodyError
@@ -176,6 +188,8 @@ Rectangle {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 topPadding: 12
                 text: "Raporlarım"
                 textFormat: Text.PlainText
@@ -184,6 +198,8 @@ Rectangle {
             }
             Text {
                 objectName: "bugListError"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: vm.error.length > 0
                 width: parent.width
                 text: vm.error
@@ -199,6 +215,8 @@ Rectangle {
             }
             Text {
                 objectName: "bugListEmpty"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: vm.error.length === 0 && vm.reportsLoaded && vm.reports.length === 0
                 text: "Henüz rapor göndermedin."
                 textFormat: Text.PlainText

@@ -20,6 +20,8 @@ Item {
                 objectName: "messageReportsPage"
                 Text {
                     objectName: "messageReportsEmpty"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: vm.rows.length === 0
                     topPadding: 24
                     horizontalAlignment: Text.AlignHCenter
@@ -47,6 +49,8 @@ Item {
                                     spacing: 12
                                     Text {
                                         objectName: "complaintHeader"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.header
                                         textFormat: Text.PlainText
@@ -68,6 +72,9 @@ Item {
                                     TextEdit {
                                         id: snapshot
                                         objectName: "complaintSnapshot"
+                                        // Selectable text, read as text rather than as a field.
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         x: 12
                                         y: 10
                                         width: parent.width - 24
@@ -83,6 +90,8 @@ Item {
                                     }
                                 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: row.modelData.meta
                                     textFormat: Text.PlainText

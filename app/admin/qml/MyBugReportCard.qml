@@ -22,11 +22,17 @@ AdminCard {
             spacing: 12
             Text {
                 objectName: "myBugTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.report.title || ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font: Style.titleSmall
+                font.family: Style.titleSmall.family
+                font.pixelSize: Style.titleSmall.pixelSize
+                font.letterSpacing: Style.titleSmall.letterSpacing
+                // Emphasised over the body: a weight that a font without a medium face draws bold.
+                font.weight: Font.DemiBold
                 color: Style.colors.onSurface
             }
             StatusChip {
@@ -36,6 +42,8 @@ AdminCard {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: card.report.date || ""
             textFormat: Text.PlainText
@@ -52,6 +60,8 @@ AdminCard {
             color: Style.colors.surfaceContainerHighest
             Text {
                 id: note
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 y: 10
                 width: parent.width - 24

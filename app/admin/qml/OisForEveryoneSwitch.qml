@@ -45,6 +45,8 @@ AdminCard {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: "OİS herkese açık"
                 textFormat: Text.PlainText
@@ -52,6 +54,8 @@ AdminCard {
                 color: Style.colors.onSurface
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: "Kapalıyken ders programı, sınavlar ve OİS mesajları sadece adminlere görünür. Değişiklik kullanıcılara uygulamayı açınca ya da giriş yapınca yansır (1.0.10 ve sonrası)."
                 textFormat: Text.PlainText

@@ -26,6 +26,8 @@ Item {
             AdminTabPage {
                 objectName: "requestsPage"
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Şifresini unutan öğrenciler giriş ekranından talep gönderir. Geçici şifre ver ve yazdıkları iletişim bilgisinden ulaştır. Talep kapanınca iletişim bilgisi silinir."
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -35,6 +37,8 @@ Item {
                 Item { height: 16 }
                 Text {
                     objectName: "requestsEmpty"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: vm.value && vm.value.length === 0
                     text: "Açık talep yok."
                     textFormat: Text.PlainText
@@ -57,6 +61,8 @@ Item {
                                 spacing: 0
                                 Text {
                                     objectName: "requestUser"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: "@" + cardBox.modelData.username
@@ -67,6 +73,9 @@ Item {
                                 Item { width: 1; height: 4 }
                                 TextEdit {
                                     objectName: "requestContact"
+                                    // Selectable text, read as text rather than as a field.
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width
                                     text: "İletişim: " + cardBox.modelData.contact
                                     textFormat: TextEdit.PlainText
@@ -80,6 +89,8 @@ Item {
                                 }
                                 Text {
                                     objectName: "requestTime"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width
                                     text: cardBox.modelData.time
                                     textFormat: Text.PlainText
@@ -88,6 +99,8 @@ Item {
                                 }
                                 Text {
                                     objectName: "requestWarning"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     width: parent.width
                                     topPadding: 8
                                     visible: text.length > 0

@@ -33,6 +33,9 @@ AdminDialog {
         TextEdit {
             id: passwordText
             objectName: "temporaryPassword"
+            // Selectable text, read as text rather than as a field.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: dialog.password
             textFormat: TextEdit.PlainText

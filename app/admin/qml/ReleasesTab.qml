@@ -47,12 +47,16 @@ Item {
                         width: parent.width
                         spacing: 10
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: "Yeni sürüm yayınla"
                             textFormat: Text.PlainText
                             font: Style.titleMedium
                             color: Style.colors.onSurface
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             text: "tools\\release.ps1 ile derle, dist klasöründeki kurulum dosyasını ya da APK'yı aşağıdan seç: yüklenir, adres ve SHA-256 kendiliğinden dolar. Her platform için ayrı yayınla. Ayrıntı: docs/yayin.md"
                             textFormat: Text.PlainText
@@ -73,6 +77,8 @@ Item {
                             Layout.fillWidth: true
                             spacing: 6
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 Layout.fillWidth: true
                                 text: vm.uploadingName + " yükleniyor…"
                                 textFormat: Text.PlainText
@@ -157,6 +163,8 @@ Item {
 
                 Text {
                     objectName: "releasesEmpty"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: vm.rows.length === 0
                     topPadding: 24
                     horizontalAlignment: Text.AlignHCenter
@@ -184,6 +192,8 @@ Item {
                                     spacing: 2
                                     Text {
                                         objectName: "releaseTitle"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
@@ -193,6 +203,8 @@ Item {
                                     }
                                     Text {
                                         objectName: "releaseSubtitle"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: row.modelData.subtitle
                                         textFormat: Text.PlainText
@@ -206,6 +218,7 @@ Item {
                                 Switch {
                                     id: releaseSwitch
                                     objectName: "releaseSwitch"
+                                    Accessible.name: row.modelData.tooltip
                                     checkable: false
                                     checked: row.modelData.active
                                     Tip {

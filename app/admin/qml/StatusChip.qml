@@ -16,6 +16,8 @@ Item {
     }
     Text {
         id: text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: chip.label
         anchors.centerIn: parent
         text: chip.label
         textFormat: Text.PlainText

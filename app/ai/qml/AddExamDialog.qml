@@ -9,6 +9,8 @@ import Zelvora.Ai
 Dialog {
     id: dialog
     objectName: "addExamDialog"
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     required property StudyPlannerModel planner
     property date now: new Date()
@@ -81,6 +83,8 @@ Dialog {
             }
             Popup {
                 id: suggestions
+                enter: PopupTransition {}
+                exit: PopupTransition { entering: false; scales: false }
                 y: courseField.height
                 width: courseField.width
                 height: Math.min(240, options.contentHeight + 8)

@@ -46,6 +46,9 @@ Item {
             TextEdit {
                 id: textItem
                 objectName: bubble.isUser ? "chatUserText" : "chatAnswerText"
+                // Selectable text, read as text rather than as a field.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 14
                 y: 10
                 width: Math.min(bubble.maxBubble - 28, implicitWidthProbe.implicitWidth + 1)
@@ -57,8 +60,11 @@ Item {
                 font: Style.bodyLarge
                 color: bubble.isUser ? Style.colors.onPrimary : Style.colors.onSurface
                 selectionColor: Style.alpha(Style.colors.primary, 0.35)
+                TextLineHeight { document: textItem.textDocument; lineHeight: 1.45 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 // Measures the unwrapped width so short messages get short bubbles.
                 id: implicitWidthProbe
                 visible: false

@@ -40,6 +40,8 @@ Flickable {
                 iconSize: 40
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 text: "Ders asistanına sor"
@@ -49,6 +51,8 @@ Flickable {
                 color: Style.colors.onSurface
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: "Anlamadığın konuyu, formülü ya da soruyu yaz. Adım adım açıklasın."
                 textFormat: Text.PlainText

@@ -23,6 +23,8 @@ Rectangle {
         AiIcon { name: "error"; size: 20; color: Style.colors.onErrorContainer }
         Text {
             objectName: "chatErrorText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: card.text
             textFormat: Text.PlainText

@@ -43,6 +43,7 @@ Item {
                 TextArea.flickable: TextArea {
                     id: area
                     objectName: "chatQuestion"
+                    Accessible.name: placeholderText
                     readonly property real lineHeightPx: fontMetrics.lineSpacing
                     placeholderText: "Sorunu yaz…"
                     wrapMode: TextArea.Wrap

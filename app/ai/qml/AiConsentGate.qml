@@ -74,6 +74,8 @@ Item {
                         iconSize: 28
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: "Yapay zekâ için onayın gerekli"
                         textFormat: Text.PlainText
@@ -83,6 +85,8 @@ Item {
                         color: Style.colors.onSurface
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: "Bu özellikte seçtiğin PDF'in metni ya da yazdığın mesajlar, cevap üretilmesi için yapay zekâ hizmetine (DeepSeek, Çin) gönderilir; sohbetler kötüye kullanımı önlemek için kaydedilir. KVKK gereği bunun için açık rızan gerekiyor. İstediğin zaman Ayarlar → Gizlilik'ten geri çekebilirsin."
                         textFormat: Text.PlainText

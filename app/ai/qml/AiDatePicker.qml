@@ -8,6 +8,8 @@ import Zelvora.Ui
 Dialog {
     id: picker
     objectName: "aiDatePicker"
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     property date firstDate
     property date lastDate
@@ -59,6 +61,8 @@ Dialog {
             AiIconButton { objectName: "datePrev"; iconName: "chevronLeft"; tooltip: "Önceki ay"; onClicked: picker.moveMonth(-1) }
             Text {
                 objectName: "dateMonthTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: picker.monthNames[picker.shownMonth] + " " + picker.shownYear
@@ -72,6 +76,8 @@ Dialog {
             Layout.fillWidth: true
             locale: Qt.locale("tr_TR")
             delegate: Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 required property var model
                 text: ["Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"][(model.day + 6) % 7]
                 textFormat: Text.PlainText

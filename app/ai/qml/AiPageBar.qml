@@ -27,6 +27,8 @@ Rectangle {
         }
         Text {
             objectName: "pageTitle"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: bar.title
             textFormat: Text.PlainText

@@ -14,6 +14,8 @@ Item {
         width: Math.min(420, prompt.width - 32)
         spacing: 12
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: prompt.text
             textFormat: Text.PlainText

@@ -18,6 +18,8 @@ Rectangle {
         spacing: 10
         AiIcon { name: "error"; size: 20; color: Style.colors.onErrorContainer }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: card.message
             textFormat: Text.PlainText

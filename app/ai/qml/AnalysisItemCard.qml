@@ -28,6 +28,8 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.title
                 textFormat: Text.PlainText
@@ -42,6 +44,8 @@ Rectangle {
                 color: Style.colors.secondaryContainer
                 Text {
                     id: pageText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     text: "s. " + card.page
                     textFormat: Text.PlainText
@@ -59,6 +63,9 @@ Rectangle {
             TextEdit {
                 id: formulaText
                 objectName: "analysisFormula"
+                // Selectable text, read as text rather than as a field.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 y: 10
                 width: parent.width - 24
@@ -76,6 +83,9 @@ Rectangle {
         TextEdit {
             id: bodyText
             objectName: "analysisItemBody"
+            // Selectable text, read as text rather than as a field.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: card.body.length > 0
             Layout.fillWidth: true
             text: card.body

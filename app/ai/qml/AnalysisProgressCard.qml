@@ -28,6 +28,8 @@ Rectangle {
             AiIcon { name: "sparkle"; size: 20; color: Style.colors.primary }
             Text {
                 objectName: "analysisProgressText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.analysis.progressText
                 textFormat: Text.PlainText
@@ -55,6 +57,8 @@ Rectangle {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: "Her parça 20-60 saniye sürebilir. Bu sayfada kal."
             textFormat: Text.PlainText

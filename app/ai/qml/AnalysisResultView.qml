@@ -69,6 +69,8 @@ ColumnLayout {
                             AiIcon { name: tab.modelData.icon; size: 16; anchors.verticalCenter: parent.verticalCenter
                                      color: tab.current ? Style.colors.onSecondaryContainer : Style.colors.onSurfaceVariant }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: tab.modelData.label
                                 textFormat: Text.PlainText
                                 font: Style.labelLarge
@@ -178,6 +180,8 @@ ColumnLayout {
                     readonly property int section: sectionItem.section
                     readonly property var items: section === 0 ? view.summaries : section === 1 ? view.formulas : view.terms
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         visible: listColumn.items.length === 0
                         text: listColumn.section === 0 ? "Özet çıkmadı." : listColumn.section === 1 ? "Bu bölümde genel formül bulunamadı." : "Terim bulunamadı."
                         textFormat: Text.PlainText
@@ -211,6 +215,8 @@ ColumnLayout {
                 id: quizBody
                 Column {
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         visible: view.questions.length === 0
                         text: "Soru üretilemedi."
                         textFormat: Text.PlainText

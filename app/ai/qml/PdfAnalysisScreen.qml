@@ -132,6 +132,8 @@ Rectangle {
 
                                     Text {
                                         objectName: "analysisPdfUnavailable"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         visible: analysisModel.pdfUnavailableText.length > 0
                                         text: analysisModel.pdfUnavailableText
@@ -170,6 +172,8 @@ Rectangle {
                                                 spacing: 2
                                                 Text {
                                                     objectName: "analysisFileTitle"
+                                                    Accessible.role: Accessible.StaticText
+                                                    Accessible.name: text
                                                     Layout.fillWidth: true
                                                     text: analysisModel.fileTitle
                                                     textFormat: Text.PlainText
@@ -179,6 +183,8 @@ Rectangle {
                                                 }
                                                 Text {
                                                     objectName: "analysisFileSubtitle"
+                                                    Accessible.role: Accessible.StaticText
+                                                    Accessible.name: text
                                                     Layout.fillWidth: true
                                                     text: analysisModel.fileSubtitle
                                                     textFormat: Text.PlainText
@@ -254,6 +260,8 @@ Rectangle {
                                     }
 
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         text: "Ders türü"
                                         textFormat: Text.PlainText
                                         font: Style.labelLarge
@@ -270,6 +278,8 @@ Rectangle {
 
                                     Text {
                                         objectName: "analysisCreditWarning"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         visible: analysisModel.creditWarning.length > 0
                                         text: analysisModel.creditWarning

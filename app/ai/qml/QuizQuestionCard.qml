@@ -30,6 +30,8 @@ Rectangle {
         width: parent.width - 32
         spacing: 12
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: (card.index + 1) + ". " + (card.question.question || "")
             textFormat: Text.PlainText
@@ -72,6 +74,8 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: 10
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.leftMargin: 14
                             text: "ABCD".charAt(tile.index) + ")"
                             textFormat: Text.PlainText
@@ -80,6 +84,8 @@ Rectangle {
                         }
                         Text {
                             id: optionText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             text: tile.modelData
                             textFormat: Text.PlainText
@@ -109,6 +115,8 @@ Rectangle {
             clip: true
             Text {
                 id: feedbackText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 12
                 y: 10
                 width: parent.width - 24

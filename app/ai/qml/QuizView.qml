@@ -27,6 +27,8 @@ Column {
             AiIcon { name: quiz.finished ? "trophy" : "quiz"; size: 22; color: Style.colors.onSecondaryContainer }
             Text {
                 objectName: "quizHeader"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: quiz.header
                 textFormat: Text.PlainText
@@ -37,6 +39,7 @@ Column {
             TextButton {
                 objectName: "quizRestart"
                 visible: quiz.answered > 0
+                iconName: "replay"
                 text: "Baştan"
                 onClicked: quiz.reset()
             }

@@ -15,6 +15,8 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 10
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: "Planın"
             textFormat: Text.PlainText
             font: Style.titleLarge
@@ -32,6 +34,8 @@ ColumnLayout {
                 AiIcon { name: view.planner.planAi ? "sparkle" : "list"; size: 14; color: Style.colors.onSecondaryContainer; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     objectName: "studyPlanKind"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: view.planner.planAi ? "Yapay zekâ" : "Basit plan"
                     textFormat: Text.PlainText
                     font: Style.labelMedium
@@ -49,6 +53,8 @@ ColumnLayout {
     }
     Text {
         objectName: "studyPlanCount"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: view.planner.doneCount + " / " + view.planner.taskCount + " görev tamam"
         textFormat: Text.PlainText
         font: Style.bodyMedium
@@ -100,6 +106,8 @@ ColumnLayout {
                         spacing: 8
                         Text {
                             objectName: "studyPlanDayHeader"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: rectangleDelegate.model.header
                             textFormat: Text.PlainText
                             font: Style.titleSmall
@@ -121,6 +129,8 @@ ColumnLayout {
                                 Text {
                                     id: chipText
                                     objectName: "studyPlanExamChip"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.centerIn: parent
                                     text: rectangleDelegate2.modelData
                                     textFormat: Text.PlainText

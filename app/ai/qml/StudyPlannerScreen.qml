@@ -56,6 +56,8 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: "Sınavların"
                         textFormat: Text.PlainText
@@ -64,7 +66,8 @@ Rectangle {
                     }
                     TextButton {
                         objectName: "plannerAddExam"
-                        text: "+  Sınav ekle"
+                        iconName: "add"
+                        text: "Sınav ekle"
                         onClicked: page.addExam()
                     }
                 }
@@ -80,6 +83,8 @@ Rectangle {
                     border.color: Style.colors.outlineVariant
                     Text {
                         id: noExamText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         x: 16
                         y: 16
                         width: parent.width - 32
@@ -127,6 +132,8 @@ Rectangle {
                                     spacing: 2
                                     Text {
                                         objectName: "plannerExamTitle"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: fadeSlideInDelegate.model.title
                                         textFormat: Text.PlainText
@@ -136,6 +143,8 @@ Rectangle {
                                     }
                                     Text {
                                         objectName: "plannerExamWhen"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: fadeSlideInDelegate.model.dateLine
                                         textFormat: Text.PlainText
@@ -144,6 +153,8 @@ Rectangle {
                                         color: Style.colors.onSurfaceVariant
                                     }
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: fadeSlideInDelegate.model.topicsLine
                                         textFormat: Text.PlainText
@@ -177,6 +188,8 @@ Rectangle {
 
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.topMargin: 8
                     text: "Günde ne kadar çalışabilirsin?"
                     textFormat: Text.PlainText
@@ -217,6 +230,8 @@ Rectangle {
                     }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: "Yapay zekâ planı 1 sohbet hakkı harcar; sınav tarihlerin ve ders notlarındaki konu başlıkları gönderilir. Plan en fazla 14 gün ileriye kurulur."
                     textFormat: Text.PlainText
@@ -226,6 +241,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "plannerError"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     visible: plannerModel.error.length > 0
                     text: plannerModel.error

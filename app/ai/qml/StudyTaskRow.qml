@@ -30,6 +30,8 @@ ItemDelegate {
             spacing: 2
             Text {
                 objectName: "studyTaskText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: row.task.text !== undefined ? row.task.text : ""
                 textFormat: Text.PlainText
@@ -40,6 +42,8 @@ ItemDelegate {
                 color: row.task.done === true ? Style.colors.onSurfaceVariant : Style.colors.onSurface
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: row.task.subtitle !== undefined ? row.task.subtitle : ""
                 textFormat: Text.PlainText

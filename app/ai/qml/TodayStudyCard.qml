@@ -43,6 +43,8 @@ Item {
                     Layout.fillWidth: true
                     spacing: 0
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: "Bugünkü çalışman"
                         textFormat: Text.PlainText
                         font: Style.titleMedium
@@ -50,6 +52,8 @@ Item {
                     }
                     Text {
                         objectName: "todayStudySubtitle"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: planner.todaySubtitle
                         textFormat: Text.PlainText

@@ -41,6 +41,8 @@ Item {
             }
             Text {
                 objectName: "messagesTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: list.showTitle
                 text: "Mesajlar"

@@ -19,6 +19,8 @@ ItemDelegate {
     property bool selected: false
 
     objectName: "conversationTile:" + key
+    Accessible.name: title
+    Accessible.description: preview
     padding: 12
     leftPadding: 16
     rightPadding: 16
@@ -48,6 +50,8 @@ ItemDelegate {
                 width: parent.width
                 spacing: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width - (time.visible ? time.width + 8 : 0)
                     text: tile.title
                     textFormat: Text.PlainText
@@ -60,6 +64,8 @@ ItemDelegate {
                 }
                 Text {
                     id: time
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: tile.timeLabel.length > 0
                     text: tile.timeLabel
                     textFormat: Text.PlainText
@@ -72,6 +78,8 @@ ItemDelegate {
                 spacing: 8
                 Text {
                     objectName: "tilePreview"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width - (tile.unread > 0 ? badge.width + 8 : 0)
                     text: tile.preview
                     textFormat: Text.PlainText
@@ -96,6 +104,8 @@ ItemDelegate {
                     Text {
                         id: count
                         objectName: "unreadCount"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.centerIn: parent
                         text: badge.shown
                         textFormat: Text.PlainText

@@ -17,6 +17,8 @@ Item {
         color: Style.colors.surfaceContainerHigh
         Text {
             id: text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.label
             anchors.centerIn: parent
             text: root.label
             textFormat: Text.PlainText

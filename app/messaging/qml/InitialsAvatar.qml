@@ -13,6 +13,8 @@ Rectangle {
     color: Style.colors.secondaryContainer
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.centerIn: parent
         text: avatar.text
         textFormat: Text.PlainText

@@ -90,6 +90,8 @@ Item {
                 Text {
                     id: senderName
                     objectName: "senderName"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.senderName
                     textFormat: Text.PlainText
@@ -116,6 +118,9 @@ Item {
                 TextEdit {
                     id: bodyText
                     objectName: "messageBody"
+                    // Selectable text, read as text rather than as a field.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: bubble.fitsInline ? implicitWidth : bubble.bodyWidth
                     text: root.body
                     textFormat: TextEdit.PlainText
@@ -128,6 +133,8 @@ Item {
                 }
                 Text {
                     id: timeText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     text: root.time
@@ -152,6 +159,8 @@ Item {
         id: menuComponent
         Menu {
             objectName: "messageMenu"
+            enter: PopupTransition {}
+            exit: PopupTransition { entering: false; scales: false }
             MenuItem {
                 objectName: "menuCopy"
                 text: "Kopyala"

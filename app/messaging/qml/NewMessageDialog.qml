@@ -8,6 +8,8 @@ import Zelvora.Messaging
 Dialog {
     id: dialog
     objectName: "newMessageDialog"
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
     property alias controller: search.controller
     property alias search: search
     signal chosen(string key)
@@ -73,6 +75,8 @@ Dialog {
         Text {
             id: errorText
             objectName: "userSearchError"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.top: field.bottom
             anchors.topMargin: 4
             width: parent.width
@@ -99,6 +103,7 @@ Dialog {
                 required property var modelData
                 required property int index
                 objectName: "userResult:" + modelData.id
+                Accessible.name: modelData.displayName
                 width: results.width
                 contentItem: Row {
                     spacing: 12
@@ -109,6 +114,8 @@ Dialog {
                         Row {
                             spacing: 6
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: result.modelData.displayName
                                 textFormat: Text.PlainText
                                 font: Style.titleSmall
@@ -121,6 +128,8 @@ Dialog {
                             }
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             elide: Text.ElideRight
                             text: result.modelData.detail
@@ -139,6 +148,8 @@ Dialog {
 
             Text {
                 objectName: "nobodyFound"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 visible: search.nobodyFound
                 text: "Kimse bulunamadı."

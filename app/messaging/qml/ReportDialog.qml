@@ -7,6 +7,8 @@ import Zelvora.Ui
 Dialog {
     id: dialog
     objectName: "reportDialog"
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
     signal reported(string reason)
 
     title: "Mesajı şikayet et"

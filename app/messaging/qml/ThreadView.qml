@@ -46,6 +46,8 @@ Item {
                 Layout.fillWidth: true
                 Text {
                     objectName: "threadTitle"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: chat.title
                     textFormat: Text.PlainText
@@ -56,6 +58,8 @@ Item {
                 }
                 Text {
                     objectName: "threadStatus"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: chat.status
                     textFormat: Text.PlainText
                     font: Style.bodySmall
@@ -78,6 +82,8 @@ Item {
                 spacing: 8
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "cloudOff"; size: 40; color: Style.colors.error }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "Mesajlar yüklenemedi"
@@ -86,6 +92,8 @@ Item {
                     color: Style.colors.onSurface
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -116,6 +124,8 @@ Item {
 
             Text {
                 objectName: "threadEmpty"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 visible: chat.threadError.length === 0 && chat.loaded && chat.empty
                 text: "Henüz mesaj yok. İlk mesajı sen yaz 👋"

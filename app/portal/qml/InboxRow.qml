@@ -39,6 +39,8 @@ AbstractButton {
                 radius: 20
                 color: row.unread ? Style.colors.primary : Style.colors.surfaceContainerHighest
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     text: row.message.initials
                     textFormat: Text.PlainText
@@ -53,6 +55,8 @@ AbstractButton {
                 spacing: 4
                 Text {
                     objectName: "inboxRowTitle"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: row.message.title
                     textFormat: Text.PlainText
@@ -65,6 +69,8 @@ AbstractButton {
                     color: Style.colors.onSurface
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: row.message.senderLine
                     textFormat: Text.PlainText
@@ -92,6 +98,8 @@ AbstractButton {
                 spacing: 8
                 Text {
                     id: dateText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.right: parent.right
                     text: row.message.dateLabel
                     textFormat: Text.PlainText

@@ -11,6 +11,8 @@ import Zelvora.Portal
 Dialog {
     id: dialog
     objectName: "oisConnectDialog"
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     signal finished()
 
@@ -176,44 +178,15 @@ Dialog {
             Layout.bottomMargin: 16
             onClicked: dialog.close()
         }
-        Button {
-            id: connectButton
+        // Ends where the fields end; the spinner takes the label's place.
+        FilledButton {
             objectName: "oisConnectSubmit"
             text: "Bağlan"
-            highlighted: true
             enabled: model.canSubmit
-            font.capitalization: Font.MixedCase
-            Layout.rightMargin: 16
+            busy: model.submitting
+            busyObjectName: "oisConnectProgress"
+            Layout.rightMargin: dialog.rightPadding
             Layout.bottomMargin: 16
-            contentItem: Item {
-                implicitWidth: Math.max(label.implicitWidth, 24)
-                implicitHeight: label.implicitHeight
-                Label {
-                    id: label
-                    anchors.centerIn: parent
-                    visible: !model.submitting
-                    text: connectButton.text
-                    textFormat: Text.PlainText
-                    font: Style.labelLarge
-                    color: connectButton.enabled ? Style.colors.onPrimary : Style.alpha(Style.colors.onSurface, 0.38)
-                }
-                BusyIndicator {
-                    objectName: "oisConnectProgress"
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    visible: model.submitting
-                    running: visible
-                    Material.accent: Style.colors.onPrimary
-                }
-            }
-            background: Rectangle {
-                implicitHeight: 40
-                implicitWidth: 104
-                radius: 20
-                color: connectButton.enabled || model.submitting ? Style.colors.primary
-                                                                 : Style.alpha(Style.colors.onSurface, 0.12)
-            }
             onClicked: dialog.submit()
         }
     }

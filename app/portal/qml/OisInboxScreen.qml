@@ -84,6 +84,8 @@ PortalPage {
 
         Text {
             objectName: "inboxError"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: inbox.errorText.length > 0
             text: inbox.errorText
             textFormat: Text.PlainText
@@ -145,6 +147,8 @@ PortalPage {
         }
         Text {
             objectName: "inboxAiNote"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: inbox.showNote
             bottomPadding: 8
             text: "Yapay zekâya sadece konu başlıkları ve ders kodları gider (hoca adı gitmez); mesajlar açılmaz, okundu olmaz. 1 sohbet hakkı."
@@ -172,6 +176,8 @@ PortalPage {
                 }
                 Text {
                     objectName: "inboxEmptyText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

@@ -80,6 +80,8 @@ PortalPage {
                             color: Style.colors.onPrimaryContainer
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Yapay zekâ özeti"
                             textFormat: Text.PlainText
@@ -89,6 +91,9 @@ PortalPage {
                     }
                     TextEdit {
                         objectName: "messageSummary"
+                        // Selectable text, read as text rather than as a field.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         readOnly: true
                         selectByMouse: true
@@ -116,6 +121,8 @@ PortalPage {
                     onClicked: screen.summarize()
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: Math.min(implicitWidth, column.width)
                     topPadding: 12
                     text: "Özet, yapılacaklar ve tarihler · mesaj metni gönderilir, 1 sohbet hakkı"
@@ -143,6 +150,9 @@ PortalPage {
                     spacing: 12
                     TextEdit {
                         objectName: "messageSubject"
+                        // Selectable text, read as text rather than as a field.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         readOnly: true
                         selectByMouse: true
@@ -168,6 +178,8 @@ PortalPage {
                             radius: 20
                             color: Style.colors.secondaryContainer
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 anchors.centerIn: parent
                                 text: view.initials
                                 textFormat: Text.PlainText
@@ -181,6 +193,8 @@ PortalPage {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: view.sender
                                 textFormat: Text.PlainText
@@ -190,6 +204,8 @@ PortalPage {
                             }
                             Text {
                                 objectName: "messageDate"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 visible: text.length > 0
                                 text: view.dateLine
@@ -200,6 +216,8 @@ PortalPage {
                         }
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: view.recipientsLine
                         textFormat: Text.PlainText
@@ -214,6 +232,8 @@ PortalPage {
                     }
                     Text {
                         objectName: "messageError"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         visible: view.errorText.length > 0
                         text: view.errorText
@@ -233,6 +253,9 @@ PortalPage {
                     }
                     TextEdit {
                         objectName: "messageBody"
+                        // Selectable text, read as text rather than as a field.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         visible: view.detailLoaded
                         readOnly: true
@@ -249,6 +272,8 @@ PortalPage {
 
             // Attachments.
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: view.attachments.length > 0
                 text: "Ekler"
                 textFormat: Text.PlainText
@@ -287,6 +312,8 @@ PortalPage {
                             color: Style.colors.primary
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.left: clip.right
                             anchors.leftMargin: 12
                             anchors.right: download.left

@@ -24,6 +24,8 @@ Flow {
         Text {
             id: pillText
             objectName: "oisTriageLabel"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.centerIn: parent
             text: chip.triage ? chip.triage.label : ""
             textFormat: Text.PlainText
@@ -35,6 +37,8 @@ Flow {
     }
     Text {
         objectName: "oisTriageReason"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: !!chip.triage && chip.triage.reason.length > 0
         width: Math.min(implicitWidth, chip.width)
         height: visible ? implicitHeight : 0

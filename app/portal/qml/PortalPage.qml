@@ -23,6 +23,8 @@ Rectangle {
             onClicked: Navigator.pop()
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             width: bar.width - 56
             text: page.title

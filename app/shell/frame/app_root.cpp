@@ -12,6 +12,7 @@
 #include "core/settings/settings_controller.h"
 #include "core/theme/theme.h"
 #include "core/theme/motion.h"
+#include "core/ui/field_accessible.h"
 #include "core/ui/scopes.h"
 #include "core/update/update_controller.h"
 #include "core/update/update_downloader.h"
@@ -172,6 +173,7 @@ void AppRoot::build(QQmlEngine* engine) {
     if (engine == nullptr || m_engine == engine)
         return;
     m_engine = engine;
+    installFieldAccessibility();
     engine->setProperty(kRootProperty, QVariant::fromValue<QObject*>(this));
 
     // The AI and admin services are constant: their scopes never notify.

@@ -18,6 +18,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,7 @@ void ScreenKit::start(Options options) {
     m_dir.write(QStringLiteral("assets/certs/cacert.pem"), readFixture(QStringLiteral("support/tls/ca.pem")));
     platform.assetsDir = assets;
     platform.openPreferences = [prefs] { return handOver(prefs); };
+    m_secureStore.values.insert(options.secureStore);
     platform.secureStore = &m_secureStore;
     platform.core = &m_core;
     platform.backend = options.noBackend ? BackendConfig{} : m_backend->config();
@@ -522,6 +524,13 @@ bool takesClicks(const QQuickItem* item) {
     return false;
 }
 
+bool insidePdfPageView(const QQuickItem* item) {
+    for (const QQuickItem* p = item; p; p = p->parentItem())
+        if (typeName(p).startsWith(QLatin1String("PdfMultiPageView")))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QList<AccessibleControl> ScreenKit::accessibleControls() {
@@ -565,10 +574,6 @@ QStringList ScreenKit::accessibilityFindings(const QString& screen) {
     for (const AccessibleControl& c : accessibleControls()) {
         if (!c.name.trimmed().isEmpty())
             continue;
-        // Qt 6.4 gives a text field in password mode no name, whatever QML
-        // sets; its hint (the label) still reaches the reader as description.
-        if (c.field && c.state.passwordEdit && !c.description.trimmed().isEmpty())
-            continue;
         findings << QStringLiteral("%1: %2 %3 %4")
                         .arg(screen,
                              c.field ? QStringLiteral("field without a label:")
@@ -584,6 +589,10 @@ QStringList ScreenKit::accessibilityFindings(const QString& screen) {
             continue;
         queue += item->childItems();
         if (!takesClicks(item) || !onScreen(item))
+            continue;
+        // Qt's PDF page view selects text and follows in-page links by
+        // pointer; the viewer's own buttons page and zoom.
+        if (insidePdfPageView(item))
             continue;
         bool reachable = false;
         for (QQuickItem* p = item; p && !reachable; p = p->parentItem()) {
@@ -602,6 +611,90 @@ bool ScreenKit::expectAccessible(const QString& screen) {
     for (const QString& finding : findings)
         ADD_FAILURE() << finding.toStdString();
     return findings.isEmpty();
+}
+
+namespace {
+
+// Words as a reader says them: runs of letters and digits, case folded.
+QStringList wordsOf(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    QStringList out;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        out << it.next().captured().toLower();
+    return out;
+}
+
+// What a text item shows: a field its displayed (masked) text.
+QString shownText(const QQuickItem* item) {
+    if (item->inherits("QQuickTextInput"))
+        return item->property("displayText").toString();
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
+        return item->property("text").toString();
+    return {};
+}
+
+} // namespace
+
+ScreenKit::Readability ScreenKit::readability() {
+    if (!QAccessible::isActive())
+        QAccessible::setActive(true);
+    QSet<QString> inTree;
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+        if (iface == nullptr || !iface->isValid() || iface->state().invisible)
+            return;
+        for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            for (const QString& w : wordsOf(iface->text(t)))
+                inTree.insert(w);
+        if (QAccessibleTextInterface* text = iface->textInterface())
+            for (const QString& w : wordsOf(text->text(0, text->characterCount())))
+                inTree.insert(w);
+        for (int i = 0; i < iface->childCount(); ++i)
+            walk(iface->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(&m_window));
+
+    Readability r;
+    const QRectF windowBox(0, 0, m_window.width(), m_window.height());
+    // Depth first, in the screen's order; `clip` is the part of the window
+    // the item's clipping ancestors leave.
+    const std::function<void(QQuickItem*, QRectF, double)> look = [&](QQuickItem* item, QRectF clip,
+                                                                        double opacity) {
+        if (!item->isVisible())
+            return;
+        opacity *= item->opacity();
+        if (opacity <= 0.01)
+            return;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->clip())
+            clip = clip.intersected(box);
+        if (clip.isEmpty())
+            return;
+        const QString text = shownText(item);
+        if (!text.isEmpty() && box.intersects(clip)) {
+            for (const QString& w : wordsOf(text)) {
+                ++r.seen;
+                if (inTree.contains(w))
+                    ++r.read;
+                else
+                    r.unread << QStringLiteral("%1 (%2)").arg(w, whereIs(item));
+            }
+        }
+        const QList<QQuickItem*> children = item->childItems();
+        for (QQuickItem* child : children)
+            look(child, clip, opacity);
+    };
+    look(m_window.contentItem(), windowBox, 1.0);
+    return r;
+}
+
+bool ScreenKit::expectReadable(const QString& screen, double share) {
+    const Readability r = readability();
+    if (r.share() >= share)
+        return true;
+    ADD_FAILURE() << screen.toStdString() << ": a screen reader reaches " << r.read << " of the " << r.seen
+                  << " words on screen; missing: " << r.unread.join(QStringLiteral(", ")).toStdString();
+    return false;
 }
 
 QQuickItem* ScreenKit::focusedItem() const {

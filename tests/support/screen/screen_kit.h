@@ -70,6 +70,9 @@ public:
         bool noBackend = false;
         // The backend requests' time-out, for the tests of one; else the fake's long one.
         std::optional<std::chrono::milliseconds> requestTimeout;
+        // Entries of the OS secure store before start-up (a malformed
+        // master-key entry: the box starts without a key).
+        QHash<QString, QString> secureStore;
     };
 
     ScreenKit();
@@ -167,6 +170,21 @@ public:
     QStringList accessibilityFindings(const QString& screen);
     // One test failure per finding; true when there was none.
     bool expectAccessible(const QString& screen);
+
+    // The words a person reads on the screen now (every text item shown and
+    // not clipped away) and those of them no item of the accessibility tree
+    // carries in its name, description, value or text.
+    struct Readability {
+        int seen = 0;
+        int read = 0;
+        // "word (where)", in the screen's order.
+        QStringList unread;
+        double share() const { return seen == 0 ? 1.0 : double(read) / seen; }
+    };
+    Readability readability();
+    // A test failure, listing the unread words, when fewer than `share` of
+    // the words a person sees reach the tree.
+    bool expectReadable(const QString& screen, double share = 0.95);
     // The item that has the keyboard focus now, or null.
     QQuickItem* focusedItem() const;
 

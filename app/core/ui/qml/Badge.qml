@@ -15,6 +15,8 @@ Rectangle {
     Text {
         id: label
         objectName: "badgeLabel"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.centerIn: parent
         text: String(badge.count)
         textFormat: Text.PlainText

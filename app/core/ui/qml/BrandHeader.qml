@@ -52,6 +52,8 @@ Item {
             Text {
                 id: brandName
                 objectName: "brandName"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: nameBox.width
                 visible: !nameBox.overflows
                 text: "Zelvora"

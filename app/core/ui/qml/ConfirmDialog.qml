@@ -6,6 +6,8 @@ import QtQuick.Layouts
 // `outcome` stays undefined when the dialog closes any other way.
 Dialog {
     id: dialog
+    enter: PopupTransition {}
+    exit: PopupTransition { entering: false }
 
     property string message
     property string confirmLabel: "Evet"

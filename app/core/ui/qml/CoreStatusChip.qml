@@ -43,6 +43,8 @@ Item {
         }
         Text {
             objectName: "coreLabel"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: chip.extended
             anchors.verticalCenter: parent.verticalCenter
             text: chip.label

@@ -30,6 +30,8 @@ Rectangle {
             spacing: 4
             Text {
                 objectName: "encryptionTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.content.title
                 textFormat: Text.PlainText
@@ -39,6 +41,8 @@ Rectangle {
             }
             Text {
                 objectName: "encryptionBody"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.content.body
                 textFormat: Text.PlainText

@@ -65,6 +65,8 @@ Item {
     Text {
         id: labelText
         objectName: "fieldLabel"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: frame.showsLabel
         x: frame.floated ? 12 : frame.restingX
         y: frame.floated ? -height / 2 : frame.restingY >= 0 ? frame.restingY : (frame.height - height) / 2
@@ -85,6 +87,8 @@ Item {
 
     Text {
         objectName: "fieldSupport"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: text.length > 0
         x: 16
         y: frame.height + 4
@@ -98,6 +102,8 @@ Item {
     Text {
         id: counter
         objectName: "fieldCounter"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: text.length > 0
         anchors.right: parent.right
         anchors.rightMargin: 16

@@ -101,7 +101,7 @@ var paths = {
     "sync": "M19.5 9 A8 8 0 0 0 5 8 M4.5 15 A8 8 0 0 0 19 16 M19.5 4 V9 H14.5 M4.5 20 V15 H9.5",
     "inbox": "M3 13 L6 4.5 H18 L21 13 V19.5 H3 Z M3 13 H8 L9.5 16 H14.5 L16 13 H21",
     "search": "M17 10.5 A6.5 6.5 0 1 1 4 10.5 A6.5 6.5 0 1 1 17 10.5 Z M15.3 15.3 L21 21",
-    "priority": "M12 3 V15 M12 19 V20.5 M21 12 A9 9 0 0 1 3 12",
+    "priority": "M12 4 V14.5 M12 19.25 V19.75",
     "attachment": "M16.5 6.5 V16 A4.5 4.5 0 0 1 7.5 16 V5.5 A3 3 0 0 1 13.5 5.5 V15.5 A1.5 1.5 0 0 1 10.5 15.5 V7",
     "download": "M12 3.5 V15 M7 10.5 L12 15.5 L17 10.5 M4.5 20 H19.5",
     // Courses, GPA, scholarships and the PDF viewer.

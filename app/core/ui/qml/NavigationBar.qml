@@ -57,6 +57,8 @@ Rectangle {
                     }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: entry.current
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: pill.bottom

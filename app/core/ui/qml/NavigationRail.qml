@@ -35,7 +35,9 @@ Item {
     Flickable {
         id: flick
         anchors.fill: parent
-        contentHeight: Math.max(height, column.implicitHeight + 32)
+        // The footer is part of the content: on a short window the rail
+        // scrolls far enough to show every entry above it.
+        contentHeight: Math.max(height, footerColumn.y + footerColumn.height + 16)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -98,6 +100,8 @@ Item {
                     }
                     Text {
                         objectName: "railLabel" + entry.index
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         x: rail.extended ? glyph.x + glyph.width + 12 : (entry.width - width) / 2
                         y: rail.extended ? indicator.y + (indicator.height - height) / 2 : indicator.y + indicator.height + 4
                         text: entry.modelData.label
@@ -110,10 +114,10 @@ Item {
         }
         Column {
             id: footerColumn
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 16
             width: parent.width
-            y: Math.max(column.implicitHeight + 24, parent.contentHeight - height - 16)
+            // At the bottom of the rail, or below the last entry when the
+            // window is too short for both.
+            y: Math.max(column.y + column.implicitHeight + 24, flick.height - height - 16)
             Loader {
                 sourceComponent: rail.footer
                 anchors.horizontalCenter: parent.horizontalCenter

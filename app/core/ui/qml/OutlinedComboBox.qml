@@ -34,6 +34,8 @@ ComboBox {
     Accessible.name: label
     // The list opens under the box, leaving the label and the value in view.
     popup.y: topInset + boxHeight
+    popup.enter: PopupTransition {}
+    popup.exit: PopupTransition { entering: false; scales: false }
     font: Style.bodyLarge
 
     contentItem: Text {

@@ -35,13 +35,11 @@ TextField {
     implicitHeight: topInset + boxHeight + bottomInset
     font: Style.bodyLarge
     color: enabled ? Style.colors.onSurface : Style.alpha(Style.colors.onSurface, 0.38)
-    // Qt 6.4 drops the name of a field in password mode; a screen reader
-    // then reads its placeholder, so a password field keeps its label there,
-    // undrawn, while no hint is shown.
+    // A screen reader gets the label (in password mode too) and the shown
+    // text, never a typed password: see field_accessible.h.
     readonly property bool hintShown: (label.length === 0 || activeFocus) && hint.length > 0
-    readonly property bool labelForReader: echoMode !== TextInput.Normal && !hintShown
-    placeholderText: labelForReader ? label : hintShown ? hint : ""
-    placeholderTextColor: labelForReader ? "transparent" : Style.colors.onSurfaceVariant
+    placeholderText: hintShown ? hint : ""
+    placeholderTextColor: Style.colors.onSurfaceVariant
     selectByMouse: true
     hoverEnabled: true
     Accessible.name: label.length > 0 ? label : hint

@@ -62,6 +62,8 @@ Flickable {
                 spacing: 4
                 Text {
                     id: titleText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: page.title
                     textFormat: Text.PlainText
@@ -71,6 +73,8 @@ Flickable {
                 }
                 Text {
                     id: subtitleText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     visible: page.subtitle.length > 0
                     text: page.subtitle

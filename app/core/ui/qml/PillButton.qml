@@ -100,6 +100,8 @@ Button {
             }
             Text {
                 objectName: "buttonLabel"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 visible: button.showsLabel
                 width: Math.min(button.labelWidth, Math.max(0, button.availableWidth - button.iconRoom))

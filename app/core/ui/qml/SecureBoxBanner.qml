@@ -33,6 +33,8 @@ Item {
                 Icon { name: "shield"; color: Style.colors.onErrorContainer }
                 Text {
                     objectName: "secureBoxBannerText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: banner.content.text
                     textFormat: Text.PlainText

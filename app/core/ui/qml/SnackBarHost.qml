@@ -26,9 +26,13 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: Motion.duration(180) } }
         Behavior on y { NumberAnimation { duration: Motion.duration(220); easing.type: Easing.OutCubic } }
+        // Appearing as an alert is what makes a screen reader speak it.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: SnackBar.text
         Text {
             id: text
             objectName: "snackText"
+            Accessible.ignored: true
             anchors.verticalCenter: parent.verticalCenter
             x: 16
             width: (action.visible ? action.x - 8 : parent.width - 16) - x

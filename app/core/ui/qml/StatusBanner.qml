@@ -25,6 +25,8 @@ Rectangle {
         }
         Text {
             objectName: "bannerText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: banner.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -7,6 +7,8 @@ ToolTip {
     id: tip
 
     delay: Style.tooltip.delay
+    enter: PopupTransition { scales: false; fadeMs: 500; fadeEasing: Easing.OutQuad }
+    exit: PopupTransition { entering: false; scales: false; fadeMs: 500; fadeEasing: Easing.InQuad }
     padding: 8
     leftPadding: 12
     rightPadding: 12

@@ -23,6 +23,8 @@ Window {
 
         Text {
             objectName: "heading"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: window.heading
             textFormat: Text.PlainText
             font.pixelSize: 20
@@ -31,6 +33,8 @@ Window {
         }
         Text {
             objectName: "reason"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: window.reason
             textFormat: Text.PlainText
@@ -53,6 +57,8 @@ Window {
             Keys.onSpacePressed: window.close()
             Text {
                 id: label
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: "Kapat"
                 textFormat: Text.PlainText

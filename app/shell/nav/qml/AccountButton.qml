@@ -67,6 +67,8 @@ AbstractButton {
             spacing: 0
             Text {
                 objectName: "accountLabel"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: button.label
                 textFormat: Text.PlainText
@@ -76,6 +78,8 @@ AbstractButton {
                 maximumLineCount: 1
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: button.signedIn && button.username.length > 0
                 text: "@" + button.username

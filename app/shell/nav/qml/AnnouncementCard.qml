@@ -28,6 +28,8 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: card.announcement.title
                     textFormat: Text.PlainText
@@ -36,6 +38,8 @@ Rectangle {
                     color: Style.colors.onSurface
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignTop
                     text: card.announcement.date
                     textFormat: Text.PlainText
@@ -44,6 +48,8 @@ Rectangle {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.announcement.body
                 textFormat: Text.PlainText

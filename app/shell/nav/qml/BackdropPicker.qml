@@ -84,6 +84,8 @@ Flow {
                         }
                         Text {
                             objectName: "backdropLabel" + tile.index
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             Layout.leftMargin: 8
                             Layout.topMargin: 10

@@ -86,6 +86,8 @@ Item {
         spacing: 8
         Text {
             objectName: "greetingDate"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: card.dateLine
             textFormat: Text.PlainText
             font.family: Theme.text.labelMedium.family
@@ -97,6 +99,8 @@ Item {
         Row {
             Text {
                 objectName: "greetingText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.greeting
                 textFormat: Text.PlainText
@@ -106,6 +110,8 @@ Item {
             WavingHand { anchors.verticalCenter: parent.verticalCenter }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             Layout.maximumWidth: 460
             text: "Zelvora'na hoş geldin. Dersler, sınavlar ve notların tek yerde."

@@ -73,6 +73,8 @@ Item {
                 delay: 80
                 implicitHeight: study.implicitHeight
                 visible: study.hasTasks
+                // Apart from "Özet" as the other blocks are.
+                Layout.bottomMargin: visible ? 32 : 0
                 TodayStudyCard { id: study; width: parent.width }
             }
 
@@ -82,6 +84,9 @@ Item {
                 implicitHeight: summaryTitle.implicitHeight
                 Text {
                     id: summaryTitle
+                    objectName: "summaryTitle"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Özet"
                     textFormat: Text.PlainText
                     font: Style.titleLarge
@@ -112,6 +117,8 @@ Item {
                 implicitHeight: newsTitle.implicitHeight
                 Text {
                     id: newsTitle
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Duyurular"
                     textFormat: Text.PlainText
                     font: Style.titleLarge

@@ -136,6 +136,8 @@ Item {
                     Text {
                         id: titleA
                         objectName: "topTitleA"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         opacity: topTitle.showA ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
                         textFormat: Text.PlainText
@@ -147,6 +149,8 @@ Item {
                     Text {
                         id: titleB
                         objectName: "topTitleB"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         opacity: topTitle.showA ? 0 : 1
                         Behavior on opacity { NumberAnimation { duration: Motion.duration(220) } }
                         textFormat: Text.PlainText
@@ -190,7 +194,10 @@ Item {
             anchors.rightMargin: shell.wide ? 8 : 0
             anchors.bottomMargin: shell.wide ? 8 : 0
             radius: shell.wide ? 28 : 0
+            // The pages and their scroll bars end at the rounded corners.
             clip: true
+            layer.enabled: shell.wide && GraphicsInfo.api !== GraphicsInfo.Software
+            layer.effect: RoundedMask { radius: 28 }
             border.width: shell.wide ? 1 : 0
             border.color: Style.alpha(Style.colors.outlineVariant, 0.5)
             property real fill: Shell.panelOpacity(shell.shown, shell.everywhere)
@@ -248,6 +255,8 @@ Item {
                         onClicked: shell.settingsPageOpen = false
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Ayarlar"
                         textFormat: Text.PlainText
@@ -271,6 +280,16 @@ Item {
         }
     }
 
+    // A page slides in from half its width and fades, as the style draws it,
+    // through Motion: with motion off a push is instantaneous.
+    component Slide: Transition {
+        id: slide
+        property real fromX
+        property real toX
+        property bool entering
+        NumberAnimation { property: "x"; from: slide.fromX; to: slide.toX; duration: Motion.duration(200); easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; from: slide.entering ? 0 : 1; to: slide.entering ? 1 : 0; duration: Motion.duration(200); easing.type: Easing.OutCubic }
+    }
     // Pages pushed over the whole shell through Navigator.
     StackView {
         id: pages
@@ -278,6 +297,12 @@ Item {
         anchors.fill: parent
         z: 20
         visible: depth > 0
+        pushEnter: Slide { fromX: pages.width / 2; toX: 0; entering: true }
+        pushExit: Slide { fromX: 0; toX: -pages.width / 2; entering: false }
+        popEnter: Slide { fromX: -pages.width / 2; toX: 0; entering: true }
+        popExit: Slide { fromX: 0; toX: pages.width / 2; entering: false }
+        replaceEnter: Slide { fromX: pages.width / 2; toX: 0; entering: true }
+        replaceExit: Slide { fromX: 0; toX: -pages.width / 2; entering: false }
         Connections {
             target: Navigator
             function onPushRequested(page, properties) { pages.push(page, properties) }

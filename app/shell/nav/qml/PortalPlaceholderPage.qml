@@ -63,6 +63,8 @@ Flickable {
             Text {
                 id: titleText
                 objectName: "placeholderTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -81,6 +83,8 @@ Flickable {
             Text {
                 id: bodyText
                 objectName: "placeholderText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -29,7 +29,10 @@ Item {
     }
     component Card: Rectangle {
         radius: 20
+        // A hovered first or last row stays inside the rounded corners.
         clip: true
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: RoundedMask { radius: 20 }
         color: Style.colors.surfaceContainerLow
         border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
     }
@@ -55,6 +58,8 @@ Item {
                 implicitHeight: title.implicitHeight
                 Text {
                     id: title
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Ayarlar"
                     textFormat: Text.PlainText
                     font: Theme.text.headlineMedium
@@ -68,6 +73,8 @@ Item {
                 implicitHeight: lead.implicitHeight
                 Text {
                     id: lead
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: "Uygulamayı kendine göre ayarla."
                     textFormat: Text.PlainText
@@ -108,6 +115,8 @@ Item {
                             Layout.fillWidth: true
                             spacing: 2
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 Layout.fillWidth: true
                                 text: "Yönetim paneli"
                                 textFormat: Text.PlainText
@@ -115,6 +124,8 @@ Item {
                                 color: Style.colors.onSurface
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 Layout.fillWidth: true
                                 text: "Kullanıcılar, duyurular, hata bildirimleri ve sürümler"
                                 textFormat: Text.PlainText
@@ -174,6 +185,8 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 0
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     text: "Yazı boyutu"
                                     textFormat: Text.PlainText
                                     font: Style.bodyLarge
@@ -280,6 +293,8 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     text: "Zelvora"
                                     textFormat: Text.PlainText
                                     font: Style.bodyLarge
@@ -287,6 +302,8 @@ Item {
                                 }
                                 Text {
                                     objectName: "aboutText"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: vm.versionLine + "\n" + vm.disclaimer
                                     textFormat: Text.PlainText
@@ -310,6 +327,8 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     text: "Şifreleme çekirdeği"
                                     textFormat: Text.PlainText
                                     font: Style.bodyLarge
@@ -317,6 +336,8 @@ Item {
                                 }
                                 Text {
                                     objectName: "coreText"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: page.coreStatus ? page.coreStatus.text : ""
                                     textFormat: Text.PlainText

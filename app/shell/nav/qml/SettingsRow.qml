@@ -34,6 +34,8 @@ ItemDelegate {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: row.title
                 textFormat: Text.PlainText
@@ -42,6 +44,8 @@ ItemDelegate {
                 wrapMode: Text.Wrap
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: row.subtitle.length > 0
                 text: row.subtitle

@@ -21,6 +21,8 @@ FadeSlideIn {
         Icon { name: header.icon; size: 22; color: Style.colors.primary }
         Item { implicitWidth: 10 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: header.title
             textFormat: Text.PlainText
             font: Style.titleLarge
@@ -31,6 +33,8 @@ FadeSlideIn {
         Item { implicitWidth: 12; visible: header.subtitle.length > 0 }
         Item { Layout.fillWidth: true; visible: header.subtitle.length === 0 }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: header.subtitle.length > 0
             Layout.fillWidth: true
             text: header.subtitle

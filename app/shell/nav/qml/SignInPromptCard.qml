@@ -23,6 +23,8 @@ HoverCard {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: "Hesabına giriş yap"
                 textFormat: Text.PlainText
@@ -30,6 +32,8 @@ HoverCard {
                 color: Style.colors.onSurface
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: "Zelvora hesabınla giriş yapınca duyurular ve mesajlaşma açılır."
                 textFormat: Text.PlainText

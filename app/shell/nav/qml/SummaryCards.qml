@@ -57,6 +57,8 @@ Flow {
                     Item { implicitHeight: 16 }
                     Text {
                         objectName: "summaryValue" + cell.index
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: cell.modelData.value
                         textFormat: Text.PlainText
@@ -66,6 +68,8 @@ Flow {
                     }
                     Item { implicitHeight: 2 }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: cell.modelData.title
                         textFormat: Text.PlainText
@@ -76,6 +80,8 @@ Flow {
                     Item { implicitHeight: 2 }
                     Text {
                         objectName: "summarySubtitle" + cell.index
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: cell.modelData.subtitle
                         textFormat: Text.PlainText

@@ -12,7 +12,10 @@ Rectangle {
 
     implicitHeight: rows.implicitHeight
     radius: 20
+    // A hovered row stays inside the rounded corners.
     clip: true
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+    layer.effect: RoundedMask { radius: 20 }
     color: Style.colors.surfaceContainerLow
     border.color: Style.alpha(Style.colors.outlineVariant, 0.6)
 

@@ -62,6 +62,8 @@ HoverCard {
                 spacing: 0
                 Text {
                     objectName: "themeName"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: option.name
                     textFormat: Text.PlainText
@@ -71,6 +73,8 @@ HoverCard {
                 }
                 Text {
                     objectName: "themeMode"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: option.mode
                     textFormat: Text.PlainText

@@ -62,6 +62,8 @@ Item {
                 implicitHeight: title.implicitHeight
                 Text {
                     id: title
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Araçlar"
                     textFormat: Text.PlainText
                     font: Theme.text.headlineMedium
@@ -75,6 +77,8 @@ Item {
                 implicitHeight: subtitle.implicitHeight
                 Text {
                     id: subtitle
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: "Ders hayatını kolaylaştıran küçük yardımcılar."
                     textFormat: Text.PlainText
@@ -120,6 +124,8 @@ Item {
                                 }
                                 Item { implicitHeight: 20 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: cell.modelData.title
                                     textFormat: Text.PlainText
@@ -129,6 +135,8 @@ Item {
                                 }
                                 Item { implicitHeight: 4 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     text: cell.modelData.description
                                     textFormat: Text.PlainText

@@ -59,6 +59,8 @@ Item {
                         spacing: 4
                         Text {
                             objectName: "updateTitle"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             text: vm.title
                             textFormat: Text.PlainText
@@ -68,6 +70,8 @@ Item {
                         }
                         Text {
                             objectName: "updateStatus"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             text: vm.status
                             textFormat: Text.PlainText

@@ -6,6 +6,8 @@ import Zelvora.Theme
 // 👋 swinging three times in the first 45 % of every 4 s, upright otherwise.
 Text {
     id: hand
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     text: "👋"
     textFormat: Text.PlainText
