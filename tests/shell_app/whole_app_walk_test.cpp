@@ -162,7 +162,8 @@ public:
         });
         EXPECT_TRUE(pushed) << "the page " << page.toStdString() << " did not open over depth " << before
                             << (kit.topPage() ? " (top: " + kit.topPage()->objectName().toStdString() + ")"
-                                              : std::string());
+                                              : std::string())
+                            << ", depth " << depth();
         if (!pushed)
             return nullptr;
         // The page's push transition ends.
@@ -300,8 +301,15 @@ public:
     void settingsPictures(const QString& screen, const QString& scrolledTo = {}) {
         pictures(screen, [&] {
             showSettings();
-            if (!scrolledTo.isEmpty())
-                waitShown(scrolledTo, settingsPage());
+            if (!scrolledTo.isEmpty()) {
+                // Brought near the top of the view, so the picture shows it.
+                QQuickItem* target = waitShown(scrolledTo, settingsPage());
+                ASSERT_NE(target, nullptr) << scrolledTo.toStdString();
+                kit.reveal(target);
+                const double y = target->mapToScene(QPointF(0, 0)).y();
+                EXPECT_TRUE(kit.onScreen(target) && y < kit.window().height() / 2.0)
+                    << scrolledTo.toStdString() << " at " << y;
+            }
         });
         if (shell->property("settingsPageOpen").toBool())
             press(QStringLiteral("settingsBack"));
@@ -331,6 +339,7 @@ public:
             kit.resize(size);
             showSettings();
             open();
+            expectReadable(screen + QStringLiteral(" at ") + QString::number(size.width()));
             for (const QString& theme : {ScreenKit::lightTheme, ScreenKit::darkTheme}) {
                 kit.setTheme(theme);
                 kit.picture(QStringLiteral("walk-") + screen);
@@ -365,6 +374,7 @@ public:
     void picturesAt(const QString& screen, QSize size) {
         QTest::mouseMove(&kit.window(), QPoint(-1, -1));
         kit.resize(size);
+        expectReadable(screen);
         for (const QString& theme : {ScreenKit::lightTheme, ScreenKit::darkTheme}) {
             kit.setTheme(theme);
             kit.picture(QStringLiteral("walk-") + screen);
@@ -372,11 +382,19 @@ public:
         kit.setTheme(ScreenKit::lightTheme);
     }
 
+    // What a screen reader gets of the window now: every control named, every
+    // field labelled, the words a person sees in the tree.
+    void expectReadable(const QString& screen) {
+        kit.expectAccessible(screen);
+        kit.expectReadable(screen);
+    }
+
     // The four pictures of what the window shows now.
     void pictures(const QString& screen, const std::function<void()>& prepare = {}) {
         // The pointer leaves the window: no hover mark or tooltip of the last click.
         QTest::mouseMove(&kit.window(), QPoint(-1, -1));
         kit.settle(150);
+        expectReadable(screen);
         kit.pictures(QStringLiteral("walk-") + screen, prepare);
         kit.resize(QSize(1280, 720));
         kit.setTheme(ScreenKit::lightTheme);
@@ -1027,6 +1045,10 @@ TEST(WholeAppWalk, UserGpaCalculatorAndStudyPlanner) {
     QQuickItem* average = walk.waitShown(QStringLiteral("summaryValue2"));
     ASSERT_NE(average, nullptr);
     EXPECT_EQ(average->property("text").toString(), QStringLiteral("3,50"));
+    // The today card stands 32 above "Özet", as the blocks above it do.
+    QQuickItem* summary = walk.waitShown(QStringLiteral("summaryTitle"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_DOUBLE_EQ(summary->mapToScene(QPointF(0, 0)).y() - today->mapToScene(QPointF(0, today->height())).y(), 32);
     walk.pictures(QStringLiteral("home-signed-in"));
     ASSERT_NE(walk.openPage(QStringLiteral("todayStudyOpen"), QStringLiteral("studyPlannerScreen"),
                             QStringLiteral("studyPlanView")),
@@ -1380,6 +1402,11 @@ TEST(WholeAppWalk, UserMessagesRoomDirectNewMessageAndReport) {
         return walk.shown(QStringLiteral("threadTitle")) &&
                walk.shown(QStringLiteral("threadTitle"))->property("text").toString() ==
                    QStringLiteral("Bora Kaya");
+    }));
+    // The pick is final once the dialog is gone: narrowed before, it would still
+    // open as a page of its own.
+    EXPECT_TRUE(kit.waitFor([&] {
+        return kit.window().contentItem()->findChildren<QObject*>(QStringLiteral("newMessageDialog")).isEmpty();
     }));
 
     // Narrow: the list alone; a conversation is a page with its own way back.
