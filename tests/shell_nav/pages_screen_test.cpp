@@ -255,16 +255,18 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
         SecureBoxStatus status;
         const char* text;
         bool reset;
+        // The card that says the records are sealed.
+        bool sealedCard;
     };
     const Case cases[] = {
         {"home-storage-unavailable", {}, SecureBoxStatus::unavailable,
          "Güvenli anahtar kasası kullanılamıyor: verilerin bu cihazda şifresiz saklanıyor, girişin hatırlanmıyor.",
-         false},
+         false, false},
         {"home-storage-locked",
          {{"gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="}},
          SecureBoxStatus::locked,
          "Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. Uygulamayı kapatıp yeniden aç.",
-         true},
+         true, true},
     };
     for (const Case& c : cases) {
         ScreenKit::Options options;
@@ -277,6 +279,7 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
         ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << c.name;
         EXPECT_EQ(kit.findAnywhere("secureBoxBannerText")->property("text").toString(), QString::fromUtf8(c.text));
         EXPECT_EQ(shown(kit, "secureBoxResetButton"), c.reset) << c.name;
+        EXPECT_EQ(shown(kit, "encryptionTitle"), c.sealedCard) << c.name;
         // The pictures let the page's entrances run to their end.
         kit.setMotion(true);
         kit.pictures(c.name, [&] {

@@ -74,6 +74,11 @@ QVariantMap UiHelpers::encryptionCard(const QVariantMap& coreStatus) const {
         {QStringLiteral("ok"), c.ok}, {QStringLiteral("title"), c.title}, {QStringLiteral("body"), c.body}};
 }
 
+bool UiHelpers::keepsPlainText(QObject* obj) const {
+    auto* box = qobject_cast<SecureBox*>(obj);
+    return box != nullptr && box->status() == SecureBoxStatus::unavailable;
+}
+
 QString UiHelpers::coreStatusLabel(const QVariantMap& coreStatus) const {
     return zv::coreStatusLabel(toCoreStatus(coreStatus));
 }

@@ -42,6 +42,8 @@ public:
     Q_INVOKABLE QVariantMap secureBoxBanner(QObject* box) const;
     // {ok, title, body} and the chip's texts for a core status {ok, text}.
     Q_INVOKABLE QVariantMap encryptionCard(const QVariantMap& coreStatus) const;
+    // True when the box has no key and keeps its records in plain text.
+    Q_INVOKABLE bool keepsPlainText(QObject* box) const;
     Q_INVOKABLE QString coreStatusLabel(const QVariantMap& coreStatus) const;
     Q_INVOKABLE QString coreStatusTooltip(const QVariantMap& coreStatus) const;
     Q_INVOKABLE QVariantMap resetDialogTexts() const;

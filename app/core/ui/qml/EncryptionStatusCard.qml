@@ -8,8 +8,13 @@ Rectangle {
 
     property var status: ({ ok: false, text: "" })
     readonly property var content: Ui.encryptionCard(status || {})
+    // A working core does not make the records sealed: without a key they are
+    // kept in plain text (the storage banner says so), and the card must not
+    // say otherwise.
+    readonly property bool plainText: { AppScope.revision; return Ui.keepsPlainText(AppScope.box) }
 
-    implicitHeight: row.implicitHeight + 32
+    visible: !(content.ok && plainText)
+    implicitHeight: visible ? row.implicitHeight + 32 : 0
     implicitWidth: 360
     radius: 20
     color: Style.colors.surfaceContainerLow

@@ -149,6 +149,7 @@ Item {
             FadeSlideIn {
                 Layout.fillWidth: true
                 delay: 420
+                visible: encryption.visible
                 implicitHeight: encryption.implicitHeight
                 EncryptionStatusCard {
                     id: encryption
