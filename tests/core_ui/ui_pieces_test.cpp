@@ -678,5 +678,31 @@ Column {
     Motion::of(&harness.engine())->setAnimationsEnabled(true);
 }
 
+
+// The gradient box is drawn by a shader; the software scene graph (this
+// test's, and a Windows machine without a graphics driver) runs none, and the
+// box must still show its colours inside its rounded shape.
+TEST_F(UiQml, GradientBoxIsPaintedWithoutShaders) {
+    QQuickItem* root = harness.load(R"qml(import QtQuick
+import Zelvora.Ui
+Rectangle {
+    color: "white"
+    GradientBox { x: 10; y: 10; width: 200; height: 60; radius: 30; color0: "#ff0000"; color1: "#0000ff" }
+})qml");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window()));
+    harness.settle(100);
+    const QImage shot = harness.window().grabWindow();
+    const qreal dpr = shot.devicePixelRatio();
+    const auto at = [&](int x, int y) { return shot.pixelColor(QPoint(int(x * dpr), int(y * dpr))); };
+    const QColor left = at(45, 40), right = at(175, 40);
+    EXPECT_GT(left.red(), 150) << left.name().toStdString();
+    EXPECT_LT(left.blue(), 100) << left.name().toStdString();
+    EXPECT_GT(right.blue(), 150) << right.name().toStdString();
+    EXPECT_LT(right.red(), 100) << right.name().toStdString();
+    // Outside the rounded corner: the page.
+    EXPECT_EQ(at(12, 12), QColor(Qt::white));
+}
+
 } // namespace
 } // namespace zv

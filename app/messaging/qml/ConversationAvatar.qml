@@ -21,21 +21,9 @@ Item {
         // The brand gradient from the top-left to the bottom-right corner.
         GradientBox {
             anchors.fill: parent
-            visible: GraphicsInfo.api !== GraphicsInfo.Software
             radius: root.size * 0.28
             color0: Style.brandGradient[0]
             color1: Style.brandGradient[Style.brandGradient.length - 1]
-        }
-        // The software scene graph draws no shader: a plain gradient there.
-        Rectangle {
-            anchors.fill: parent
-            visible: GraphicsInfo.api === GraphicsInfo.Software
-            radius: root.size * 0.28
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Style.brandGradient[0] }
-                GradientStop { position: 1; color: Style.brandGradient[Style.brandGradient.length - 1] }
-            }
         }
         Icon {
             anchors.centerIn: parent
