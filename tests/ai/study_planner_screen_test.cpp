@@ -28,6 +28,18 @@ StudyExam ownExam(const QString& code, int inDays, const QString& name = {}) {
     return e;
 }
 
+// The portal has planned an FIZ101 exam starting at that time.
+void planPortalExam(ScreenKit& kit, const QDateTime& start) {
+    OisController& ois = *kit.objects().ois;
+    ois.restore(
+        QJsonObject{{"plannedMode", "program"},
+                    {"plannedAt", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                    {"plannedExams",
+                     QJsonArray{QJsonObject{{"code", "FIZ101"}, {"name", "Fizik I"},
+                                            {"start", start.toString(Qt::ISODate)}}}}});
+    ois.notify();
+}
+
 TEST(StudyPlannerScreen, ExamsSimplePlanTicksAndDeletion) {
     ScreenKit kit;
     kit.signIn(QStringLiteral("ayse"));
@@ -81,14 +93,7 @@ TEST(StudyPlannerScreen, RowsStayWhileOtherRecordsChange) {
     kit.signIn(QStringLiteral("ayse"));
     ASSERT_NE(kit.loadApplication(), nullptr);
     StudyStore& store = *kit.objects().studyStore;
-    OisController& ois = *kit.objects().ois;
-    const QString start = QDateTime(QDate::currentDate().addDays(4), QTime(10, 0)).toString(Qt::ISODate);
-    ois.restore(
-        QJsonObject{{"plannedMode", "program"},
-                    {"plannedAt", QDateTime::currentDateTime().toString(Qt::ISODate)},
-                    {"plannedExams",
-                     QJsonArray{QJsonObject{{"code", "FIZ101"}, {"name", "Fizik I"}, {"start", start}}}}});
-    ois.notify();
+    planPortalExam(kit, QDateTime(QDate::currentDate().addDays(4), QTime(10, 0)));
     store.addExam(ownExam(QStringLiteral("MAT101"), 3, QStringLiteral("Matematik")));
     const StudyExam chemistry = ownExam(QStringLiteral("KIM101"), 6);
     store.addExam(chemistry);
@@ -165,14 +170,7 @@ TEST(StudyPlannerScreen, AnAiPlanWithAPortalExamPictures) {
     test::signInWith(kit, QStringLiteral("ayse"), test::consented());
     ASSERT_NE(kit.loadApplication(), nullptr);
     StudyStore& store = *kit.objects().studyStore;
-    OisController& ois = *kit.objects().ois;
-    const QString start = QDateTime(examDay, QTime(10, 0)).toString(Qt::ISODate);
-    ois.restore(
-        QJsonObject{{"plannedMode", "program"},
-                    {"plannedAt", QDateTime::currentDateTime().toString(Qt::ISODate)},
-                    {"plannedExams",
-                     QJsonArray{QJsonObject{{"code", "FIZ101"}, {"name", "Fizik I"}, {"start", start}}}}});
-    ois.notify();
+    planPortalExam(kit, QDateTime(examDay, QTime(10, 0)));
     store.addExam(ownExam(QStringLiteral("MAT101"), 5, QStringLiteral("Matematik")));
     test::push(kit, kPlanner);
     QQuickItem* page = test::waitForItem(kit, QStringLiteral("studyPlannerScreen"));
