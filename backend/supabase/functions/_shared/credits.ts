@@ -1,6 +1,7 @@
 // Daily AI credits: reserved in one database statement before the model call, given back
 // when the model service fails (ModelError.refundable).
 import { fail, logLine, texts } from "./http.ts";
+import { ModelError, modelFailure } from "./model.ts";
 import { rpc } from "./platform.ts";
 import type { Settings } from "./settings.ts";
 
@@ -57,4 +58,24 @@ export async function refund(settings: Settings, fn: string, userId: string, kin
   } catch (e) {
     logLine(fn, "refund-failed", { reason: e instanceof Error ? e.message : "unknown" });
   }
+}
+
+// The answer for a model call that failed after its credit was reserved. The credit goes
+// back for a failure of the model service or of our own code, never for an answer the
+// caller's text made unusable; what is not the model service's is rethrown.
+export async function modelCallFailed(
+  settings: Settings,
+  fn: string,
+  userId: string,
+  kind: CreditKind,
+  day: string,
+  e: unknown,
+): Promise<Response> {
+  if (!(e instanceof ModelError)) {
+    await refund(settings, fn, userId, kind, day);
+    throw e;
+  }
+  logLine(fn, "model-failed", { kind: e.kind, reason: e.message });
+  if (e.refundable) await refund(settings, fn, userId, kind, day);
+  return modelFailure(e);
 }

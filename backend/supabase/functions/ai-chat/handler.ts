@@ -1,8 +1,8 @@
 // Course chat: one credit per message; the model sees the newest part of the conversation.
 import { callerOrRefusal } from "../_shared/auth.ts";
-import { refund, reserve } from "../_shared/credits.ts";
-import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
-import { complete, ModelError, modelFailure, type ModelMessage } from "../_shared/model.ts";
+import { modelCallFailed, reserve } from "../_shared/credits.ts";
+import { fail, guarded, json, readObject, texts } from "../_shared/http.ts";
+import { complete, type ModelMessage } from "../_shared/model.ts";
 import { chatSystemPrompt, FORMATTED_COURSES } from "../_shared/prompts.ts";
 import type { Settings } from "../_shared/settings.ts";
 
@@ -67,10 +67,7 @@ export function chatHandler(settings: Settings): (req: Request) => Promise<Respo
       );
       return json(200, { reply: reply.trim(), ...credit.counters });
     } catch (e) {
-      if (!(e instanceof ModelError)) throw e;
-      logLine(FN, "model-failed", { kind: e.kind, reason: e.message });
-      if (e.refundable) await refund(settings, FN, userId, "chat", credit.day);
-      return modelFailure(e);
+      return await modelCallFailed(settings, FN, userId, "chat", credit.day, e);
     }
   });
 }

@@ -1,8 +1,8 @@
 // PDF analysis of one chunk (up to 6 pages): one credit per chunk; answers the four lists.
 import { callerOrRefusal } from "../_shared/auth.ts";
-import { refund, reserve } from "../_shared/credits.ts";
-import { fail, guarded, json, logLine, readObject, texts } from "../_shared/http.ts";
-import { complete, ModelError, modelFailure } from "../_shared/model.ts";
+import { modelCallFailed, reserve } from "../_shared/credits.ts";
+import { fail, guarded, json, readObject, texts } from "../_shared/http.ts";
+import { complete, ModelError } from "../_shared/model.ts";
 import { analysisSystemPrompt, analysisUserPrompt, type CourseKind } from "../_shared/prompts.ts";
 import type { Settings } from "../_shared/settings.ts";
 
@@ -72,10 +72,7 @@ export function analysisHandler(settings: Settings): (req: Request) => Promise<R
       // The model answered: the credit stays spent (see ModelError.refundable).
       throw new ModelError("unreadable", "model answer held no analysis");
     } catch (e) {
-      if (!(e instanceof ModelError)) throw e;
-      logLine(FN, "model-failed", { kind: e.kind, reason: e.message });
-      if (e.refundable) await refund(settings, FN, userId, "pdf", credit.day);
-      return modelFailure(e);
+      return await modelCallFailed(settings, FN, userId, "pdf", credit.day, e);
     }
   });
 }
