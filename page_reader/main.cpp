@@ -102,8 +102,7 @@ int main() {
         unsigned char length[4];
         if (!readExactly(length, 4))
             return 0;
-        const std::uint32_t size = std::uint32_t(length[0]) | std::uint32_t(length[1]) << 8 |
-                                   std::uint32_t(length[2]) << 16 | std::uint32_t(length[3]) << 24;
+        const std::uint32_t size = zv::html::tree::getU32(length);
         page.resize(size);
         if (size > 0 && !readExactly(page.data(), size))
             return 1;
@@ -111,9 +110,7 @@ int main() {
         out.clear();
         zv::html::tree::putU32(out, 0);
         zv::html::tree::writeTree(output, out);
-        const auto body = std::uint32_t(out.size() - 4);
-        for (int b = 0; b < 4; ++b)
-            out[std::size_t(b)] = char((body >> (8 * b)) & 0xff);
+        zv::html::tree::setU32(out.data(), std::uint32_t(out.size() - 4));
         arena.reset();
         if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
             return 1;

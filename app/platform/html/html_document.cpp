@@ -607,10 +607,9 @@ private:
         std::uint32_t u32() {
             if (!has(4))
                 return 0;
-            const auto* b = reinterpret_cast<const unsigned char*>(p);
+            const std::uint32_t v = tree::getU32(p);
             p += 4;
-            return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-                   std::uint32_t(b[3]) << 24;
+            return v;
         }
         std::string_view str() {
             const std::uint32_t n = u32();

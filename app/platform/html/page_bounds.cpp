@@ -321,7 +321,7 @@ public:
 
     // `quirks` decides how a doctype other than <!DOCTYPE html> is read (see
     // initial()); without a doctype the page is in quirks mode either way.
-    TreeModel(qsizetype bytes, Workspace& workspace, bool quirks = true)
+    TreeModel(qsizetype bytes, Workspace& workspace, bool quirks)
         : m_doctypeQuirks(quirks), m_nodes(workspace.nodes), m_stack(workspace.stack),
           m_formatting(workspace.formatting), m_level(workspace.level), m_path(workspace.path) {
         m_nodes.clear();

@@ -1,6 +1,7 @@
 #include "platform/html/page_reader.h"
 
 #include "platform/html/html_document.h"
+#include "platform/html/page_tree_format.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,16 +24,6 @@ namespace {
 QMutex g_programLock;
 QString g_program;
 
-QByteArray lengthBytes(quint32 n) {
-    const char bytes[4] = {char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char(n >> 24)};
-    return QByteArray(bytes, 4);
-}
-
-quint32 lengthOf(const QByteArray& bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-}
-
 // One reader process, used by one thread, page after page.
 class Reader {
 public:
@@ -43,7 +34,9 @@ public:
         if (!m_process || m_program != program)
             start(program);
         QDeadlineTimer deadline(kPageReaderBudgetMs);
-        m_process->write(lengthBytes(quint32(utf8.size())));
+        char length[4];
+        tree::setU32(length, quint32(utf8.size()));
+        m_process->write(length, 4);
         m_process->write(utf8);
         QByteArray reply;
         qint64 needed = 4;
@@ -55,7 +48,7 @@ public:
             }
             reply += m_process->readAllStandardOutput();
             if (needed == 4 && reply.size() >= 4)
-                needed = 4 + qint64(lengthOf(reply));
+                needed = 4 + qint64(tree::getU32(reply.constData()));
             if (deadline.hasExpired() && reply.size() < needed) {
                 stop();
                 throw PageRefused(pageRefusedText);
@@ -65,7 +58,9 @@ public:
             stop();
             throw PageRefused(pageRefusedText);
         }
-        return reply.mid(4);
+        // Drops the length in place: a large tree is not copied again.
+        reply.remove(0, 4);
+        return reply;
     }
 
 private:

@@ -25,8 +25,19 @@ namespace zv::html::tree {
 
 constexpr std::uint32_t kNoParent = 0xffffffffu;
 
+// A u32 in its four little-endian bytes, read and written in place.
+inline std::uint32_t getU32(const void* at) {
+    const auto* b = static_cast<const unsigned char*>(at);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+inline void setU32(char* at, std::uint32_t v) {
+    for (int b = 0; b < 4; ++b)
+        at[b] = char((v >> (8 * b)) & 0xff);
+}
+
 inline void putU32(std::string& out, std::uint32_t v) {
-    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
+    char bytes[4];
+    setU32(bytes, v);
     out.append(bytes, 4);
 }
 
@@ -81,8 +92,7 @@ inline void writeTree(const GumboOutput* output, std::string& out) {
             for (unsigned i = children->length; i-- > 0;)
                 todo.emplace_back(static_cast<const GumboNode*>(children->data[i]), index);
     }
-    for (int b = 0; b < 4; ++b)
-        out[countAt + std::size_t(b)] = char((count >> (8 * b)) & 0xff);
+    setU32(&out[countAt], count);
 }
 
 } // namespace zv::html::tree
