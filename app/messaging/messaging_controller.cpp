@@ -108,6 +108,7 @@ void MessagingController::teardown(ChatState newState) {
     m_exhausted.clear();
     m_threadErrors.clear();
     m_unreadIds.clear();
+    m_feedSeenTo = 0;
     m_online = QSet<QString>();
     m_selectedKey.reset();
     m_state = newState;
@@ -170,6 +171,10 @@ QCoro::Task<void> MessagingController::load(QString uid) {
             fresh.lastMessage = c.lastMessage;
             c = fresh;
         }
+        m_feedSeenTo = 0;
+        for (const Conversation& c : std::as_const(m_conversations))
+            if (c.lastMessage)
+                m_feedSeenTo = std::max(m_feedSeenTo, c.lastMessage->id);
         startFeedAndTimers();
         spawn(refreshPresence(), {}, QStringLiteral("Çevrimiçi durumu alınamadı"));
         m_state = ChatState::Ready;
@@ -326,6 +331,7 @@ QCoro::Task<void> MessagingController::onInsert(ChatMessage message) {
     }
     if (!self || self->isStale(gen))
         co_return;
+    m_feedSeenTo = std::max(m_feedSeenTo, message.id);
     onMessage(message, message.sender == m_userId);
 }
 
@@ -367,28 +373,21 @@ void MessagingController::onMessage(const ChatMessage& message, bool own) {
 QCoro::Task<void> MessagingController::catchUp() {
     if (!m_userId || m_state != ChatState::Ready)
         co_return;
-    qint64 newest = 0;
     QStringList rooms;
-    for (const Conversation& c : std::as_const(m_conversations)) {
-        if (c.lastMessage)
-            newest = std::max(newest, c.lastMessage->id);
+    for (const Conversation& c : std::as_const(m_conversations))
         if (c.kind == ConversationKind::Room)
             rooms.append(c.id);
-    }
     QSet<QString> loadedRooms;
-    for (auto it = m_threads.cbegin(); it != m_threads.cend(); ++it) {
-        if (!it->isEmpty())
-            newest = std::max(newest, it->last().id);
+    for (auto it = m_threads.cbegin(); it != m_threads.cend(); ++it)
         if (it.key().startsWith(kRoomPrefix))
             loadedRooms.insert(it.key());
-    }
     rooms.sort();
     const QString uid = *m_userId;
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
     QList<ChatMessage> missed;
     try {
-        missed = co_await m_service->fetchSince(newest, rooms, uid);
+        missed = co_await m_service->fetchSince(m_feedSeenTo, rooms, uid);
         if (!self || self->isStale(gen))
             co_return;
         const QSet<QString> senders = sendersOf(missed);
@@ -400,6 +399,7 @@ QCoro::Task<void> MessagingController::catchUp() {
     if (!self || self->isStale(gen))
         co_return;
     for (const ChatMessage& m : std::as_const(missed)) {
+        m_feedSeenTo = std::max(m_feedSeenTo, m.id);
         // A room whose thread was not loaded yet brings its own messages with its
         // page; merged here they would count as unread or break the page.
         if (m.room && !loadedRooms.contains(kRoomPrefix + *m.room))

@@ -144,6 +144,10 @@ private:
     QSet<QString> m_exhausted;
     QHash<QString, QString> m_threadErrors;
     QHash<QString, QSet<qint64>> m_unreadIds; // what raised each unread counter
+    // The newest id the load or the feed brought: a catch-up fetches what came after it.
+    // Not the newest id on screen: the poll, a send or a page can pass messages of other
+    // conversations that the feed missed.
+    qint64 m_feedSeenTo = 0;
     QSet<QString> m_online;
     std::optional<QString> m_selectedKey;
     MessagingService::Unsubscribe m_unsubscribe;

@@ -126,6 +126,23 @@ TEST_F(MessagingControllerTest, MessagesWrittenWhileTheFeedWasAwayArriveAfterItR
     EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));
 }
 
+// The feed missed a direct message; meanwhile the user's own message in the open room
+// (a later id) came in through the send. The catch-up still asks from what the feed last
+// brought, not from the newest id on screen, and the direct message arrives.
+TEST_F(MessagingControllerTest, ACatchUpIsNotCutOffByAMessageTheFeedDidNotBring) {
+    server.add("cem", me, QJsonValue::Null, "selam", 8);
+    start();
+    server.add("bora", me, QJsonValue::Null, "neredesin?", 20); // never pushed
+    runTask(c->send("room:genel", "buradayım"));
+    const QList<qint64> sent = ids(c->threadOf("room:genel"));
+    ASSERT_EQ(sent.size(), 1);
+    ASSERT_GT(sent.first(), 20);
+    runTask(c->catchUp());
+    EXPECT_EQ(b.fake.lastRequestTo("GET", "/rest/v1/messages").queryValue("id"), "gt.8");
+    EXPECT_EQ(unreadOf("dm:bora"), 1);
+    EXPECT_EQ(ids(c->threadOf("room:genel")), sent);
+}
+
 TEST_F(MessagingControllerTest, DepartmentRoomOnlyForANonBlankDepartment) {
     for (const std::optional<QString>& dept : {std::optional<QString>(), std::optional<QString>("  ")}) {
         c.reset();
