@@ -183,9 +183,10 @@ QCoro::Task<void> StudyStore::saveOverUnreadable() {
         co_return;
     if (copied && m_unreadableText == copy)
         m_unreadableText.reset();
-    if (!copied)
+    if (!copied) {
         setError(unsavedOverUnreadableText);
-    Q_EMIT changed();
+        Q_EMIT changed();
+    }
 }
 
 void StudyStore::addExam(const StudyExam& exam) {

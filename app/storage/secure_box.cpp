@@ -136,10 +136,6 @@ void SecureBox::startWrite(const QString& key, const QString& value) {
 }
 
 QCoro::Task<bool> SecureBox::write(QString key, QString value) {
-    co_return co_await writeRecord(std::move(key), std::move(value));
-}
-
-QCoro::Task<bool> SecureBox::writeRecord(QString key, QString value) {
     QPointer<SecureBox> self(this);
     co_await lockKey(key);
     KeyGuard guard(this, key);
@@ -167,17 +163,15 @@ QCoro::Task<bool> SecureBox::writeRecord(QString key, QString value) {
                     setWriteFailed(true);
                     co_return false;
                 }
-                {
-                    const QString oldText = *old;
-                    const bool copied = co_await m_preferences.setValue(copyKey, oldText);
-                    if (!self)
-                        co_return false;
-                    m_verified.remove(copyKey);
-                    if (!copied) {
-                        // The old text would be lost on disk: leave the record as it is.
-                        setWriteFailed(true);
-                        co_return false;
-                    }
+                const QString oldText = *old;
+                const bool copied = co_await m_preferences.setValue(copyKey, oldText);
+                if (!self)
+                    co_return false;
+                m_verified.remove(copyKey);
+                if (!copied) {
+                    // The old text would be lost on disk: leave the record as it is.
+                    setWriteFailed(true);
+                    co_return false;
                 }
             }
         }
@@ -376,7 +370,7 @@ QCoro::Task<void> SecureBox::restoreReadableCopies() {
         if (current) {
             const QString keptKey = key + lockedSuffix;
             const QString keptText = *current;
-            const bool kept = co_await writeRecord(keptKey, keptText);
+            const bool kept = co_await write(keptKey, keptText);
             if (!self)
                 co_return;
             if (!kept)

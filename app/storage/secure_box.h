@@ -114,7 +114,6 @@ private:
     // Opens the text stored under storedKey (with its base record key as
     // associated data) and marks that stored key verified.
     std::optional<QString> openStored(const QString& storedKey, const QString& storedText);
-    QCoro::Task<bool> writeRecord(QString key, QString value);
     void startWrite(const QString& key, const QString& value);
 
     PreferencesStore& m_preferences;

@@ -145,7 +145,8 @@ QCoro::Task<bool> MessageReportsModel::deleteMessageTask(qint64 reportId) {
     // Neither a message nor a reload yet: the complaint is closed next. A message
     // another admin removed meanwhile reloads the list, which then offers no delete.
     std::optional<QString> silent;
-    const bool removed = co_await runAdminAction(where, std::move(remove), std::move(silent), reloader(), false);
+    AdminReload reload = reloader();
+    const bool removed = co_await runAdminAction(where, std::move(remove), std::move(silent), std::move(reload), false);
     if (!removed || !self)
         co_return false;
     AdminAction close = [reportId](const AdminService& s) {

@@ -240,8 +240,12 @@ QList<CourseEntry> PdfAnalysisModel::courseEntryList() const {
 }
 
 QVariantList PdfAnalysisModel::courseOptions() const {
+    return optionsOf(courseEntryList());
+}
+
+QVariantList PdfAnalysisModel::optionsOf(const QList<CourseEntry>& entries) {
     QVariantList list;
-    for (const CourseEntry& e : courseEntryList())
+    for (const CourseEntry& e : entries)
         list.append(QVariantMap{{QStringLiteral("code"), e.code},
                                 {QStringLiteral("name"), e.name},
                                 {QStringLiteral("label"), e.code + QStringLiteral(" · ") + e.name}});
@@ -268,14 +272,15 @@ QString PdfAnalysisModel::selectedCourse() const {
 }
 
 void PdfAnalysisModel::sourcesChanged() {
-    const QVariantList options = courseOptions();
+    const QList<CourseEntry> entries = courseEntryList();
+    const QVariantList options = optionsOf(entries);
     if (options != m_lastOptions) {
         m_lastOptions = options;
         Q_EMIT coursesChanged();
     }
     bool listed = false;
     if (m_selected)
-        for (const CourseEntry& e : courseEntryList())
+        for (const CourseEntry& e : entries)
             listed = listed || e.code == m_selected->code;
     if (m_selected && (!listed || !validSelection())) {
         // The name came with the course; it goes with it.

@@ -157,6 +157,7 @@ public:
     // The course list or the account changed: a selection that no longer fits is dropped.
     void sourcesChanged();
     QList<CourseEntry> courseEntryList() const;
+    static QVariantList optionsOf(const QList<CourseEntry>& entries);
     int stepValue() const;
     bool busy() const;
     QString fileTitle() const;

@@ -14,8 +14,6 @@ namespace zv {
 namespace {
 
 const QString kUnreachable = QStringLiteral("Sunucuya ulaşılamadı: ");
-// A row that cannot be read is a fault of the answer, not of the connection.
-const QString& kUnreadableAnswer = unreadableAnswerText;
 
 // Bug-report calls: a table error keeps the server's text, anything else is
 // "Sunucuya ulaşılamadı: ...".
@@ -128,7 +126,7 @@ QCoro::Task<QList<MyBugReport>> UpdateService::myBugReports() const {
         for (const QJsonValue& row : rows.toArray())
             out << MyBugReport::fromJson(row.toObject());
     } catch (const std::runtime_error&) {
-        throw AppError(kUnreadableAnswer);
+        throw AppError(unreadableAnswerText); // a fault of the answer, not of the connection
     }
     co_return out;
 }
