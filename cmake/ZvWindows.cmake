@@ -8,6 +8,9 @@ foreach(dep SODIUM GUMBO)
   endif()
 endforeach()
 
+# PDFium's C API (pdfium.dll) serves the PDF layer: Qt for mingw-w64 has no QtPdf.
+find_package(PDFium REQUIRED CONFIG)
+
 # The same target names as pkg-config gives on Linux.
 add_library(PkgConfig::SODIUM INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SODIUM PROPERTIES
@@ -37,10 +40,17 @@ function(zv_add_windows_deploy)
   endforeach()
   string(REGEX REPLACE "g\\+\\+(-posix)?$" "objdump" objdump "${CMAKE_CXX_COMPILER}")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_filename_component(pdfium_bin "${PDFium_DLL}" DIRECTORY)
+  get_filename_component(pdfium_prefix "${pdfium_bin}" DIRECTORY)
+  # Qt's Turkish texts from Debian's qt6-translations-l10n, as on Linux.
+  set(ZV_QT_TRANSLATIONS_DIR "/usr/share/qt6/translations" CACHE PATH "Qt's .qm files shipped with the program")
   add_custom_target(zv_deploy ALL
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/cmake/deploy_windows.py"
       --bin "${ZV_BIN_DIR}" --qt "${qt_prefix}" --qml-root "${CMAKE_SOURCE_DIR}/app"
-      ${runtime_dirs} --objdump "${objdump}"
+      ${runtime_dirs} --runtime "${pdfium_bin}" --objdump "${objdump}"
+      --scanner "${QT_HOST_PATH}/libexec/qmlimportscanner"
+      --translations "${ZV_QT_TRANSLATIONS_DIR}"
+      --licenses "pdfium=${pdfium_prefix}/share/licenses"
     COMMENT "Laying out bin/ as installed"
     VERBATIM)
   foreach(t zelvora app zv_engine zlv_core zv_plugin_deep_link zv_plugin_file_selector

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Lays out a Windows build's bin folder as an installer would: beside the
-program the DLLs it needs (Qt, qtkeychain, the mingw-w64 runtime), Qt's
-platform, TLS and image plug-ins, the QML modules the screens import and a
-qt.conf that points Qt there.
+program the DLLs it needs (Qt, qtkeychain, PDFium, the mingw-w64 runtime),
+Qt's platform, TLS and image plug-ins, the QML modules the screens import,
+Qt's Turkish translations, the licence texts of what ships in binary form and
+a qt.conf that points Qt there.
 
 deploy_windows.py --bin DIR --qt PREFIX --qml-root DIR --runtime DIR [--runtime DIR ...] --objdump TOOL
+                  [--scanner QMLIMPORTSCANNER] [--translations DIR] [--licenses NAME=DIR ...]
 """
 import argparse
 import json
@@ -36,7 +38,9 @@ SKIPPED_MODULES = {
     "QtQuick.NativeStyle",
 }
 
-QT_CONF = "[Paths]\nPrefix = .\nPlugins = plugins\nQmlImports = qml\n"
+QT_CONF = "[Paths]\nPrefix = .\nPlugins = plugins\nQmlImports = qml\nTranslations = translations\n"
+# Qt's own texts (dialogs, controls, network errors) in Turkish.
+TRANSLATIONS = ["qtbase_tr.qm", "qtdeclarative_tr.qm"]
 
 
 def copy_if_newer(source, target):
@@ -52,8 +56,7 @@ def imported_dlls(objdump, path):
     return [line.split(":", 1)[1].strip() for line in out.splitlines() if "DLL Name:" in line]
 
 
-def qml_modules(qt, qml_root):
-    scanner = "/usr/lib/qt6/libexec/qmlimportscanner"
+def qml_modules(qt, qml_root, scanner):
     out = subprocess.run([scanner, "-rootPath", qml_root, "-importPath", os.path.join(qt, "qml")],
                          check=True, capture_output=True, text=True).stdout
     names = {e["name"] for e in json.loads(out) if e.get("type") == "module" and e.get("path")}
@@ -92,6 +95,9 @@ def main():
     parser.add_argument("--qml-root", required=True)
     parser.add_argument("--runtime", action="append", default=[])
     parser.add_argument("--objdump", required=True)
+    parser.add_argument("--scanner", default="/usr/lib/qt6/libexec/qmlimportscanner")
+    parser.add_argument("--translations")
+    parser.add_argument("--licenses", action="append", default=[])
     args = parser.parse_args()
     bin_dir = os.path.abspath(args.bin)
 
@@ -105,7 +111,7 @@ def main():
             target = os.path.join(bin_dir, "plugins", folder, name)
             copy_if_newer(os.path.join(args.qt, "plugins", folder, name), target)
             binaries.append(target)
-    for module in qml_modules(args.qt, args.qml_root):
+    for module in qml_modules(args.qt, args.qml_root, args.scanner):
         binaries += [p for p in copy_module(args.qt, module, bin_dir) if p.endswith(".dll")]
 
     # Every DLL that one of them imports and that ships with Qt or the
@@ -129,6 +135,19 @@ def main():
                     copy_if_newer(source, os.path.join(bin_dir, dll))
                     pending.append(source)
                     break
+
+    if args.translations:
+        for name in TRANSLATIONS:
+            source = os.path.join(args.translations, name)
+            if not os.path.isfile(source):
+                sys.exit(f"deploy: {source} is missing")
+            copy_if_newer(source, os.path.join(bin_dir, "translations", name))
+    for entry in args.licenses:
+        name, source = entry.split("=", 1)
+        for folder, _, files in os.walk(source):
+            for f in files:
+                src = os.path.join(folder, f)
+                copy_if_newer(src, os.path.join(bin_dir, "licenses", name, os.path.relpath(src, source)))
 
     conf = os.path.join(bin_dir, "qt.conf")
     if not os.path.exists(conf) or open(conf).read() != QT_CONF:

@@ -56,8 +56,12 @@ private slots:
         QCOMPARE(document.selectFirst(QStringLiteral("p.k")).textNodes(), QStringList{QStringLiteral("merhaba")});
         QElapsedTimer clock;
         clock.start();
-        const QByteArray costly = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">" +
-                                  QByteArray("<b><p>x<table></table>").repeated(33000);
+        // One tag with a hundred thousand attributes (under 1 MiB): the
+        // parser checks each against every one before it, for minutes.
+        QByteArray costly("<p");
+        for (int i = 0; i < 100000; ++i)
+            costly += " a" + QByteArray::number(i);
+        costly += ">x";
         QVERIFY_THROWS_EXCEPTION(zv::html::PageRefused, zv::html::readPageTree(costly));
         QVERIFY(clock.elapsed() < zv::html::kPageReaderBudgetMs + 3000);
         QVERIFY(!zv::html::Document::parse(QByteArray("<p>yine</p>")).root().isNull());

@@ -152,7 +152,7 @@ ColumnLayout {
                             required property var model
                             width: parent ? parent.width : 0
                             task: model
-                            onToggled: view.planner.toggleTask(dayTask.model.id)
+                            onTaskToggled: view.planner.toggleTask(dayTask.model.id)
                         }
                     }
                 }

@@ -9,11 +9,12 @@ ItemDelegate {
     id: row
     objectName: "studyTask"
     property var task: ({})
-    signal toggled()
+    // Not "toggled": the button has a signal of that name.
+    signal taskToggled()
 
     implicitHeight: Math.max(52, column.implicitHeight + 16)
     padding: 0
-    onClicked: row.toggled()
+    onClicked: row.taskToggled()
     Accessible.name: task.text !== undefined ? task.text : ""
 
     contentItem: RowLayout {
@@ -22,7 +23,7 @@ ItemDelegate {
             objectName: "studyTaskCheck"
             checked: row.task.done === true
             Accessible.name: row.Accessible.name
-            onClicked: row.toggled()
+            onClicked: row.taskToggled()
         }
         ColumnLayout {
             id: column

@@ -77,7 +77,7 @@ Item {
                         required property var model
                         width: parent ? parent.width : 0
                         task: model
-                        onToggled: planner.toggleTask(todayTask.model.id)
+                        onTaskToggled: planner.toggleTask(todayTask.model.id)
                     }
                 }
             }

@@ -1,8 +1,16 @@
 #include "core/ui/field_accessible.h"
 
+#if QT_CONFIG(accessibility)
 #include <QQuickWindow>
+#endif
 
 namespace zv {
+
+#if !QT_CONFIG(accessibility)
+
+void installFieldAccessibility() {}
+
+#else
 
 namespace {
 
@@ -237,5 +245,7 @@ void installFieldAccessibility() {
     }();
     (void)installed;
 }
+
+#endif
 
 } // namespace zv

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QtGui/qtguiglobal.h>
+
+#if QT_CONFIG(accessibility)
 #include <QAccessibleObject>
 #include <QPointer>
 #include <QQuickItem>
+#endif
 
 namespace zv {
+
+#if QT_CONFIG(accessibility)
 
 // What a screen reader gets of an `OutlinedField`: its label as the name in
 // every echo mode, and as the value and text the characters the field shows.
@@ -63,7 +69,10 @@ private:
     QPointer<QQuickItem> m_item;
 };
 
-// Puts the interface above Qt Quick's for our outlined fields (once per process).
+#endif
+
+// Puts the interface above Qt Quick's for our outlined fields (once per
+// process); nothing in a Qt built without accessibility.
 void installFieldAccessibility();
 
 } // namespace zv

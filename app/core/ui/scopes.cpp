@@ -15,7 +15,9 @@ public:
 };
 
 ScopeTable* tableOf(QQmlEngine* engine) {
-    if (auto* table = engine->findChild<ScopeTable*>(QStringLiteral("zvScopes"), Qt::FindDirectChildrenOnly))
+    // By name: the table has no meta-object of its own to be found by.
+    QObject* found = engine->findChild<QObject*>(QStringLiteral("zvScopes"), Qt::FindDirectChildrenOnly);
+    if (auto* table = dynamic_cast<ScopeTable*>(found))
         return table;
     auto* table = new ScopeTable(engine);
     table->setObjectName(QStringLiteral("zvScopes"));

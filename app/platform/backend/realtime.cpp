@@ -6,9 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSslConfiguration>
 #include <QUrlQuery>
-#include <QWebSocket>
 
 #include <algorithm>
 
@@ -189,18 +187,18 @@ RealtimeClient::~RealtimeClient() {
 
 // Made when first opened: a websocket sets up the TLS library as it is
 // created, which the start-up of the application need not wait for.
-QWebSocket* RealtimeClient::socket() {
+WebSocketLink* RealtimeClient::socket() {
     if (m_socket == nullptr) {
-        m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        connect(m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-        connect(m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
-        connect(m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
+        m_socket = makeWebSocketLink(this);
+        connect(m_socket, &WebSocketLink::opened, this, &RealtimeClient::onConnected);
+        connect(m_socket, &WebSocketLink::closed, this, &RealtimeClient::onDisconnected);
+        connect(m_socket, &WebSocketLink::textReceived, this, &RealtimeClient::onText);
     }
     return m_socket;
 }
 
 bool RealtimeClient::isConnected() const {
-    return m_socket != nullptr && m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_socket != nullptr && m_socket->state() == WebSocketLink::State::Open;
 }
 
 QString RealtimeClient::nextRef() {
@@ -233,13 +231,13 @@ void RealtimeClient::closeIfIdle() {
     m_wantOpen = false;
     m_reconnect.stop();
     m_heartbeat.stop();
-    if (m_socket != nullptr && m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (m_socket != nullptr && m_socket->state() != WebSocketLink::State::Closed)
         m_socket->close();
 }
 
 void RealtimeClient::ensureConnected() {
     m_wantOpen = true;
-    if (socket()->state() != QAbstractSocket::UnconnectedState)
+    if (socket()->state() != WebSocketLink::State::Closed)
         return;
     QUrl url = m_backend->config().realtimeUrl();
     url.setPath(url.path() + QStringLiteral("/websocket"));
@@ -250,9 +248,8 @@ void RealtimeClient::ensureConnected() {
     url.setQuery(query);
     // The socket takes the process's trust when it opens, so not before it is installed.
     tls_trust::whenReady(this, [this, url] {
-        if (!m_wantOpen || m_socket->state() != QAbstractSocket::UnconnectedState)
+        if (!m_wantOpen || m_socket->state() != WebSocketLink::State::Closed)
             return;
-        m_socket->setSslConfiguration(QSslConfiguration::defaultConfiguration());
         m_socket->open(url);
     });
 }
@@ -328,7 +325,7 @@ void RealtimeClient::send(const QString& topic, const QString& event, const QJso
         frame.insert(QStringLiteral("join_ref"), joinRef);
     if (m_socket == nullptr)
         return;
-    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    m_socket->sendText(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
 void RealtimeClient::onText(const QString& text) {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTimer>
 
-class QWebSocket;
+#include "platform/backend/websocket_link.h"
 
 namespace zv {
 
@@ -86,7 +86,7 @@ private:
     void send(const QString& topic, const QString& event, const QJsonObject& payload, const QString& ref = {},
               const QString& joinRef = {});
     void ensureConnected();
-    QWebSocket* socket();
+    WebSocketLink* socket();
     void onConnected();
     void onDisconnected();
     void onText(const QString& text);
@@ -95,7 +95,7 @@ private:
     void closeIfIdle();
 
     BackendClient* m_backend;
-    QWebSocket* m_socket = nullptr;
+    WebSocketLink* m_socket = nullptr;
     QList<QPointer<RealtimeChannel>> m_channels;
     qint64 m_ref = 0;
     QString m_pendingHeartbeat;

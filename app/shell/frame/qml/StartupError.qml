@@ -1,4 +1,6 @@
 import QtQuick
+// Its Accessible stand-in where Qt has no accessibility.
+import Zelvora.Ui
 
 // Shown instead of the application when start-up fails.
 Window {
