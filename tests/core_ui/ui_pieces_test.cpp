@@ -667,14 +667,25 @@ Column {
     // Under the box, not over it.
     EXPECT_GE(support->mapToItem(field, QPointF(0, 0)).y(),
               boxTop(field) + field->property("boxHeight").toDouble());
-    // The hint shows only once the label has floated out of its way.
+    // The hint shows only once the label has floated out of its way, inside
+    // the box where the text starts; the style's own placeholder (which newer
+    // Qt floats onto the edge, over the label) stays empty.
+    QQuickItem* hint = field->findChild<QQuickItem*>(QStringLiteral("fieldHint"));
+    ASSERT_NE(hint, nullptr);
     field->setProperty("text", QString());
     harness.settle();
-    EXPECT_EQ(field->property("placeholderText").toString(), QString());
+    EXPECT_FALSE(hint->isVisible() && !hint->property("text").toString().isEmpty());
     field->forceActiveFocus();
     harness.settle();
-    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Örn: Vize"));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("Örn: Vize"));
+    EXPECT_EQ(field->property("placeholderText").toString(), QString());
+    EXPECT_GT(hint->mapToItem(field, QPointF(0, 0)).y(), boxTop(field));
     EXPECT_NEAR(labelMiddle(field), boxTop(field), 1);
+    // Typing hides it.
+    field->setProperty("text", QStringLiteral("V"));
+    harness.settle();
+    EXPECT_FALSE(hint->isVisible());
     Motion::of(&harness.engine())->setAnimationsEnabled(true);
 }
 

@@ -234,7 +234,7 @@ Rectangle {
                 OutlinedTextArea {
                     id: notes
                     objectName: "notesField"
-                    placeholderText: "Bu dersle ilgili notların… (her cihazında görünür)"
+                    hint: "Bu dersle ilgili notların… (her cihazında görünür)"
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     property bool ready: false
@@ -347,10 +347,8 @@ Rectangle {
                             iconName: "moreVert"
                             tooltip: "Seçenekler"
                             onClicked: fileMenu.open()
-                            Menu {
+                            AppMenu {
                                 id: fileMenu
-                                enter: PopupTransition {}
-                                exit: PopupTransition { entering: false; scales: false }
                                 y: parent.height
                                 // As wide as its longest entry, which is never cut.
                                 width: Math.max(implicitWidth, analyseItem.implicitWidth + leftPadding + rightPadding)

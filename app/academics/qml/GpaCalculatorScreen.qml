@@ -97,6 +97,7 @@ Rectangle {
     }
 
     RoundButton {
+        id: addTermButton
         objectName: "addTerm"
         text: "Dönem ekle"
         anchors.right: parent.right
@@ -107,6 +108,30 @@ Rectangle {
         radius: 16
         highlighted: true
         font.capitalization: Font.MixedCase
+        // The style's own fill is a shader layer, which the software scene
+        // graph leaves out: the button would be white on the page.
+        background: Item {
+            BoxShadow {
+                y: 3
+                width: parent.width
+                height: parent.height
+                radius: 16
+                blur: 8
+                color: Style.alpha(Style.colors.shadow, 0.25)
+            }
+            Rectangle {
+                objectName: "addTermContainer"
+                anchors.fill: parent
+                radius: 16
+                color: Style.colors.primary
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    color: Style.colors.onPrimary
+                    opacity: addTermButton.down ? 0.12 : addTermButton.visualFocus ? 0.12 : addTermButton.hovered ? 0.08 : 0
+                }
+            }
+        }
         contentItem: Row {
             id: addRow
             spacing: 8

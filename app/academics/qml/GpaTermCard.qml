@@ -28,12 +28,12 @@ Card {
             TextField {
                 id: nameField
                 objectName: "gpaTermName"
-                Accessible.name: placeholderText
+                Accessible.name: "Dönem adı"
                 anchors.left: parent.left
                 anchors.right: badge.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                placeholderText: "Dönem adı"
+                FieldHint { text: "Dönem adı" }
                 font: Style.titleMedium
                 background: Item {}
                 Component.onCompleted: text = card.termName
@@ -97,10 +97,8 @@ Card {
                 iconName: "moreVert"
                 tooltip: "Dönem seçenekleri"
                 onClicked: termMenu.open()
-                Menu {
+                AppMenu {
                     id: termMenu
-                    enter: PopupTransition {}
-                    exit: PopupTransition { entering: false; scales: false }
                     y: parent.height
                     MenuItem {
                         id: deleteTerm

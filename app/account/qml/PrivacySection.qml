@@ -87,7 +87,7 @@ Pane {
                     wrapMode: Text.Wrap
                 }
             }
-            Switch {
+            ToggleSwitch {
                 objectName: switchRow.objectName + "Switch"
                 Accessible.name: switchRow.title
                 // Shows the stored value; a click only asks for the change.

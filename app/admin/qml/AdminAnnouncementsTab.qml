@@ -122,7 +122,7 @@ Item {
                                         color: Style.colors.onSurfaceVariant
                                     }
                                 }
-                                Switch {
+                                ToggleSwitch {
                                     id: announcementSwitch
                                     objectName: "announcementSwitch"
                                     Accessible.name: row.modelData.tooltip

@@ -165,13 +165,10 @@ Item {
                     iconName: "more_vert"
                     tooltip: "İşlemler"
                     onClicked: menu.open()
-                    Menu {
+                    AppMenu {
                         id: menu
                         objectName: "userMenu"
-                        enter: PopupTransition {}
-                        exit: PopupTransition { entering: false; scales: false }
                         y: menuButton.height
-                        Material.background: Style.colors.surfaceContainer
                         Instantiator {
                             model: row.entry.menu || []
                             delegate: MenuItem {

@@ -19,8 +19,8 @@ Item {
         y: 16
         x: (tab.width - width) / 2
         width: Math.max(0, Math.min(1000, tab.width - 48))
-        placeholderText: "Kullanıcı adı ya da isim ara…"
-        Accessible.name: placeholderText
+        Accessible.name: "Kullanıcı adı ya da isim ara…"
+        FieldHint { text: "Kullanıcı adı ya da isim ara…" }
         leftPadding: 44
         selectByMouse: true
         background: Rectangle {

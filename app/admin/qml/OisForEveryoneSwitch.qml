@@ -64,7 +64,7 @@ AdminCard {
                 color: Style.colors.onSurfaceVariant
             }
         }
-        Switch {
+        ToggleSwitch {
             id: toggle
             objectName: "oisSwitch"
             Accessible.name: "OİS herkese açık"

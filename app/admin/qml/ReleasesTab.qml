@@ -215,7 +215,7 @@ Item {
                                         color: Style.colors.onSurfaceVariant
                                     }
                                 }
-                                Switch {
+                                ToggleSwitch {
                                     id: releaseSwitch
                                     objectName: "releaseSwitch"
                                     Accessible.name: row.modelData.tooltip

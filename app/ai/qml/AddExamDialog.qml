@@ -89,6 +89,7 @@ Dialog {
                 width: courseField.width
                 height: Math.min(240, options.contentHeight + 8)
                 padding: 4
+                background: PopupSurface {}
                 ListView {
                     id: options
                     objectName: "addExamOptions"

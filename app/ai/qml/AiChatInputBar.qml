@@ -43,9 +43,13 @@ Item {
                 TextArea.flickable: TextArea {
                     id: area
                     objectName: "chatQuestion"
-                    Accessible.name: placeholderText
+                    Accessible.name: "Sorunu yaz…"
                     readonly property real lineHeightPx: fontMetrics.lineSpacing
-                    placeholderText: "Sorunu yaz…"
+                    FieldHint {
+                        text: "Sorunu yaz…"
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideNone
+                    }
                     wrapMode: TextArea.Wrap
                     textFormat: TextEdit.PlainText
                     font: Style.bodyLarge

@@ -157,10 +157,8 @@ Item {
 
     Component {
         id: menuComponent
-        Menu {
+        AppMenu {
             objectName: "messageMenu"
-            enter: PopupTransition {}
-            exit: PopupTransition { entering: false; scales: false }
             MenuItem {
                 objectName: "menuCopy"
                 text: "Kopyala"

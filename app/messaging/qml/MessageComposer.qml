@@ -49,7 +49,7 @@ Rectangle {
             OutlinedTextArea {
                 id: field
                 objectName: "composerField"
-                placeholderText: "Mesaj yaz…"
+                hint: "Mesaj yaz…"
                 wrapMode: TextArea.Wrap
                 textFormat: TextEdit.PlainText
                 font: Style.bodyMedium

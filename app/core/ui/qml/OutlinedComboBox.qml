@@ -36,6 +36,7 @@ ComboBox {
     popup.y: topInset + boxHeight
     popup.enter: PopupTransition {}
     popup.exit: PopupTransition { entering: false; scales: false }
+    popup.background: PopupSurface {}
     font: Style.bodyLarge
 
     contentItem: Text {

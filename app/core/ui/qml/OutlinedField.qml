@@ -38,8 +38,6 @@ TextField {
     // A screen reader gets the label (in password mode too) and the shown
     // text, never a typed password: see field_accessible.h.
     readonly property bool hintShown: (label.length === 0 || activeFocus) && hint.length > 0
-    placeholderText: hintShown ? hint : ""
-    placeholderTextColor: Style.colors.onSurfaceVariant
     selectByMouse: true
     hoverEnabled: true
     Accessible.name: label.length > 0 ? label : hint
@@ -55,6 +53,10 @@ TextField {
         counterText: field.showCounter ? field.length + "/" + field.maximumLength : ""
         radius: field.radius
         restingX: field.leftPadding
+    }
+
+    FieldHint {
+        text: field.hintShown ? field.hint : ""
     }
 
     Icon {

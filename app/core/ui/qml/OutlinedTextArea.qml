@@ -9,6 +9,8 @@ TextArea {
     id: area
 
     property string label
+    // Shown inside the empty area (see FieldHint).
+    property string hint
     property string supportingText
     property bool error: false
     property real radius: 4
@@ -25,14 +27,19 @@ TextArea {
     rightPadding: 16
     font: Style.bodyLarge
     color: enabled ? Style.colors.onSurface : Style.alpha(Style.colors.onSurface, 0.38)
-    placeholderTextColor: Style.colors.onSurfaceVariant
     selectByMouse: true
     hoverEnabled: true
-    Accessible.name: label.length > 0 ? label : placeholderText
+    Accessible.name: label.length > 0 ? label : hint
     // Tab and Shift+Tab leave the area as they leave a one-line field: a
     // typed tab is of no use in these texts, and the keyboard must get out.
     Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
     Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+    FieldHint {
+        text: area.hint
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
+    }
 
     background: FieldFrame {
         label: area.label

@@ -211,7 +211,7 @@ Item {
                             title: "Animasyonlar"
                             subtitle: "Kapatırsan geçişler ve kayan kartlar anında görünür."
                             onClicked: vm.setAnimations(!vm.animations)
-                            Switch {
+                            ToggleSwitch {
                                 objectName: "animationsSwitch"
                                 Accessible.name: "Animasyonlar"
                                 checked: vm.animations
@@ -227,7 +227,7 @@ Item {
                             subtitle: "Kapatırsan sadece Ana Sayfa'da oynar (bilgisayar kasarsa kapat)."
                             enabled: vm.backdropEverywhereEnabled
                             onClicked: vm.setBackdropEverywhere(!vm.backdropEverywhere)
-                            Switch {
+                            ToggleSwitch {
                                 objectName: "everywhereSwitch"
                                 Accessible.name: "Arka plan her menüde oynasın"
                                 checked: vm.backdropEverywhere
