@@ -7,10 +7,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 using namespace zv;
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -311,6 +312,8 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
         std::function<void()> close;
         // Whether it is gone.
         std::function<bool()> gone;
+        // What moves, while it is there (null otherwise).
+        std::function<QQuickItem*()> moving;
     };
     QQuickItem* chip = kit.findAnywhere(QStringLiteral("coreChip"));
     ASSERT_NE(chip, nullptr);
@@ -333,7 +336,8 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
              return item;
          },
          [&] { kit.click(kit.findAnywhere(QStringLiteral("cancelButton"))); },
-         [&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; }},
+         [&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; },
+         [&] { return popupItemAround(kit.findAnywhere(QStringLiteral("cancelButton"))); }},
         {"tooltip", false,
          [&] {
              QMetaObject::invokeMethod(tip, "open");
@@ -345,7 +349,8 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
              return item;
          },
          [&] { QMetaObject::invokeMethod(tip, "close"); },
-         [&] { return !tip->property("visible").toBool(); }},
+         [&] { return !tip->property("visible").toBool(); },
+         [&] { return popupItemAround(tip->property("contentItem").value<QQuickItem*>()); }},
         {"page", true,
          [&] {
              EXPECT_TRUE(kit.push(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")));
@@ -356,7 +361,8 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
              QMetaObject::invokeMethod(navigator, "pop");
              QMetaObject::invokeMethod(navigator, "pop");
          },
-         [&] { return kit.topPage() == nullptr; }},
+         [&] { return kit.topPage() == nullptr; },
+         [&] { return kit.topPage(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,8 +377,19 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
         EXPECT_TRUE(c.gone());
 
         kit.setMotion(true);
-        EXPECT_NE(pose(c.open(), c.slides), atRest) << "no transition with motion on";
-        kit.settle(700);
+        // Every frame's pose while it opens: a busy machine can outlast the
+        // whole transition between two reads of one.
+        QStringList poses;
+        const QMetaObject::Connection recorder =
+            QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] {
+                if (QQuickItem* item = c.moving(); item && item->isVisible())
+                    poses << pose(item, c.slides);
+            });
+        QQuickItem* opening = c.open();
+        EXPECT_TRUE(kit.waitFor([&] { return pose(opening, c.slides) == atRest; }, 5000));
+        QObject::disconnect(recorder);
+        EXPECT_TRUE(std::any_of(poses.cbegin(), poses.cend(), [&](const QString& p) { return p != atRest; }))
+            << "no transition with motion on";
         c.close();
         EXPECT_TRUE(kit.waitFor(c.gone, 3000));
         kit.settle(300);

@@ -69,8 +69,3 @@ public:
 };
 
 } // namespace zv::test
-
-// Readable texts in assertion messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}

@@ -54,6 +54,14 @@ trap cleanup EXIT
 
 timeout 300 wineboot -i >/dev/null 2>&1
 wineserver -w
+# Windows' interface faces (Segoe UI, and Tahoma that wine names as the
+# system's) are not in a fresh prefix, which would draw the program's text in
+# a serif face: the host's DejaVu Sans stands in for them, as a sans-serif
+# face does on Windows.
+for face in "Segoe UI" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "DejaVu Sans" /f >/dev/null 2>&1
+done
+wineserver -w
 
 setting() { # key value name
     wine reg add "$1" /v "$3" /t REG_DWORD /d "$2" /f >/dev/null 2>&1

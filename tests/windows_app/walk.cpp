@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
@@ -106,6 +107,7 @@ public:
             sections();
             toolTiles();
             signIn();
+            dialogsAndMenus();
             pdfAnalysisSignedIn();
             gpaEditThenClose();
             return; // the edit's window close ends the walk
@@ -280,10 +282,75 @@ private:
             note(std::string("title bar ") + (light == 0 ? "dark" : "light"));
     }
 
+    // Every object of the window: the items' own children and the objects
+    // each holds (animations, popups, transitions), which hang in different
+    // trees (the screens' root object is no QObject child of the window's).
+    void eachObject(const std::function<bool(QObject*)>& visit) const {
+        QSet<QObject*> seen;
+        std::function<bool(QObject*)> walk = [&](QObject* object) {
+            if (object == nullptr || seen.contains(object))
+                return false;
+            seen.insert(object);
+            if (visit(object))
+                return true;
+            for (QObject* child : object->children())
+                if (walk(child))
+                    return true;
+            if (auto* item = qobject_cast<QQuickItem*>(object))
+                for (QQuickItem* child : item->childItems())
+                    if (walk(child))
+                        return true;
+            return false;
+        };
+        walk(contentRoot());
+    }
+
+    // Whether an animation runs that ends: an entrance (also while it waits
+    // its turn), a page's push, a popup's opening, a behaviour. Loops (busy
+    // indicators, the backdrop) run for ever and are left out.
+    bool animating() const {
+        bool found = false;
+        eachObject([&](QObject* object) {
+            if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool() &&
+                object->property("loops").toInt() != -1 && !inBackdrop(object))
+                found = true;
+            // A page still being made will start its entrances once it is.
+            if (object->inherits("QQuickLoader") && object->property("status").toInt() == 2)
+                found = true;
+            return found;
+        });
+        return found;
+    }
+    static bool inBackdrop(QObject* object) {
+        for (QObject* o = object; o != nullptr; o = o->parent())
+            if (o->objectName() == QLatin1String("backdrop"))
+                return true;
+        if (auto* item = qobject_cast<QQuickItem*>(object->parent()))
+            for (QQuickItem* p = item; p != nullptr; p = p->parentItem())
+                if (p->objectName() == QLatin1String("backdrop"))
+                    return true;
+        return false;
+    }
+    // Frame after frame until no such animation has run for a few frames
+    // (what a page makes as it settles may start one a frame later).
+    void waitStill() {
+        int still = 0;
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            const int before = m_frames.load();
+            m_window->update();
+            waitFor([&] { return m_frames.load() > before; }, 2000);
+            still = animating() ? 0 : still + 1;
+            if (still >= 5)
+                return;
+        }
+        note("still moving when the picture was taken");
+    }
+
     // The host window as the screen shows it, written to the pictures folder.
     QImage picture(const QString& name) {
         QTest::mouseMove(m_window, QPoint(-1, -1));
-        settle(400);
+        waitStill();
         const QImage image = zv::walk::screenPixels(m_host.window());
         if (image.isNull() || zv::walk::distinctColours(image) < 4)
             fail("the host window shows nothing of " + name.toStdString());
@@ -316,7 +383,8 @@ private:
         if (!press(entry))
             return;
         if (!waitFor([&] { return shell()->property("shown").toInt() == index; }, 5000))
-            fail("the section " + std::to_string(index) + " did not open");
+            fail("the section " + std::to_string(index) + " did not open (section " +
+                 std::to_string(shell()->property("shown").toInt()) + " shows)");
         if (waitShown(QString::fromLatin1(key), nullptr, 10000) == nullptr)
             fail(std::string(key) + " is not on screen in section " + std::to_string(index));
     }
@@ -454,6 +522,88 @@ private:
         picture(QStringLiteral("messages-signed-in"));
         section(0, "greetingCard");
         picture(QStringLiteral("home-signed-in"));
+    }
+
+    // A popup (no item of its own) closed, its exit ended: the page under it
+    // takes clicks again.
+    bool popupClosed(const QString& name) {
+        bool exists = false;
+        eachObject([&](QObject* object) { return exists = object->objectName() == name; });
+        if (!exists) {
+            fail("no popup named " + name.toStdString());
+            return false;
+        }
+        return waitFor([&] {
+            bool open = false;
+            eachObject([&](QObject* object) {
+                return open = object->objectName() == name && object->property("visible").toBool();
+            });
+            return !open;
+        });
+    }
+
+    // The item's list scrolled so that the item shows at its top.
+    void scrollTo(QQuickItem* item) {
+        for (QQuickItem* p = item ? item->parentItem() : nullptr; p != nullptr; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            QQuickItem* content = qvariant_cast<QQuickItem*>(p->property("contentItem"));
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = qMax(0.0, p->property("contentHeight").toReal() - p->height());
+            p->setProperty("contentY", qBound(0.0, top - 16, most));
+            return;
+        }
+    }
+
+    // The dialogs, menus and switches of the screens, signed in, as the
+    // style of this Qt draws them beside the Linux program's pictures.
+    void dialogsAndMenus() {
+        section(2, "coursesAdd");
+        press(QStringLiteral("coursesAdd"));
+        if (waitShown(QStringLiteral("addCourseCode")) == nullptr)
+            fail("the add-course dialog did not open");
+        picture(QStringLiteral("add-course-dialog"));
+        press(QStringLiteral("addCourseCancel"));
+        if (!popupClosed(QStringLiteral("addCourseDialog")))
+            fail("the add-course dialog did not close");
+
+        section(5, "toolTiles");
+        if (QQuickItem* gpa =
+                openPage(QStringLiteral("tool0"), QStringLiteral("gpaScreen"), QStringLiteral("gpaFirstTerm"))) {
+            press(QStringLiteral("gpaFirstTerm"), gpa);
+            press(QStringLiteral("gpaTermMenu"), gpa);
+            if (waitShown(QStringLiteral("gpaTermDelete")) == nullptr)
+                fail("the term's menu did not open");
+            picture(QStringLiteral("gpa-term-menu"));
+            press(QStringLiteral("gpaTermDelete"));
+            if (waitShown(QStringLiteral("confirmButton")) == nullptr)
+                fail("deleting a term asks nothing");
+            picture(QStringLiteral("gpa-delete-term"));
+            press(QStringLiteral("confirmButton"));
+            if (waitShown(QStringLiteral("gpaFirstTerm"), gpa) == nullptr)
+                fail("the deleted term is still there");
+            waitFor([&] { return shown(QStringLiteral("confirmButton")) == nullptr; });
+            waitStill();
+            back();
+        }
+
+        section(4, "conversationTile:room:genel");
+        press(QStringLiteral("newMessageButton"));
+        if (waitShown(QStringLiteral("userSearchField")) == nullptr)
+            fail("the new-message dialog did not open");
+        picture(QStringLiteral("new-message-dialog"));
+        press(QStringLiteral("newMessageClose"));
+        if (!popupClosed(QStringLiteral("newMessageDialog")))
+            fail("the new-message dialog did not close");
+
+        section(6, "accountCard");
+        QQuickItem* privacy = named(QStringLiteral("privacySection")).value(0);
+        scrollTo(privacy);
+        if (waitShown(QStringLiteral("aiConsentRowSwitch"), privacy) == nullptr)
+            fail("the privacy switches are not on screen");
+        picture(QStringLiteral("settings-privacy"));
+        scrollTo(named(QStringLiteral("animationsSwitch")).value(0));
+        picture(QStringLiteral("settings-motion"));
     }
 
     // A GPA course typed in and the window closed right away: the sealed

@@ -9,11 +9,6 @@
 
 #include <ostream>
 
-// Readable QStrings in assertion messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace zv::test {
 
 // Session store in memory that records each call, so tests can check the
