@@ -1,22 +1,97 @@
 // What only Windows does to the program's own code, run under wine: the
 // update's installer started from a folder whose name has spaces and
-// Turkish letters, files picked by their Windows paths, and the page
-// reader's process under its job object.
+// Turkish letters, files picked by their Windows paths, the page reader's
+// process under its job object, and the realtime feed over WinHTTP's
+// websocket against the loopback backend (walk_backend, already running)
+// and against a server of the check's own.
+#include "backend_control.h"
+#include "raw_websocket_server.h"
+
 #include "core/ui/ui_helpers.h"
 #include "core/update/update_downloader.h"
+#include "platform/backend/backend_client.h"
+#include "platform/backend/realtime.h"
+#include "platform/backend/websocket_link.h"
 #include "platform/html/html_document.h"
 #include "platform/html/page_reader.h"
+#include "support/backend/memory_session_storage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+using zv::WebSocketLink;
+using zv::walk::RawWebSocketServer;
+
+// What one link reported, in order.
+class LinkLog {
+public:
+    explicit LinkLog(WebSocketLink* link) {
+        QObject::connect(link, &WebSocketLink::opened, &m_context,
+                         [this] { events << QStringLiteral("opened"); });
+        QObject::connect(link, &WebSocketLink::closed, &m_context,
+                         [this] { events << QStringLiteral("closed"); });
+        QObject::connect(link, &WebSocketLink::textReceived, &m_context,
+                         [this](const QString& t) { texts << t; });
+    }
+    int count(const QString& event) const { return int(events.count(event)); }
+    // Replies to the client's heartbeats.
+    int heartbeatReplies() const {
+        int n = 0;
+        for (const QString& text : texts) {
+            const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+            n += frame.value("topic").toString() == QLatin1String("phoenix") &&
+                 frame.value("event").toString() == QLatin1String("phx_reply");
+        }
+        return n;
+    }
+
+    QStringList events;
+    QStringList texts;
+
+private:
+    QObject m_context;
+};
+
+zv::BackendConfig walkBackendConfig(std::chrono::milliseconds heartbeat = std::chrono::minutes(10)) {
+    zv::BackendConfig c;
+    c.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(ZV_WALK_BACKEND_PORT));
+    c.publishableKey = QStringLiteral("walk-publishable-key");
+    c.requestTimeout = std::chrono::seconds(30);
+    c.heartbeatInterval = heartbeat;
+    for (auto& step : c.reconnectSteps)
+        step = std::chrono::milliseconds(50);
+    c.rejoinDelay = std::chrono::milliseconds(50);
+    return c;
+}
+
+std::unique_ptr<WebSocketLink> newLink() {
+    return std::unique_ptr<WebSocketLink>(zv::makeWebSocketLink(nullptr));
+}
+
+// A loopback port where nothing listens.
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+constexpr int kWaitMs = 20000;
+
+} // namespace
 
 class WindowsUnits : public QObject {
     Q_OBJECT
@@ -89,6 +164,195 @@ private slots:
         QCOMPARE(picked.value(QStringLiteral("path")).toString(), path);
         // And back: the URL the program opens finds the same file.
         QCOMPARE(zv::UiHelpers().fileUrl(path).toLocalFile(), path);
+    }
+
+    // One channel of the realtime client, as the messaging feed uses it:
+    // joined, a short and a long push (many receive buffers, several
+    // frames of the server's) arriving as changes, the server ending the
+    // line cleanly and cutting it (one closed() each, then the client is
+    // back and joined), and the client's own clean close once idle.
+    void realtimeFeedOverWinHttp() {
+        zv::walk::BackendControl backend(ZV_WALK_BACKEND_PORT);
+        QVERIFY2(backend.call("GET", QStringLiteral("/walk/v1/realtime")),
+                 "the loopback backend does not answer");
+        zv::test::MemorySessionStorage storage;
+        zv::BackendClient client(walkBackendConfig(), &storage);
+        // A table of its own: the walk's chat never hears of these rows.
+        zv::RealtimeChannel* channel = client.channel(QStringLiteral("units"));
+        channel->onInsert(QStringLiteral("public"), QStringLiteral("unit_notes"));
+        QList<QJsonObject> changes;
+        int joins = 0;
+        QObject::connect(channel, &zv::RealtimeChannel::changed,
+                         [&](const QJsonObject& data) { changes << data; });
+        QObject::connect(channel, &zv::RealtimeChannel::subscribed, [&] { ++joins; });
+        channel->subscribe();
+        QTRY_COMPARE_WITH_TIMEOUT(joins, 1, kWaitMs);
+        WebSocketLink* link = client.findChild<WebSocketLink*>();
+        QVERIFY(link != nullptr);
+        QCOMPARE(link->state(), WebSocketLink::State::Open);
+        LinkLog log(link);
+
+        const auto push = [&](const QString& body, int repeat) {
+            const QJsonObject ask{
+                {"table", "unit_notes"}, {"record", QJsonObject{{"body", body}}}, {"repeatBody", repeat}};
+            const std::optional<QJsonObject> answer =
+                backend.call("POST", QStringLiteral("/walk/v1/realtime/push"), ask);
+            return answer ? answer->value("sent").toInt() : -1;
+        };
+        const struct {
+            const char* body;
+            int repeat;
+        } pushes[] = {{"selam, nasılsın?", 1}, {"ğüşiöçİı ", 40000}};
+        for (const auto& p : pushes) {
+            const int before = int(changes.size());
+            QCOMPARE(push(QString::fromUtf8(p.body), p.repeat), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(changes.size(), before + 1, kWaitMs);
+            QCOMPARE(changes.last().value("type").toString(), QStringLiteral("INSERT"));
+            QCOMPARE(changes.last().value("record").toObject().value("body").toString(),
+                     QString::fromUtf8(p.body).repeated(p.repeat));
+        }
+
+        for (const bool drop : {false, true}) {
+            const int closedBefore = log.count("closed");
+            const int joinsBefore = joins;
+            QVERIFY(
+                backend.call("POST", QStringLiteral("/walk/v1/realtime/close"), QJsonObject{{"drop", drop}}));
+            QTRY_COMPARE_WITH_TIMEOUT(joins, joinsBefore + 1, kWaitMs);
+            QCOMPARE(log.count("closed"), closedBefore + 1);
+            QCOMPARE(log.count("opened"), closedBefore + 1);
+            const int before = int(changes.size());
+            QCOMPARE(push(QStringLiteral("yeniden"), 1), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(changes.size(), before + 1, kWaitMs);
+        }
+        QCOMPARE(log.events, (QStringList{"closed", "opened", "closed", "opened"}));
+
+        channel->unsubscribe();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("closed"), 3, kWaitMs);
+        QCOMPARE(link->state(), WebSocketLink::State::Closed);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.realtime().value("connections").toInt(), 0, kWaitMs);
+        QCOMPARE(backend.realtime().value("closeCodes").toArray().last().toInt(), 1000);
+    }
+
+    // Heartbeats go out and their answers come back: the line stays up.
+    void heartbeatsAreAnswered() {
+        zv::test::MemorySessionStorage storage;
+        zv::BackendClient client(walkBackendConfig(std::chrono::milliseconds(1000)), &storage);
+        zv::RealtimeChannel* channel = client.channel(QStringLiteral("units-heartbeat"));
+        channel->onInsert(QStringLiteral("public"), QStringLiteral("unit_notes"));
+        channel->subscribe();
+        QTRY_COMPARE_WITH_TIMEOUT(channel->state(), zv::RealtimeChannel::State::Joined, kWaitMs);
+        WebSocketLink* link = client.findChild<WebSocketLink*>();
+        QVERIFY(link != nullptr);
+        LinkLog log(link);
+        QTRY_VERIFY_WITH_TIMEOUT(log.heartbeatReplies() >= 3, kWaitMs);
+        QCOMPARE(log.events, QStringList());
+        channel->unsubscribe();
+        QTRY_COMPARE_WITH_TIMEOUT(log.events, QStringList{"closed"}, kWaitMs);
+    }
+
+    // Only whole text messages reach the link's user, whatever the server
+    // writes; a message that is not UTF-8 or too long ends the line.
+    void linkDeliversWholeTextMessagesOnly_data() {
+        QTest::addColumn<QByteArray>("frames");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("ends");
+        using S = RawWebSocketServer;
+        QTest::newRow("binary frames ignored")
+            << S::frame(S::Binary, "\x01\x02") + S::frame(S::Binary, "ikili", false) +
+                   S::frame(S::Continuation, "!") + S::frame(S::Text, "sonra")
+            << QStringList{"sonra"} << false;
+        // The "ç" (c3 a7) is split between two frames; "\x61" is the "a" after it.
+        QTest::newRow("fragments joined")
+            << S::frame(S::Text, "par\xc3", false) + S::frame(S::Continuation, "\xa7\x61", false) +
+                   S::frame(S::Continuation, "lar") + S::frame(S::Text, "ve")
+            << QStringList{QString::fromUtf8("parçalar"), "ve"} << false;
+        QTest::newRow("not UTF-8") << S::frame(S::Text, "\xc3\x28") + S::frame(S::Text, "sonra")
+                                   << QStringList() << true;
+        QTest::newRow("over 16 MiB") << S::frame(S::Text, QByteArray(17 * 1024 * 1024, 'a')) << QStringList()
+                                     << true;
+        QTest::newRow("server closes") << S::frame(S::Close, "\x03\xe8") << QStringList() << true;
+    }
+    void linkDeliversWholeTextMessagesOnly() {
+        QFETCH(QByteArray, frames);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, ends);
+        RawWebSocketServer server;
+        server.afterUpgrade = [frames](QTcpSocket* socket) { socket->write(frames); };
+        const std::unique_ptr<WebSocketLink> link = newLink();
+        LinkLog log(link.get());
+        link->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(server.port())));
+        if (ends) {
+            QTRY_COMPARE_WITH_TIMEOUT(log.events, (QStringList{"opened", "closed"}), kWaitMs);
+            QCOMPARE(link->state(), WebSocketLink::State::Closed);
+            QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, kWaitMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(log.texts.size(), texts.size(), kWaitMs);
+            QCOMPARE(log.events, QStringList{"opened"});
+            QCOMPARE(link->state(), WebSocketLink::State::Open);
+        }
+        QCOMPARE(log.texts, texts);
+    }
+
+    // The upgrade asks for the path and query exactly as given; abort()
+    // ends the line at once, and the same link opens again.
+    void linkOpensAbortsAndOpensAgain() {
+        RawWebSocketServer server;
+        const std::unique_ptr<WebSocketLink> link = newLink();
+        LinkLog log(link.get());
+        const QString target =
+            QStringLiteral("/realtime/v1/websocket?apikey=sb_publishable_a%2Bb%2Fc%3D%3D&vsn=1.0.0");
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()) + target);
+        link->open(url);
+        QCOMPARE(link->state(), WebSocketLink::State::Opening);
+        QTRY_COMPARE_WITH_TIMEOUT(log.events, QStringList{"opened"}, kWaitMs);
+        QCOMPARE(server.requestLines.value(0), "GET " + target.toLatin1() + " HTTP/1.1");
+        link->abort();
+        QCOMPARE(log.events, (QStringList{"opened", "closed"}));
+        QCOMPARE(link->state(), WebSocketLink::State::Closed);
+        link->sendText(QStringLiteral("kayboldu")); // dropped: not open
+        link->open(url);
+        QTRY_COMPARE_WITH_TIMEOUT(log.events, (QStringList{"opened", "closed", "opened"}), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, kWaitMs);
+    }
+
+    // An open that never completes ends in one closed(): refused, closed
+    // or destroyed while the server keeps silent (the window never waits
+    // for the network), or at the handshake's time-out.
+    void linkOpensThatNeverComplete() {
+        const std::unique_ptr<WebSocketLink> refused = newLink();
+        LinkLog refusedLog(refused.get());
+        refused->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket").arg(closedPort())));
+        QTRY_COMPARE_WITH_TIMEOUT(refusedLog.events, QStringList{"closed"}, kWaitMs);
+        QCOMPARE(refused->state(), WebSocketLink::State::Closed);
+
+        RawWebSocketServer silent;
+        silent.answerUpgrade = false;
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/").arg(silent.port()));
+        const auto opening = [&] {
+            auto link = newLink();
+            link->open(url);
+            return link;
+        };
+        const std::unique_ptr<WebSocketLink> waiting = opening();
+        LinkLog waitingLog(waiting.get());
+        const std::unique_ptr<WebSocketLink> closed = opening();
+        LinkLog closedLog(closed.get());
+        std::unique_ptr<WebSocketLink> destroyed = opening();
+        QTRY_COMPARE_WITH_TIMEOUT(silent.requestLines.size(), 3, kWaitMs);
+
+        QElapsedTimer clock;
+        clock.start();
+        closed->close();
+        QCOMPARE(closedLog.events, QStringList{"closed"});
+        QCOMPARE(closed->state(), WebSocketLink::State::Closed);
+        destroyed.reset();
+        QVERIFY2(clock.elapsed() < 2000,
+                 qPrintable(QString::number(clock.elapsed()) + " ms to close and destroy"));
+
+        // 15 s without an answer to the upgrade.
+        QCOMPARE(waiting->state(), WebSocketLink::State::Opening);
+        QTRY_COMPARE_WITH_TIMEOUT(waitingLog.events, QStringList{"closed"}, 60000);
+        QCOMPARE(closedLog.events, QStringList{"closed"});
     }
 };
 

@@ -8,12 +8,14 @@
 //   zelvora_walk.exe <script> <pictures folder>
 //
 // Scripts: "walk" (every section, every tools tile, the sign-in on the
-// loopback backend, the PDF analysis signed in, a GPA edit closed at once),
+// loopback backend, a direct message over the realtime feed, the PDF
+// analysis signed in, a GPA edit closed at once),
 // "verify" (the GPA record written by "walk" is back after the restart),
 // "nocore" (started without the crypto core), "dpi" (the view's scale at the
 // system DPI, the theme before and after Windows switches it). The exit code
 // is 0 when every check held;
 // each failure is one line on standard error.
+#include "backend_control.h"
 #include "engine_window.h"
 #include "host_main.h"
 #include "screen_pixels.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
@@ -107,6 +110,7 @@ public:
             sections();
             toolTiles();
             signIn();
+            directMessageOverFeed();
             dialogsAndMenus();
             pdfAnalysisSignedIn();
             gpaEditThenClose();
@@ -604,6 +608,54 @@ private:
         picture(QStringLiteral("settings-privacy"));
         scrollTo(named(QStringLiteral("animationsSwitch")).value(0));
         picture(QStringLiteral("settings-motion"));
+    }
+
+    // Signed in, on the messaging screen: Deniz, another student, writes to
+    // Ali. Only the realtime feed can bring it without a reload: the poll
+    // reads the open conversation alone, and this one is not in the list yet.
+    void directMessageOverFeed() {
+        section(4, "conversationTile:room:genel");
+        zv::walk::BackendControl backend(ZV_WALK_BACKEND_PORT);
+        const auto feedJoined = [&] {
+            for (const QJsonValue& topic : backend.realtime().value(QLatin1String("topics")).toArray())
+                if (topic.toString().startsWith(QLatin1String("realtime:messages-")))
+                    return true;
+            return false;
+        };
+        if (!waitFor(feedJoined, 30000)) {
+            fail("the messaging feed did not join its realtime channel");
+            return;
+        }
+        const auto railCount = [&] {
+            QQuickItem* badge = shown(QStringLiteral("railBadge4"));
+            return badge ? badge->property("count").toInt() : 0;
+        };
+        const int unreadBefore = railCount();
+        const QString body = QStringLiteral("Ali, yarınki sunumun notlarını atar mısın?");
+        const std::optional<QJsonObject> sent =
+            backend.call("POST", QStringLiteral("/walk/v1/direct-message"), QJsonObject{{"body", body}});
+        if (!sent || sent->value(QLatin1String("sent")).toInt() < 1) {
+            fail("the loopback backend did not push the direct message");
+            return;
+        }
+        const QString key =
+            QStringLiteral("conversationTile:dm:") + sent->value(QLatin1String("sender")).toString();
+        QQuickItem* tile = waitShown(key, nullptr, 20000);
+        if (tile == nullptr) {
+            fail("the direct message did not appear in the conversation list");
+            return;
+        }
+        if (tile->property("title").toString() != QStringLiteral("Deniz Arslan") ||
+            tile->property("preview").toString() != body)
+            fail("the new conversation shows " + tile->property("title").toString().toStdString() + ": " +
+                 tile->property("preview").toString().toStdString());
+        QQuickItem* count = waitShown(QStringLiteral("unreadCount"), tile, 5000);
+        if (count == nullptr || count->property("text").toString() != QStringLiteral("1"))
+            fail("the new conversation has no unread badge of 1");
+        if (!waitFor([&] { return railCount() == unreadBefore + 1; }, 5000))
+            fail("the messages entry of the rail does not count the new message");
+        note("a direct message arrived over the realtime feed");
+        picture(QStringLiteral("messages-direct-live"));
     }
 
     // A GPA course typed in and the window closed right away: the sealed

@@ -3,14 +3,70 @@
 // reaches it at the address its module was built with.
 //
 //   walk_backend <port>     serves until it is ended; "listening" once ready
+//
+// The Windows checks, in other processes, drive its realtime side over HTTP:
+//   GET  /walk/v1/realtime             {connections, topics, closeCodes}
+//   POST /walk/v1/realtime/push        {schema, table, record, repeatBody}: an insert to
+//                                      every joined binding (the body repeated, for a
+//                                      long message); answers {sent}
+//   POST /walk/v1/realtime/close       {drop}: every connection closed (1000), or cut
+//   POST /walk/v1/direct-message       {body}: Deniz writes to Ali, on the feed; answers
+//                                      {sender, sent}
 #include "support/backend/chat_server.h"
 #include "support/backend/fake_backend.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <cstdio>
+
+namespace {
+
+using zv::test::FakeReply;
+using zv::test::RecordedRequest;
+
+void installControl(zv::test::FakeBackend& fake, zv::test::ChatServer& chat, const QString& ali,
+                    const QString& deniz) {
+    fake.route(QStringLiteral("GET"), QStringLiteral("/walk/v1/realtime"), [&fake](const RecordedRequest&) {
+        QJsonArray codes;
+        for (const int code : fake.realtimeCloseCodes())
+            codes.append(code);
+        return FakeReply::json(QJsonObject{{"connections", fake.realtimeConnectionCount()},
+                                           {"topics", QJsonArray::fromStringList(fake.joinedTopics())},
+                                           {"closeCodes", codes}});
+    });
+    fake.route(QStringLiteral("POST"), QStringLiteral("/walk/v1/realtime/push"),
+               [&fake](const RecordedRequest& r) {
+                   const QJsonObject ask = r.json().toObject();
+                   QJsonObject record = ask.value("record").toObject();
+                   const int repeat = ask.value("repeatBody").toInt(1);
+                   if (repeat > 1)
+                       record.insert("body", record.value("body").toString().repeated(repeat));
+                   const int sent = fake.pushInsert(ask.value("schema").toString(QStringLiteral("public")),
+                                                    ask.value("table").toString(), record);
+                   return FakeReply::json(QJsonObject{{"sent", sent}});
+               });
+    fake.route(QStringLiteral("POST"), QStringLiteral("/walk/v1/realtime/close"),
+               [&fake](const RecordedRequest& r) {
+                   if (r.json().toObject().value("drop").toBool())
+                       fake.dropRealtimeConnections();
+                   else
+                       fake.closeRealtimeConnections();
+                   return FakeReply::empty(204);
+               });
+    fake.route(QStringLiteral("POST"), QStringLiteral("/walk/v1/direct-message"),
+               [&fake, &chat, ali, deniz](const RecordedRequest& r) {
+                   chat.add(deniz, ali, QJsonValue(), r.json().toObject().value("body").toString());
+                   chat.messages.last().insert("created_at",
+                                               QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+                   const int sent = fake.pushInsert("public", "messages", chat.messages.last());
+                   return FakeReply::json(QJsonObject{{"sender", deniz}, {"sent", sent}});
+               });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -28,7 +84,10 @@ int main(int argc, char** argv) {
     chat.profiles.last().insert(QStringLiteral("badges"), QJsonArray());
     chat.addProfile(QStringLiteral("bora"), QStringLiteral("Bora"), QStringLiteral("Kaya"), QStringLiteral("bora"));
     chat.add(QStringLiteral("bora"), QJsonValue(), QStringLiteral("genel"), QStringLiteral("Herkese merhaba!"));
+    const QString deniz = fake.addUser(QStringLiteral("deniz@zelvora.app"), QStringLiteral("gizli456"));
+    chat.addProfile(deniz, QStringLiteral("Deniz"), QStringLiteral("Arslan"), QStringLiteral("deniz"));
     chat.install(fake);
+    installControl(fake, chat, ali, deniz);
     fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [](const zv::test::RecordedRequest&) {
         return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
     });

@@ -529,6 +529,7 @@ void FakeBackend::onWebSocket() {
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString& text) { onFrame(socket, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            m_closeCodes << int(socket->closeCode());
             m_sockets.removeAll(socket);
             m_channels.removeIf([socket](const auto& c) { return c->socket == socket; });
             socket->deleteLater();
@@ -687,6 +688,12 @@ void FakeBackend::closeRealtimeConnections() {
     const auto sockets = m_sockets;
     for (QWebSocket* s : sockets)
         s->close();
+}
+
+void FakeBackend::dropRealtimeConnections() {
+    const auto sockets = m_sockets;
+    for (QWebSocket* s : sockets)
+        s->abort();
 }
 
 } // namespace zv::test

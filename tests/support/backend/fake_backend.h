@@ -144,7 +144,11 @@ public:
     // Sends an insert to every joined binding of schema.table; answers how many frames went out.
     int pushInsert(const QString& schema, const QString& table, const QJsonObject& record);
     void sendRealtime(const QString& topic, const QString& event, const QJsonObject& payload);
+    // A clean close (1000) of every connection, or the line cut without one.
     void closeRealtimeConnections();
+    void dropRealtimeConnections();
+    // The close code of every connection that has ended, in order.
+    QList<int> realtimeCloseCodes() const { return m_closeCodes; }
 
 private:
     struct Held;
@@ -181,6 +185,7 @@ private:
 
     QList<QWebSocket*> m_sockets;
     QList<QJsonObject> m_frames;
+    QList<int> m_closeCodes;
     QList<std::shared_ptr<Channel>> m_channels;
     bool m_answerHeartbeats = true;
     QString m_joinRefusal;
