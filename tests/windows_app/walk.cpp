@@ -654,6 +654,13 @@ private:
             fail("the new conversation has no unread badge of 1");
         if (!waitFor([&] { return railCount() == unreadBefore + 1; }, 5000))
             fail("the messages entry of the rail does not count the new message");
+        // Its entrance ends whole: an entrance whose timing changed while
+        // it ran stopped half faded in Qt 6.8.
+        QQuickItem* entrance = tile->parentItem() ? tile->parentItem()->parentItem() : nullptr;
+        if (entrance == nullptr || entrance->metaObject()->indexOfProperty("finished") < 0 ||
+            !waitFor([&] { return entrance->property("finished").toBool(); }, 5000))
+            fail("the new conversation's entrance stopped at " +
+                 (entrance ? entrance->property("progress").toString().toStdString() : std::string("nothing")));
         note("a direct message arrived over the realtime feed");
         picture(QStringLiteral("messages-direct-live"));
     }

@@ -30,24 +30,34 @@ Item {
         }
     }
 
+    // The timing as it stood when the entrance started: a running
+    // animation whose duration changes stops where it is in Qt 6.8 (a list
+    // re-reads whether a row is new once it has shown it), and the content
+    // would stay half faded.
+    property int playedDelay: 0
+    property int playedDuration: 0
+
     SequentialAnimation {
         id: entrance
-        PauseAnimation { duration: root.delay }
+        PauseAnimation { duration: root.playedDelay }
         NumberAnimation {
             target: root
             property: "progress"
             from: 0
             to: 1
-            duration: root.duration
+            duration: root.playedDuration
             easing.type: Easing.BezierSpline
             easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1.0, 1.0]
         }
     }
 
     Component.onCompleted: {
-        if (Motion.duration(delay + duration) > 0)
+        if (Motion.duration(delay + duration) > 0) {
+            playedDelay = delay
+            playedDuration = duration
             entrance.start()
-        else
+        } else {
             progress = 1
+        }
     }
 }
