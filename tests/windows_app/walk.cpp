@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <windows.h>
 
@@ -38,6 +40,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <string>
@@ -410,8 +413,89 @@ private:
         picture(QStringLiteral("tools-coming-soon"));
     }
 
-    // Signed in, the analysis offers its file tile: this build cannot read
-    // PDFs, and the screen says so before a file is picked.
+    // The course PDF of the walk's folder, copied under a Turkish name.
+    QString coursePdf() {
+        const QString folder = QDir::temp().filePath(QStringLiteral("Zelvora yürüyüş/Ders Notları"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("hafta 1 – türev.pdf"));
+        QFile::remove(path);
+        if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/pdf/ders.pdf"), path))
+            fail("cannot copy the course PDF to " + path.toStdString());
+        return path;
+    }
+
+    // A dialog window of this process on screen (the system's file dialog), or null.
+    static HWND dialogWindow() {
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM out) -> BOOL {
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+                    wcscmp(name, L"#32770") != 0)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    // The open file dialog gives the file, as a click on it and "Aç" would.
+    // The system's dialog runs on a thread of its own: it is answered once it
+    // shows, and must be gone before the walk goes on.
+    bool pickFile(const QString& path) {
+        QObject* dialog = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            for (QObject* o : item->children())
+                if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                    dialog = o;
+            for (QQuickItem* child : item->childItems())
+                look(child);
+        };
+        waitFor([&] {
+            look(contentRoot());
+            return dialog != nullptr;
+        });
+        if (dialog == nullptr) {
+            fail("no file dialog opened");
+            return false;
+        }
+        waitFor([] { return dialogWindow() != nullptr; }, 10000);
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        QMetaObject::invokeMethod(dialog, "accepted");
+        QMetaObject::invokeMethod(dialog, "close");
+        if (!waitFor([] { return dialogWindow() == nullptr; }, 5000)) {
+            PostMessageW(dialogWindow(), WM_CLOSE, 0, 0);
+            if (!waitFor([] { return dialogWindow() == nullptr; }, 5000)) {
+                fail("the file dialog stays open");
+                return false;
+            }
+        }
+        settle(100);
+        return true;
+    }
+
+    // A visible text item below root showing exactly that text (perhaps
+    // scrolled out of view).
+    static QQuickItem* showingText(QQuickItem* root, const QString& text) {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (found == nullptr && item->property("text").toString() == text)
+                found = item;
+            for (QQuickItem* child : item->childItems())
+                look(child);
+        };
+        look(root);
+        return found;
+    }
+
+    // Signed in, the analysis reads the picked PDF's text through PDFium and
+    // sends it to the loopback backend, whose summaries are each page's first line.
     void pdfAnalysisSignedIn() {
         section(5, "toolTiles");
         QQuickItem* page = openPage(QStringLiteral("tool5"), QStringLiteral("pdfAnalysisScreen"),
@@ -419,9 +503,26 @@ private:
         if (page == nullptr)
             return;
         press(QStringLiteral("aiConsentAccept"), page);
-        if (waitShown(QStringLiteral("analysisPdfUnavailable"), page) == nullptr)
-            fail("the PDF analysis does not say that this build cannot read PDFs");
         picture(QStringLiteral("pdf-analysis-signed-in"));
+        if (!press(QStringLiteral("analysisPickFile"), page) || !pickFile(coursePdf()))
+            return back();
+        QQuickItem* run = waitShown(QStringLiteral("analysisRun"), page);
+        if (run == nullptr || !waitFor([&] { return run->isEnabled(); }, 20000)) {
+            fail("the picked PDF's text was not read for the analysis");
+            return back();
+        }
+        press(QStringLiteral("analysisRun"), page);
+        QQuickItem* result = waitShown(QStringLiteral("analysisResultView"), page, 20000);
+        if (result == nullptr) {
+            fail("no analysis result");
+            return back();
+        }
+        for (const QString& line :
+             {QStringLiteral("Matematik I: Türev"), QStringLiteral("Sayfa 2: Zincir kuralı"),
+              QStringLiteral("Sayfa 3: İntegral ve alan")})
+            if (!waitFor([&] { return showingText(result, line) != nullptr; }, 5000))
+                fail("the analysis does not show \"" + line.toStdString() + "\" read from the PDF");
+        picture(QStringLiteral("pdf-analysis-result"));
         back();
     }
 

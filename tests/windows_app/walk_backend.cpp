@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -32,6 +33,23 @@ int main(int argc, char** argv) {
     fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [](const zv::test::RecordedRequest&) {
         return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
     });
+    // The analysis of a chunk: each page's summary is the first line of the
+    // text the program read from it, so the walk sees what was extracted.
+    fake.route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"),
+               [](const zv::test::RecordedRequest& r) {
+                   const QString text = r.json().toObject().value("text").toString();
+                   QJsonArray summaries;
+                   const QStringList parts = text.split(QStringLiteral("=== Sayfa "), Qt::SkipEmptyParts);
+                   for (const QString& part : parts) {
+                       const QStringList lines = part.split(u'\n');
+                       const int page = lines.first().section(u' ', 0, 0).toInt();
+                       summaries.append(QJsonObject{{"page", page}, {"summary", lines.value(1).trimmed()}});
+                   }
+                   return zv::test::FakeReply::json(QJsonObject{{"pages", summaries},
+                                                                {"formulas", QJsonArray{}},
+                                                                {"terms", QJsonArray{}},
+                                                                {"questions", QJsonArray{}}});
+               });
     std::printf("listening on %s\n", qPrintable(fake.url().toString()));
     std::fflush(stdout);
     return app.exec();

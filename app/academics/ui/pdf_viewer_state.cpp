@@ -1,7 +1,5 @@
 #include "academics/ui/pdf_viewer_state.h"
 
-#include "platform/pdf/pdf_text.h"
-
 #include <QDesktopServices>
 #include <QHash>
 #if ZV_HAVE_PDF
@@ -55,11 +53,12 @@ bool PdfViewerState::isFailure(int status) const {
 }
 
 bool PdfViewerState::engineAvailable() const {
-    return pdfEngineAvailable();
+    return ZV_HAVE_PDF != 0;
 }
 
 QString PdfViewerState::engineMissingText() const {
-    return pdfEngineMissingText();
+    return QStringLiteral("Bu Windows sürümünde PDF görüntüleyici ve PDF metin okuma yok: PDF'yi bilgisayarındaki "
+                          "PDF uygulamasıyla açabilirsin.");
 }
 
 QString PdfViewerState::errorText(const QString& engineError) const {

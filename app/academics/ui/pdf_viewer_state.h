@@ -19,7 +19,7 @@ class PdfViewerState : public QObject {
     Q_PROPERTY(QString counter READ counter NOTIFY changed)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed)
-    // False in a build without the PDF engine, which shows the text instead.
+    // False in a build without the PDF viewer, which shows the text instead.
     Q_PROPERTY(bool engineAvailable READ engineAvailable CONSTANT)
     Q_PROPERTY(QString engineMissingText READ engineMissingText CONSTANT)
 
