@@ -8,7 +8,8 @@
 //   zelvora_walk.exe <script> <pictures folder>
 //
 // Scripts: "walk" (every section, every tools tile, the sign-in on the
-// loopback backend, the PDF analysis signed in, a GPA edit closed at once),
+// loopback backend, the PDF analysis signed in, a course PDF in the viewer,
+// a GPA edit closed at once),
 // "verify" (the GPA record written by "walk" is back after the restart),
 // "nocore" (started without the crypto core), "dpi" (the view's scale at the
 // system DPI, the theme before and after Windows switches it). The exit code
@@ -110,6 +111,7 @@ public:
             toolTiles();
             signIn();
             pdfAnalysisSignedIn();
+            coursePdfInViewer();
             gpaEditThenClose();
             return; // the edit's window close ends the walk
         } else if (m_script == QLatin1String("verify")) {
@@ -523,6 +525,76 @@ private:
             if (!waitFor([&] { return showingText(result, line) != nullptr; }, 5000))
                 fail("the analysis does not show \"" + line.toStdString() + "\" read from the PDF");
         picture(QStringLiteral("pdf-analysis-result"));
+        back();
+    }
+
+    // A course's PDF in the viewer: its pages rendered by PDFium, the counter,
+    // and page 2 drawn with its green band after a step.
+    void coursePdfInViewer() {
+        section(2, "courseCard_MAT101");
+        QQuickItem* detail = openPage(QStringLiteral("courseCard_MAT101"),
+                                      QStringLiteral("courseDetailScreen"), QStringLiteral("addPdf"));
+        if (detail == nullptr)
+            return;
+        if (!press(QStringLiteral("addPdf"), detail) || !pickFile(coursePdf()))
+            return back();
+        QQuickItem* row = nullptr;
+        waitFor([&] {
+            std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+                if (row == nullptr && item->objectName().startsWith(QLatin1String("pdfRow_")) &&
+                    onScreen(item))
+                    row = item;
+                for (QQuickItem* child : item->childItems())
+                    look(child);
+            };
+            look(detail);
+            return row != nullptr;
+        });
+        if (row == nullptr) {
+            fail("the added PDF has no row in the course");
+            return back();
+        }
+        QQuickItem* viewer =
+            openPage(row->objectName(), QStringLiteral("pdfViewerScreen"), QStringLiteral("pdfPages"));
+        if (viewer == nullptr)
+            return back();
+        const auto counterIs = [&](const QString& text) {
+            QQuickItem* counter = shown(QStringLiteral("pageCounter"), viewer);
+            return counter != nullptr && counter->property("text").toString() == text;
+        };
+        const auto drawn = [&](const QString& name) {
+            QQuickItem* item = shown(name, viewer);
+            return item != nullptr && item->property("drawn").toBool() ? item : nullptr;
+        };
+        if (!waitFor([&] { return counterIs(QStringLiteral("1 / 3")); }))
+            fail("the viewer's counter does not say 1 / 3");
+        if (!waitFor([&] { return drawn(QStringLiteral("pdfPage1")) != nullptr; }, 20000))
+            fail("page 1 is not drawn");
+        press(QStringLiteral("nextPage"), viewer);
+        QQuickItem* second = nullptr;
+        if (!waitFor(
+                [&] {
+                    return counterIs(QStringLiteral("2 / 3")) && !viewer->property("moving").toBool() &&
+                           (second = drawn(QStringLiteral("pdfPage2"))) != nullptr;
+                },
+                20000)) {
+            fail("page 2 is not drawn after a step");
+        } else {
+            const QImage shot = picture(QStringLiteral("pdf-viewer-page-2"));
+            // The band runs from 300 to 360 points down the page, a point a pixel at zoom 1.
+            const double ratio = m_window->devicePixelRatio();
+            const QPointF band =
+                second->mapToScene(QPointF(second->width() / 2, second->height() * 330 / 842));
+            const QPointF paper =
+                second->mapToScene(QPointF(second->width() / 2, second->height() * 250 / 842));
+            const QColor green = shot.pixelColor((band * ratio).toPoint());
+            const QColor white = shot.pixelColor((paper * ratio).toPoint());
+            if (green.green() < 130 || green.red() > 40 || green.blue() > 40)
+                fail("page 2 shows no green band: " + green.name().toStdString());
+            if (white != QColor(Qt::white))
+                fail("page 2 is not white paper: " + white.name().toStdString());
+        }
+        back();
         back();
     }
 

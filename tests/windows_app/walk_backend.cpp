@@ -33,6 +33,20 @@ int main(int argc, char** argv) {
     fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [](const zv::test::RecordedRequest&) {
         return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
     });
+    // One course of the signed-in user, for its detail page and PDF viewer.
+    fake.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_data"),
+               [](const zv::test::RecordedRequest&) {
+                   return zv::test::FakeReply::json(QJsonArray{QJsonObject{{"course_code", "MAT101"},
+                                                                           {"course_name", "Matematik I"},
+                                                                           {"manual", true},
+                                                                           {"notes", ""},
+                                                                           {"absence", 0}}});
+               });
+    fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_data"),
+               [](const zv::test::RecordedRequest&) { return zv::test::FakeReply::empty(201); });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        fake.route(QStringLiteral("GET"), QString::fromLatin1(table),
+                   [](const zv::test::RecordedRequest&) { return zv::test::FakeReply::json(QJsonArray{}); });
     // The analysis of a chunk: each page's summary is the first line of the
     // text the program read from it, so the walk sees what was extracted.
     fake.route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"),
