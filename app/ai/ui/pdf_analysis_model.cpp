@@ -8,7 +8,6 @@
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"
-#include "platform/pdf/pdf_text.h"
 #include "portal/ois_controller.h"
 
 #include <QFileInfo>
@@ -365,12 +364,6 @@ QString PdfAnalysisModel::creditWarning() const {
     return QStringLiteral("Bugünkü hakkın bu PDF için yetmiyor (%1 hak gerekli). Daha kısa bir PDF seç ya da "
                           "yarın dene.")
         .arg(m_controller->chunkCount());
-}
-
-QString PdfAnalysisModel::pdfUnavailableText() const {
-    return pdfEngineAvailable() ? QString()
-                                : QStringLiteral("Bu Windows sürümü PDF'lerden metin okuyamıyor: PDF analizi bu "
-                                                 "sürümde yapılamıyor.");
 }
 
 bool PdfAnalysisModel::canAnalyze() const {

@@ -102,8 +102,6 @@ class PdfAnalysisModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool quotaKnown READ quotaKnown NOTIFY changed)
     Q_PROPERTY(QString quotaText READ quotaText NOTIFY changed)
     Q_PROPERTY(QString creditWarning READ creditWarning NOTIFY changed)
-    // Said before a file is picked when this build cannot read PDFs.
-    Q_PROPERTY(QString pdfUnavailableText READ pdfUnavailableText CONSTANT)
     Q_PROPERTY(bool canAnalyze READ canAnalyze NOTIFY changed)
     Q_PROPERTY(QString analyzeLabel READ analyzeLabel NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
@@ -165,7 +163,6 @@ public:
     bool quotaKnown() const;
     QString quotaText() const;
     QString creditWarning() const;
-    QString pdfUnavailableText() const;
     bool canAnalyze() const;
     QString analyzeLabel() const;
     QString errorText() const;
