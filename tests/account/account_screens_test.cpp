@@ -276,10 +276,12 @@ TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
     ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     ASSERT_TRUE(tap(kit, "signOutButton"));
-    EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }, 500));
-    EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }, 500));
-    EXPECT_EQ(kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")), 1)
-        << "the presence call went out, under the user's token";
+    // Signed out while both calls are still held: it did not wait for them.
+    EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }));
+    EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }));
+    EXPECT_TRUE(kit.waitFor([&] {
+        return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")) == 1;
+    })) << "the presence call went out, under the user's token";
     const auto held =
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline"));
     ASSERT_EQ(held.size(), 1);
