@@ -71,10 +71,7 @@ void BugReportForm::componentComplete() {
 }
 
 void BugReportForm::attach() {
-    m_account.setUserSource([this]() -> std::optional<QString> {
-        const QString user = currentUser();
-        return user.isEmpty() ? std::nullopt : std::optional<QString>(user);
-    });
+    m_account.setUserSource([this] { return std::optional<QString>(currentUser()); });
     if (m_session)
         connect(m_session, &SessionController::changed, this, &BugReportForm::sessionChanged);
     loadIfNeeded();

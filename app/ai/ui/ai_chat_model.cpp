@@ -81,10 +81,8 @@ void AiChatModel::setSession(SessionController* session) {
 
 void AiChatModel::setUserSource(std::function<QString()> currentUserId) {
     m_userSource = std::move(currentUserId);
-    m_account.setUserSource([this]() -> std::optional<QString> {
-        const QString user = m_userSource ? m_userSource() : QString();
-        return user.isEmpty() ? std::nullopt : std::optional<QString>(user);
-    });
+    m_account.setUserSource(
+        [this] { return std::optional<QString>(m_userSource ? m_userSource() : QString()); });
     Q_EMIT changed();
     userMaybeChanged();
 }

@@ -140,10 +140,7 @@ PdfAnalysisModel::~PdfAnalysisModel() = default;
 
 void PdfAnalysisModel::setServices(Services services) {
     m_services = std::move(services);
-    m_account.setUserSource([this]() -> std::optional<QString> {
-        const QString user = currentUser();
-        return user.isEmpty() ? std::nullopt : std::optional<QString>(user);
-    });
+    m_account.setUserSource([this] { return std::optional<QString>(currentUser()); });
 }
 
 void PdfAnalysisModel::componentComplete() {

@@ -16,7 +16,7 @@ namespace zv {
 // never shown to or written under the one signed in now.
 class AccountGuard {
 public:
-    // The signed-in account's id, or none.
+    // The signed-in account's id, or none (an empty id counts as none).
     using UserSource = std::function<std::optional<QString>()>;
 
     struct Ticket {
