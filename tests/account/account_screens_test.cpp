@@ -250,7 +250,7 @@ TEST(AccountCardTest, StatesOfTheCardAndTheSignedOutCard) {
     EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "accountErrorRow"); }));
 }
 
-TEST(AccountCardTest, NoProfileYetShowsTheLoadingName) {
+TEST(AccountCardTest, NoProfileYetShowsTheLoadingNameThenTheRetry) {
     ScreenKit kit;
     kit.setMotion(false);
     kit.backend().addUser(QStringLiteral("yeni@zelvora.app"), QStringLiteral("gizli123"));
@@ -265,6 +265,17 @@ TEST(AccountCardTest, NoProfileYetShowsTheLoadingName) {
     EXPECT_TRUE(shown(kit, "accountProgress"));
     kit.pictures(QStringLiteral("account-card-loading"));
     kit.backend().releaseHeld(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"));
+
+    // The account has no profiles row: the card says so with its retry, as for a failed read.
+    ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "accountErrorRow"); }));
+    EXPECT_FALSE(shown(kit, "accountProgress"));
+    EXPECT_EQ(textOf(kit, "accountError"), QStringLiteral("Hesap bilgilerin bulunamadı."));
+    kit.pictures(QStringLiteral("account-card-no-profile"));
+    kit.serveProfile(kit.objects().session->userIdText(), QStringLiteral("yeni"));
+    ASSERT_TRUE(kit.click(QStringLiteral("accountRetry")));
+    EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "accountErrorRow"); }));
+    EXPECT_TRUE(
+        kit.waitFor([&] { return textOf(kit, "accountName") != QStringLiteral("Hesap yükleniyor…"); }));
 }
 
 TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
