@@ -8,6 +8,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/storage_status.h"
 #include "platform/async/spawn.h"
+#include "platform/base/whole_characters.h"
 #include "storage/secure_box.h"
 
 #include <QPointer>
@@ -56,6 +57,12 @@ QString UiHelpers::formatDateWithWeekday(const QDateTime& time) const {
 }
 QString UiHelpers::turkishUpperCase(const QString& text) const {
     return zv::turkishUpperCase(text);
+}
+int UiHelpers::wholeCharacterCut(const QString& text, int maxUnits) const {
+    return int(wholeCharacterLength(text, maxUnits));
+}
+int UiHelpers::halfCharacterAt(const QString& text) const {
+    return int(zv::halfCharacterAt(text));
 }
 
 QVariantMap UiHelpers::secureBoxBanner(QObject* obj) const {
