@@ -21,11 +21,6 @@ CoreStatus toCoreStatus(const QVariantMap& map) {
     return CoreStatus{map.value(QStringLiteral("ok")).toBool(), map.value(QStringLiteral("text")).toString()};
 }
 
-QString resetFailedText(const QString& why) {
-    const QString text = QStringLiteral("Sıfırlanamadı: şifreleme anahtarı alınamadı");
-    return why.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (") + why + QStringLiteral(").");
-}
-
 // done(true) only when the reset did its work; a reset that found no key or
 // failed on the way is no success to report, and says why in the snack bar.
 QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done, QPointer<SnackBar> snack) {
@@ -41,7 +36,7 @@ QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done, QPointe
         co_return;
     finally.reset = co_await box->resetUnreadable();
     if (!finally.reset && box && snack)
-        snack->show(resetFailedText(box->resetFailure()));
+        snack->show(box->resetFailure());
 }
 
 } // namespace
@@ -69,7 +64,17 @@ QVariantMap UiHelpers::secureBoxBanner(QObject* obj) const {
     auto* box = qobject_cast<SecureBox*>(obj);
     SecureBoxBannerContent content;
     if (box)
-        content = secureBoxBannerContent(box->status(), box->writeFailed());
+        content = secureBoxBannerContent(box->status(), box->writeFailed(), box->resetFailure());
+    return {{QStringLiteral("visible"), content.visible},
+            {QStringLiteral("text"), content.text},
+            {QStringLiteral("showReset"), content.showReset}};
+}
+
+QVariantMap UiHelpers::recordNotice(QObject* obj, const QString& recordKey) const {
+    auto* box = qobject_cast<SecureBox*>(obj);
+    SecureBoxBannerContent content;
+    if (box)
+        content = recordEditNotice(box->canWrite(recordKey), box->writeFailed());
     return {{QStringLiteral("visible"), content.visible},
             {QStringLiteral("text"), content.text},
             {QStringLiteral("showReset"), content.showReset}};

@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE QVariantMap secureBoxBanner(QObject* box) const;
     // {ok, title, body} and the chip's texts for a core status {ok, text}.
     Q_INVOKABLE QVariantMap encryptionCard(const QVariantMap& coreStatus) const;
+    // {visible, text, showReset} beside an edit of one record: whether its edits are
+    // kept (recordEditNotice); invisible without a box.
+    Q_INVOKABLE QVariantMap recordNotice(QObject* box, const QString& recordKey) const;
     // True when the box has no key and keeps its records in plain text.
     Q_INVOKABLE bool keepsPlainText(QObject* box) const;
     Q_INVOKABLE QString coreStatusLabel(const QVariantMap& coreStatus) const;
