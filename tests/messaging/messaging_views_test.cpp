@@ -110,6 +110,13 @@ protected:
         c = std::make_unique<MessagingController>(&service, &session, nullptr, 1h, 1h);
         ASSERT_TRUE(
             waitUntil([&] { return c->state() == ChatState::Ready && c->isThreadLoaded("room:genel"); }));
+        // The catch-up after the feed's first join has run too.
+        ASSERT_TRUE(waitUntil([&] {
+            for (const RecordedRequest& r : b.fake.requestsTo("GET", "/rest/v1/messages"))
+                if (r.queryValue("or").startsWith("(sender.eq."))
+                    return !c->isCatchingUp();
+            return false;
+        }));
     }
 
     SignedInBackend b;
