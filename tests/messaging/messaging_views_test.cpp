@@ -317,6 +317,24 @@ TEST_F(ChatViews, SearchWaitsForTheLastKeystrokeAndDropsStaleAnswers) {
     EXPECT_TRUE(search.nobodyFound());
 }
 
+// A search that fails says only that it failed, never "Kimse bulunamadı." beside it.
+TEST_F(ChatViews, AFailedSearchSaysOnlyThatItFailed) {
+    start();
+    UserSearch search;
+    search.setController(c.get());
+    search.setDebounce(1);
+    b.fake.enqueue("GET", "/rest/v1/profiles", FakeReply::restError(500, "XX000", "arama yapılamadı"));
+    search.setQuery("zz");
+    ASSERT_TRUE(waitUntil([&] { return !search.pending() && !search.busy() && !search.error().isEmpty(); }));
+    EXPECT_EQ(search.error(), "arama yapılamadı");
+    EXPECT_FALSE(search.nobodyFound());
+    // The next search runs and finds nobody: that it says.
+    search.setQuery("zzz");
+    ASSERT_TRUE(waitUntil([&] { return !search.pending() && !search.busy(); }));
+    EXPECT_TRUE(search.error().isEmpty());
+    EXPECT_TRUE(search.nobodyFound());
+}
+
 TEST_F(ChatViews, ChoosingAKnownPeerSelectsTheExistingConversation) {
     server.add("bora", b.userId, QJsonValue(), "iyi");
     start();
