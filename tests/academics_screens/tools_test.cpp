@@ -7,6 +7,8 @@
 #include "academics/ui/pdf_viewer_state.h"
 #include "academics/ui/scholarships.h"
 #include "platform/pdf/pdf_document.h"
+#include "storage/master_key.h"
+#include "storage/secure_box.h"
 #include "zelvora/build_config.h"
 
 #include <QElapsedTimer>
@@ -94,6 +96,55 @@ TEST_F(GpaScreen, EmptyThenTheFirstTerm) {
     EXPECT_EQ(store().terms()[0]->courses.size(), 1);
     kit.settle();
     EXPECT_EQ(rowsItems().size(), 1);
+}
+
+// Edits that will not be kept say so on the GPA screen itself, at once: with the sealed
+// terms locked (the key store gives no key) before the first edit, and after a write that
+// failed. The home page's banner is not the only one that knows.
+TEST(GpaScreenStorage, EditsThatWillNotBeKeptSaySoBesideTheEdit) {
+    const auto noticeText = [](ScreenKit& kit) -> QString {
+        QQuickItem* notice = kit.find("gpaStorageNotice");
+        if (!notice || !notice->isVisible())
+            return {};
+        QQuickItem* text = ScreenKit::findIn(notice, QStringLiteral("secureBoxBannerText"));
+        return text ? text->property("text").toString() : QString();
+    };
+    {
+        const QString sealed = QStringLiteral("enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=");
+        ScreenKit::Options options;
+        options.preferences.insert(GpaStore::recordKey, sealed);
+        options.secureStore.insert(masterKeyEntry, QStringLiteral("anahtar-değil"));
+        ScreenKit kit(options);
+        ASSERT_FALSE(kit.objects().box->hasKey());
+        ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")), nullptr);
+        kit.settle();
+        EXPECT_EQ(noticeText(kit),
+                  QStringLiteral("Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler "
+                                 "kaydedilmiyor. Uygulamayı kapatıp yeniden aç."));
+        QQuickItem* notice = kit.find("gpaStorageNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(ScreenKit::findIn(notice, QStringLiteral("secureBoxResetButton"))->isVisible());
+        ASSERT_TRUE(kit.click(QStringLiteral("gpaFirstTerm")));
+        kit.settle();
+        EXPECT_EQ(kit.preferences().getString(GpaStore::recordKey), sealed) << "the sealed record stays";
+        EXPECT_FALSE(noticeText(kit).isEmpty());
+        kit.pictures(QStringLiteral("gpa-not-kept"));
+    }
+    {
+        ScreenKit kit;
+        ASSERT_TRUE(kit.objects().box->hasKey());
+        ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")), nullptr);
+        kit.settle();
+        EXPECT_EQ(noticeText(kit), QString());
+        kit.preferences().failWrite = [](const QString& key) { return key == GpaStore::recordKey; };
+        ASSERT_TRUE(kit.click(QStringLiteral("gpaFirstTerm")));
+        ASSERT_TRUE(kit.waitFor([&] { return !noticeText(kit).isEmpty(); }));
+        EXPECT_EQ(noticeText(kit), QStringLiteral("Son değişikliklerin kaydedilemedi."));
+        // The next write that lands takes the note away.
+        kit.preferences().failWrite = nullptr;
+        ASSERT_TRUE(kit.click(QStringLiteral("addTerm")));
+        EXPECT_TRUE(kit.waitFor([&] { return noticeText(kit).isEmpty(); }));
+    }
 }
 
 TEST_F(GpaScreen, TypingACreditKeepsFocusAndCursorWhileEveryKeystrokeSaves) {

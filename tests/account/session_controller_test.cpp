@@ -306,7 +306,7 @@ TEST_F(SessionControllerTest, SetAiConsentNotifiesAfterTheUpdate) {
         runTask(controller->setAiConsent(true));
         FAIL();
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.message().startsWith("Giriş hatası: "));
+        EXPECT_EQ(e.message(), QStringLiteral("Önce giriş yap."));
     }
 }
 

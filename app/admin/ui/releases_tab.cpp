@@ -63,7 +63,7 @@ QString releaseChannelLabel(const QString& channel) {
 
 QString validateReleaseForm(const QString& version, const QString& url, const QString& sha256) {
     if (!matchesWhole(releaseVersionPattern, version.trimmed()))
-        return QStringLiteral("Sürüm 1.0.1 gibi olmalı.");
+        return releaseVersionShapeText;
     // The server compares each part as a number of at most 9 digits and refuses longer ones.
     for (const QString& part : version.trimmed().split(QLatin1Char('.')))
         if (part.size() > 9)
