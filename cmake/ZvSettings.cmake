@@ -1,6 +1,6 @@
 # Build-time settings of the application, compiled into one generated header.
 # Tests and local builds override them with -D.
-set(ZV_APP_VERSION "1.0.10" CACHE STRING "Application version text")
+# The version is set in ZvVersion.cmake.
 set(ZV_RELEASE_CHANNEL "windows" CACHE STRING "Release channel asked for updates")
 set(ZV_BACKEND_URL "" CACHE STRING "https URL of the hosted backend project (empty: no backend)")
 set(ZV_BACKEND_PUBLISHABLE_KEY "" CACHE STRING "Publishable API key of the hosted backend")

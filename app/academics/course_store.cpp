@@ -46,6 +46,48 @@ std::optional<QString> appErrorText(const std::exception_ptr& failure) {
     }
 }
 
+// An awaited call's end, caught: the store checks that it still stands and
+// still serves the same account before it finishes (finishGuarded).
+template <typename T> struct Caught {
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+template <> struct Caught<void> { std::exception_ptr failure; };
+
+template <typename T> QCoro::Task<Caught<T>> caught(QCoro::Task<T> call) {
+    Caught<T> out;
+    try {
+        out.value = co_await std::move(call);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    co_return out;
+}
+
+QCoro::Task<Caught<void>> caught(QCoro::Task<void> call) {
+    Caught<void> out;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    co_return out;
+}
+
+// A row another device removed meanwhile is no failure: its text, the failure cleared.
+std::optional<QString> takeGone(std::exception_ptr& failure) {
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CourseRowGoneError& e) {
+        failure = nullptr;
+        return e.message();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // The first AppError's text among the failures, in the order given.
 std::optional<QString> firstAppErrorText(const std::exception_ptr& a, const std::exception_ptr& b,
                                          const std::exception_ptr& c) {
@@ -224,25 +266,9 @@ QCoro::Task<void> CourseStore::refresh() {
     auto rowsTask = m_repository.fetchCourseData();
     auto filesTask = m_repository.fetchFiles();
     auto analysesTask = m_repository.fetchAnalyses();
-    QList<CourseData> rows;
-    QList<CourseFile> files;
-    QList<CourseAnalysis> analyses;
-    std::exception_ptr rowsFailure, filesFailure, analysesFailure;
-    try {
-        rows = co_await std::move(rowsTask);
-    } catch (...) {
-        rowsFailure = std::current_exception();
-    }
-    try {
-        files = co_await std::move(filesTask);
-    } catch (...) {
-        filesFailure = std::current_exception();
-    }
-    try {
-        analyses = co_await std::move(analysesTask);
-    } catch (...) {
-        analysesFailure = std::current_exception();
-    }
+    const Caught<QList<CourseData>> rows = co_await caught(std::move(rowsTask));
+    const Caught<QList<CourseFile>> files = co_await caught(std::move(filesTask));
+    const Caught<QList<CourseAnalysis>> analyses = co_await caught(std::move(analysesTask));
     if (!self)
         co_return;
     if (!m_account.holds(account)) {
@@ -254,20 +280,20 @@ QCoro::Task<void> CourseStore::refresh() {
         co_return;
     }
 
-    if (!rowsFailure && !filesFailure && !analysesFailure) {
+    if (!rows.failure && !files.failure && !analyses.failure) {
         QHash<QString, CourseData> courses;
-        for (const auto& row : rows)
+        for (const auto& row : *rows.value)
             courses.insert(row.code, row);
         // Notes typed while the read was under way are newer than the server's.
         for (auto it = m_pendingNotes.cbegin(); it != m_pendingNotes.cend(); ++it)
             courses.insert(it.key(),
                            courses.value(it.key(), CourseData::defaultFor(it.key())).copyWith(it.value()));
         m_courses = std::move(courses);
-        m_cloudFiles = files;
-        m_analyses = analyses;
+        m_cloudFiles = *files.value;
+        m_analyses = *analyses.value;
         m_loaded = true;
     } else {
-        m_error = firstAppErrorText(rowsFailure, filesFailure, analysesFailure).value_or(kRefreshFailed);
+        m_error = firstAppErrorText(rows.failure, files.failure, analyses.failure).value_or(kRefreshFailed);
     }
     m_loading = false;
     Q_EMIT changed();
@@ -284,17 +310,12 @@ QCoro::Task<bool> CourseStore::addCourse(QString codeText, QString nameText) {
     row.name = name;
     row.manual = true;
     m_error.reset();
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.upsertCourseData(row);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught<void> saved = co_await caught(m_repository.upsertCourseData(row));
     if (!self || !m_account.holds(account))
         co_return false;
-    if (!failure)
+    if (!saved.failure)
         m_courses.insert(code, row);
-    co_return finishGuarded(failure);
+    co_return finishGuarded(saved.failure);
 }
 
 QCoro::Task<void> CourseStore::refreshAfterGone(QString text) {
@@ -313,15 +334,8 @@ QCoro::Task<void> CourseStore::removeCourse(QString code) {
     QPointer<CourseStore> self(this);
     const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
-    std::exception_ptr failure;
-    std::optional<QString> gone;
-    try {
-        co_await m_repository.deleteCourseData(code);
-    } catch (const CourseRowGoneError& e) {
-        gone = e.message();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::exception_ptr failure = (co_await caught(m_repository.deleteCourseData(code))).failure;
+    const std::optional<QString> gone = takeGone(failure);
     // The code may name a course of the account signed in now: it stays.
     if (!self || !m_account.holds(account))
         co_return;
@@ -361,18 +375,13 @@ QCoro::Task<void> CourseStore::flushNotes(QString code) {
     if (pending != m_pendingNotes.cend())
         row.notes = pending.value();
     m_error.reset();
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.upsertCourseData(row);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught<void> saved = co_await caught(m_repository.upsertCourseData(row));
     if (!self || !m_account.holds(account))
         co_return;
     // Only a stored edit leaves the pending map; a newer one typed meanwhile stays.
-    if (!failure && m_pendingNotes.value(code) == row.notes)
+    if (!saved.failure && m_pendingNotes.value(code) == row.notes)
         m_pendingNotes.remove(code);
-    finishGuarded(failure);
+    finishGuarded(saved.failure);
 }
 
 QCoro::Task<void> CourseStore::changeAbsence(QString code, int delta) {
@@ -384,23 +393,18 @@ QCoro::Task<void> CourseStore::changeAbsence(QString code, int delta) {
     m_courses.insert(code, row);
     Q_EMIT changed();
     m_error.reset();
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.upsertCourseData(row);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught<void> saved = co_await caught(m_repository.upsertCourseData(row));
     // The old count belongs to the account that left: nothing is put back.
     if (!self || !m_account.holds(account))
         co_return;
-    if (failure) {
+    if (saved.failure) {
         // Back to the old count before the screens redraw with the error.
         if (hadRow)
             m_courses.insert(code, old.copyWith(m_courses.value(code, old).notes));
         else
             m_courses.remove(code);
     }
-    finishGuarded(failure);
+    finishGuarded(saved.failure);
 }
 
 QCoro::Task<void> CourseStore::addPdf(QString code, QString path, QString displayName, bool cloud) {
@@ -540,39 +544,27 @@ QCoro::Task<std::optional<CourseAnalysis>> CourseStore::saveAnalysis(QString cod
     const AccountGuard::Ticket account = m_account.ticket();
     const QJsonObject json = result.toJson();
     m_error.reset();
-    std::exception_ptr failure;
-    std::optional<CourseAnalysis> saved;
-    try {
-        saved = co_await m_repository.insertAnalysis(code, fileName, json);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Caught<CourseAnalysis> saved = co_await caught(m_repository.insertAnalysis(code, fileName, json));
     if (!self || !m_account.holds(account))
         co_return std::nullopt;
-    if (saved) {
+    if (saved.value) {
         QList<CourseAnalysis> analyses;
-        analyses.append(*saved);
+        analyses.append(*saved.value);
         analyses.append(m_analyses);
         m_analyses = std::move(analyses);
     }
-    if (!finishGuarded(failure))
+    if (!finishGuarded(saved.failure))
         co_return std::nullopt;
-    co_return saved;
+    const std::optional<CourseAnalysis> stored = saved.value;
+    co_return stored;
 }
 
 QCoro::Task<void> CourseStore::deleteAnalysis(QString id) {
     QPointer<CourseStore> self(this);
     const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
-    std::exception_ptr failure;
-    std::optional<QString> gone;
-    try {
-        co_await m_repository.deleteAnalysis(id);
-    } catch (const CourseRowGoneError& e) {
-        gone = e.message();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::exception_ptr failure = (co_await caught(m_repository.deleteAnalysis(id))).failure;
+    const std::optional<QString> gone = takeGone(failure);
     if (!self || !m_account.holds(account))
         co_return;
     if (!failure) {

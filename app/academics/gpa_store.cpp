@@ -125,11 +125,7 @@ QString formatCredits(double value) {
 }
 
 GpaStore::GpaStore(SecureBox* box, GpaTermList terms, std::optional<QString> unreadableText, QObject* parent)
-    : QObject(parent), m_box(box), m_terms(std::move(terms)), m_unreadableText(std::move(unreadableText)),
-      m_model({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("courses"),
-               QStringLiteral("averageText"), QStringLiteral("creditsText"), QStringLiteral("count")}) {
-    refreshModel();
-}
+    : QObject(parent), m_box(box), m_terms(std::move(terms)), m_unreadableText(std::move(unreadableText)) {}
 
 std::shared_ptr<GpaTerm> GpaStore::addTerm() {
     auto term = std::make_shared<GpaTerm>();
@@ -197,7 +193,6 @@ QString GpaStore::recordText() const {
 }
 
 void GpaStore::save() {
-    refreshModel();
     Q_EMIT changed();
     if (!m_box)
         return;
@@ -328,31 +323,6 @@ QString GpaStore::overallAverageText() const {
 
 QString GpaStore::overallCreditsText() const {
     return formatCredits(overallAverage().credits);
-}
-
-void GpaStore::refreshModel() {
-    QList<QVariantMap> rows;
-    for (const auto& term : m_terms) {
-        QVariantList courses;
-        for (const auto& course : term->courses) {
-            courses.append(QVariantMap{
-                {QStringLiteral("id"), course->id},
-                {QStringLiteral("name"), course->name},
-                {QStringLiteral("credit"), course->credit},
-                {QStringLiteral("grade"), course->grade ? letterGradeLabel(*course->grade) : QString()},
-            });
-        }
-        const GpaAverage average = GpaAverage::of(term->courses);
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), term->id},
-            {QStringLiteral("name"), term->name},
-            {QStringLiteral("courses"), courses},
-            {QStringLiteral("averageText"), averageText(average)},
-            {QStringLiteral("creditsText"), formatCredits(average.credits)},
-            {QStringLiteral("count"), average.count},
-        });
-    }
-    m_model.setRows(rows);
 }
 
 std::unique_ptr<GpaStore> loadGpaStore(SecureBox* box) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/ui/keyed_list_model.h"
 #include "platform/json/json_writer.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -66,7 +67,6 @@ QString formatCredits(double value);
 // C++ callers pass the term and row objects themselves; QML passes their ids.
 class GpaStore : public QObject {
     Q_OBJECT
-    Q_PROPERTY(zv::KeyedListModel* terms READ termsModel CONSTANT)
     Q_PROPERTY(QVariantList grades READ gradeLabels CONSTANT)
     Q_PROPERTY(QString overallAverageText READ overallAverageText NOTIFY changed)
     Q_PROPERTY(QString overallCreditsText READ overallCreditsText NOTIFY changed)
@@ -112,7 +112,6 @@ public:
     Q_INVOKABLE int removeCourseItem(const QString& termId, const QString& courseId);
     Q_INVOKABLE void insertCourseItem(const QString& termId, int index, const QVariantMap& course);
 
-    KeyedListModel* termsModel() { return &m_model; }
     QVariantList gradeLabels() const;
     QString overallAverageText() const;
     QString overallCreditsText() const;
@@ -124,12 +123,10 @@ Q_SIGNALS:
 private:
     GpaTerm* termById(const QString& id) const;
     std::pair<GpaTerm*, GpaCourse*> courseById(const QString& id) const;
-    void refreshModel();
 
     SecureBox* m_box;
     GpaTermList m_terms;
     std::optional<QString> m_unreadableText;
-    KeyedListModel m_model;
 };
 
 // Reads gpa.terms.v1; an unreadable record gives an empty store and one debug line.

@@ -55,7 +55,7 @@ QDateTime rowTime(const QJsonObject& row, const char* what) {
     const QJsonValue v = row.value(QLatin1String("created_at"));
     const QDateTime t = v.isString() ? QDateTime::fromString(v.toString(), Qt::ISODateWithMs) : QDateTime();
     if (!t.isValid())
-        throw FormatError(QStringLiteral("%1 satırı okunamadı (created_at)").arg(QLatin1String(what)));
+        throw FormatError(QStringLiteral("%1 satırı okunamadı (created_at)").arg(QString::fromUtf8(what)));
     return t.toLocalTime();
 }
 
@@ -63,7 +63,7 @@ qint64 rowId(const QJsonObject& row, const char* what) {
     const QJsonValue v = row.value(QLatin1String("id"));
     const std::optional<qint64> id = v.isDouble() ? checkedInt64(v.toDouble()) : std::nullopt;
     if (!id)
-        throw FormatError(QStringLiteral("%1 satırı okunamadı (id)").arg(QLatin1String(what)));
+        throw FormatError(QStringLiteral("%1 satırı okunamadı (id)").arg(QString::fromUtf8(what)));
     return *id;
 }
 
@@ -71,7 +71,7 @@ QString text(const QJsonObject& row, const char* key, const char* what) {
     const QJsonValue v = row.value(QLatin1String(key));
     if (!v.isString())
         throw FormatError(
-            QStringLiteral("%1 satırı okunamadı (%2)").arg(QLatin1String(what), QLatin1String(key)));
+            QStringLiteral("%1 satırı okunamadı (%2)").arg(QString::fromUtf8(what), QLatin1String(key)));
     return v.toString();
 }
 
@@ -123,39 +123,6 @@ QCoro::Task<QHash<QString, QString>> readUsernames(RestQuery query) {
     co_return out;
 }
 
-QCoro::Task<QList<PasswordResetRequest>> readPasswordRequests(RestQuery query) {
-    QList<PasswordResetRequest> out;
-    for (const QJsonValue& v : (co_await query.execute()).toArray()) {
-        const QJsonObject row = v.toObject();
-        PasswordResetRequest r;
-        r.id = rowId(row, "Şifre isteği");
-        r.userId = text(row, "user_id", "Şifre isteği");
-        r.contact = optionalText(row, "contact");
-        r.contactsDiffer = row.value(QLatin1String("contacts_differ")).toBool(false);
-        r.createdAt = rowTime(row, "Şifre isteği");
-        out << r;
-    }
-    co_return out;
-}
-
-QCoro::Task<QList<BugReport>> readBugReports(RestQuery query) {
-    QList<BugReport> out;
-    for (const QJsonValue& v : (co_await query.execute()).toArray()) {
-        const QJsonObject row = v.toObject();
-        BugReport r;
-        r.id = rowId(row, "Hata raporu");
-        r.userId = text(row, "user_id", "Hata raporu");
-        r.title = text(row, "title", "Hata raporu");
-        r.body = text(row, "body", "Hata raporu");
-        r.appVersion = optionalText(row, "app_version");
-        r.status = text(row, "status", "Hata raporu");
-        r.adminNote = optionalText(row, "admin_note");
-        r.createdAt = rowTime(row, "Hata raporu");
-        out << r;
-    }
-    co_return out;
-}
-
 std::optional<qint64> optionalId(const QJsonObject& row, const char* key, const char* what) {
     const QJsonValue v = row.value(QLatin1String(key));
     if (!v.isDouble())
@@ -163,79 +130,102 @@ std::optional<qint64> optionalId(const QJsonObject& row, const char* key, const 
     const std::optional<qint64> id = checkedInt64(v.toDouble());
     if (!id)
         throw FormatError(
-            QStringLiteral("%1 satırı okunamadı (%2)").arg(QLatin1String(what), QLatin1String(key)));
+            QStringLiteral("%1 satırı okunamadı (%2)").arg(QString::fromUtf8(what), QLatin1String(key)));
     return id;
 }
 
 QJsonArray rowsOf(const QJsonValue& reply, const char* what) {
     if (!reply.isArray())
-        throw FormatError(QStringLiteral("%1 listesi okunamadı").arg(QLatin1String(what)));
+        throw FormatError(QStringLiteral("%1 listesi okunamadı").arg(QString::fromUtf8(what)));
     return reply.toArray();
 }
 
-QCoro::Task<QList<AdminAnnouncement>> readAnnouncements(RestQuery query) {
-    QList<AdminAnnouncement> out;
-    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Duyuru")) {
-        const QJsonObject row = v.toObject();
-        AdminAnnouncement a;
-        a.id = rowId(row, "Duyuru");
-        a.title = text(row, "title", "Duyuru");
-        a.body = text(row, "body", "Duyuru");
-        a.active = row.value(QLatin1String("active")).toBool(false);
-        a.createdAt = rowTime(row, "Duyuru");
-        out << a;
-    }
-    co_return out;
+// The row readers of the admin lists; `what` names the row in their errors.
+PasswordResetRequest passwordRequestOf(const QJsonObject& row, const char* what) {
+    PasswordResetRequest r;
+    r.id = rowId(row, what);
+    r.userId = text(row, "user_id", what);
+    r.contact = optionalText(row, "contact");
+    r.contactsDiffer = row.value(QLatin1String("contacts_differ")).toBool(false);
+    r.createdAt = rowTime(row, what);
+    return r;
 }
 
-QCoro::Task<QList<MessageReport>> readMessageReports(RestQuery query) {
-    QList<MessageReport> out;
-    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Şikayet")) {
-        const QJsonObject row = v.toObject();
-        MessageReport r;
-        r.id = rowId(row, "Şikayet");
-        r.messageId = optionalId(row, "message_id", "Şikayet");
-        r.reporter = text(row, "reporter", "Şikayet");
-        r.sender = optionalText(row, "sender");
-        r.room = optionalText(row, "room");
-        r.snapshot = text(row, "snapshot", "Şikayet");
-        r.reason = text(row, "reason", "Şikayet");
-        r.status = text(row, "status", "Şikayet");
-        r.createdAt = rowTime(row, "Şikayet");
-        out << r;
-    }
-    co_return out;
+BugReport bugReportOf(const QJsonObject& row, const char* what) {
+    BugReport r;
+    r.id = rowId(row, what);
+    r.userId = text(row, "user_id", what);
+    r.title = text(row, "title", what);
+    r.body = text(row, "body", what);
+    r.appVersion = optionalText(row, "app_version");
+    r.status = text(row, "status", what);
+    r.adminNote = optionalText(row, "admin_note");
+    r.createdAt = rowTime(row, what);
+    return r;
 }
 
-QCoro::Task<QList<AuditEntry>> readAuditLog(RestQuery query) {
-    QList<AuditEntry> out;
-    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Kayıt")) {
-        const QJsonObject row = v.toObject();
-        AuditEntry e;
-        e.actorName = optionalText(row, "actor_name");
-        e.action = text(row, "action", "Kayıt");
-        e.target = optionalText(row, "target");
-        e.detail = optionalText(row, "detail");
-        e.createdAt = rowTime(row, "Kayıt");
-        out << e;
-    }
-    co_return out;
+AdminAnnouncement announcementOf(const QJsonObject& row, const char* what) {
+    AdminAnnouncement a;
+    a.id = rowId(row, what);
+    a.title = text(row, "title", what);
+    a.body = text(row, "body", what);
+    a.active = row.value(QLatin1String("active")).toBool(false);
+    a.createdAt = rowTime(row, what);
+    return a;
 }
 
-QCoro::Task<QList<AppRelease>> readReleases(RestQuery query) {
-    QList<AppRelease> out;
-    for (const QJsonValue& v : rowsOf(co_await query.execute(), "Sürüm")) {
-        const QJsonObject row = v.toObject();
-        AppRelease r;
-        r.id = rowId(row, "Sürüm");
-        r.version = text(row, "version", "Sürüm");
-        r.notes = optionalText(row, "notes");
-        r.mandatory = row.value(QLatin1String("mandatory")).toBool(false);
-        r.active = row.value(QLatin1String("active")).toBool(false);
-        r.channel = optionalText(row, "channel").value_or(QStringLiteral("legacy"));
-        r.createdAt = rowTime(row, "Sürüm");
-        out << r;
-    }
+MessageReport messageReportOf(const QJsonObject& row, const char* what) {
+    MessageReport r;
+    r.id = rowId(row, what);
+    r.messageId = optionalId(row, "message_id", what);
+    r.reporter = text(row, "reporter", what);
+    r.sender = optionalText(row, "sender");
+    r.room = optionalText(row, "room");
+    r.snapshot = text(row, "snapshot", what);
+    r.reason = text(row, "reason", what);
+    r.status = text(row, "status", what);
+    r.createdAt = rowTime(row, what);
+    return r;
+}
+
+AuditEntry auditEntryOf(const QJsonObject& row, const char* what) {
+    AuditEntry e;
+    e.actorName = optionalText(row, "actor_name");
+    e.action = text(row, "action", what);
+    e.target = optionalText(row, "target");
+    e.detail = optionalText(row, "detail");
+    e.createdAt = rowTime(row, what);
+    return e;
+}
+
+AppRelease releaseOf(const QJsonObject& row, const char* what) {
+    AppRelease r;
+    r.id = rowId(row, what);
+    r.version = text(row, "version", what);
+    r.notes = optionalText(row, "notes");
+    r.mandatory = row.value(QLatin1String("mandatory")).toBool(false);
+    r.active = row.value(QLatin1String("active")).toBool(false);
+    r.channel = optionalText(row, "channel").value_or(QStringLiteral("legacy"));
+    r.createdAt = rowTime(row, what);
+    return r;
+}
+
+// The newest rows of a whole table, at most `limit`.
+RestQuery newestRows(BackendClient* client, const QString& table, int limit) {
+    RestQuery q = client->from(table);
+    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(limit);
+    return q;
+}
+
+// The rows a query answers, each read by `rowOf`; a reply that is not a list,
+// or a row that cannot be read, fails the whole read.
+template <typename T>
+QCoro::Task<QList<T>> readRows(RestQuery query, const char* what,
+                               T (*rowOf)(const QJsonObject&, const char*)) {
+    const QJsonArray rows = rowsOf(co_await query.execute(), what);
+    QList<T> out;
+    for (const QJsonValue& v : rows)
+        out << rowOf(v.toObject(), what);
     co_return out;
 }
 
@@ -527,37 +517,33 @@ QCoro::Task<QList<PasswordResetRequest>> AdminService::openPasswordRequests() co
         .eq(QStringLiteral("status"), QStringLiteral("open"))
         .order(QStringLiteral("created_at"), kNewestFirst)
         .limit(kPasswordRequestLimit);
-    return guardAdminCall(readPasswordRequests(std::move(q)));
+    return guardAdminCall(readRows(std::move(q), "Şifre isteği", &passwordRequestOf));
 }
 
 QCoro::Task<QList<BugReport>> AdminService::bugReports() const {
-    RestQuery q = m_client->from(QStringLiteral("bug_reports"));
-    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kBugReportLimit);
-    return guardAdminCall(readBugReports(std::move(q)));
+    return guardAdminCall(readRows(newestRows(m_client, QStringLiteral("bug_reports"), kBugReportLimit),
+                                   "Hata raporu", &bugReportOf));
 }
 
 QCoro::Task<QList<AdminAnnouncement>> AdminService::announcements() const {
-    RestQuery q = m_client->from(QStringLiteral("announcements"));
-    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kAnnouncementLimit);
-    return guardAdminCall(readAnnouncements(std::move(q)));
+    return guardAdminCall(readRows(newestRows(m_client, QStringLiteral("announcements"), kAnnouncementLimit),
+                                   "Duyuru", &announcementOf));
 }
 
 QCoro::Task<QList<MessageReport>> AdminService::messageReports() const {
-    RestQuery q = m_client->from(QStringLiteral("message_reports"));
-    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kMessageReportLimit);
-    return guardAdminCall(readMessageReports(std::move(q)));
+    return guardAdminCall(
+        readRows(newestRows(m_client, QStringLiteral("message_reports"), kMessageReportLimit), "Şikayet",
+                 &messageReportOf));
 }
 
 QCoro::Task<QList<AuditEntry>> AdminService::auditLog() const {
-    RestQuery q = m_client->from(QStringLiteral("audit_log"));
-    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kAuditLogLimit);
-    return guardAdminCall(readAuditLog(std::move(q)));
+    return guardAdminCall(
+        readRows(newestRows(m_client, QStringLiteral("audit_log"), kAuditLogLimit), "Kayıt", &auditEntryOf));
 }
 
 QCoro::Task<QList<AppRelease>> AdminService::releases() const {
-    RestQuery q = m_client->from(QStringLiteral("app_releases"));
-    q.select(QStringLiteral("*")).order(QStringLiteral("id"), kNewestFirst).limit(kReleaseLimit);
-    return guardAdminCall(readReleases(std::move(q)));
+    return guardAdminCall(
+        readRows(newestRows(m_client, QStringLiteral("app_releases"), kReleaseLimit), "Sürüm", &releaseOf));
 }
 
 QCoro::Task<void> AdminService::publishAnnouncement(QString title, QString body) const {

@@ -4,6 +4,7 @@
 #include "academics/course_store.h"
 #include "core/ai/ai_chat.h"
 #include "core/ai/ai_error.h"
+#include "core/ui/date_format.h"
 #include "platform/json/iso_date_time.h"
 
 #include <QPointer>
@@ -16,10 +17,6 @@
 namespace zv {
 
 namespace {
-
-const char* const kWeekdays[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
-const char* const kMonths[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
-                               "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
 
 // 473 characters; the prompt's length budget counts on it.
 const QString kRules = QStringLiteral("Kurallar: Sınavı yakın olan derse öncelik ver. Sınavdan önceki gün o "
@@ -69,7 +66,7 @@ QString examCourseKey(const StudyExam& exam) {
 }
 
 QString planWeekdayName(int dayOfWeek) {
-    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf8(kWeekdays[dayOfWeek - 1]) : QString();
+    return turkishWeekdayName(dayOfWeek);
 }
 
 QList<StudyExam> mergeExams(const QList<PlannedExam>& planned, const QList<StudyExam>& own) {
@@ -272,10 +269,9 @@ QList<StudyTask> parsePlanReply(const QString& reply, const QDateTime& now, cons
 
 QString planDayHeader(const QDate& day, const QDateTime& now) {
     const qint64 diff = dayOf(now).daysTo(day);
-    const QString text =
-        QStringLiteral("%1 %2 %3")
-            .arg(day.day())
-            .arg(QString::fromUtf8(kMonths[day.month() - 1]), planWeekdayName(day.dayOfWeek()));
+    const QString text = QStringLiteral("%1 %2 %3")
+                             .arg(day.day())
+                             .arg(turkishMonthName(day.month()), planWeekdayName(day.dayOfWeek()));
     if (diff == 0)
         return QStringLiteral("Bugün · ") + text;
     if (diff == 1)

@@ -91,7 +91,7 @@ bool open(ScreenKit& kit, const QString& page, const QVariantMap& properties = {
 
 // A card (the account area, the privacy section) inside a page like the settings page.
 bool openCard(ScreenKit& kit, const QString& card) {
-    return open(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/CardHost.qml")).toString(),
+    return open(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/account/CardHost.qml")).toString(),
                 {{QStringLiteral("source"), card}});
 }
 
@@ -407,7 +407,7 @@ TEST(AccountWalk, SignUpSignOutSignInChangePasswordAndAiConsent) {
     EXPECT_TRUE(kit.waitFor([&] { return textOf(kit, "accountLabel") == QStringLiteral("Zeynep Kaya"); }));
 
     // The account area (as the settings page shows it): sign out.
-    push(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/CardHost.qml")).toString(),
+    push(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/account/CardHost.qml")).toString(),
          {{QStringLiteral("source"), QStringLiteral("Zelvora/Account/AccountSwitcher.qml")}});
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "accountCard"); }));
     ASSERT_TRUE(tap(kit, "signOutButton"));
@@ -438,7 +438,7 @@ TEST(AccountWalk, SignUpSignOutSignInChangePasswordAndAiConsent) {
 
     // Give and withdraw the AI consent in the privacy section.
     QMetaObject::invokeMethod(navigator(kit), "pop");
-    push(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/CardHost.qml")).toString(),
+    push(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/account/CardHost.qml")).toString(),
          {{QStringLiteral("source"), QStringLiteral("Zelvora/Account/PrivacySection.qml")}});
     ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "aiConsentRow"); }));
     ASSERT_TRUE(kit.click(QStringLiteral("aiConsentRowSwitch")));

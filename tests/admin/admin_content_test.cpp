@@ -45,6 +45,38 @@ TEST_F(AdminContentTest, ListsAskNewestFirstWithTheirLimits) {
     }
 }
 
+// A broken reply fails the whole read, naming the list or the row and column
+// in Turkish (compared as QString: the names are not ASCII).
+TEST_F(AdminContentTest, ABrokenListOrRowFailsTheReadWithItsTurkishName) {
+    struct Case {
+        const char* table;
+        const char* name;
+        const char* firstColumn;
+        std::function<QString(const AdminService&)> read;
+    };
+    const QList<Case> cases = {
+        {"password_reset_requests", "Şifre isteği", "id",
+         [](const AdminService& a) { return failureOf(a.openPasswordRequests()); }},
+        {"bug_reports", "Hata raporu", "id", [](const AdminService& a) { return failureOf(a.bugReports()); }},
+        {"announcements", "Duyuru", "id", [](const AdminService& a) { return failureOf(a.announcements()); }},
+        {"message_reports", "Şikayet", "id",
+         [](const AdminService& a) { return failureOf(a.messageReports()); }},
+        {"audit_log", "Kayıt", "action", [](const AdminService& a) { return failureOf(a.auditLog()); }},
+        {"app_releases", "Sürüm", "id", [](const AdminService& a) { return failureOf(a.releases()); }},
+    };
+    for (const Case& c : cases) {
+        const QString path = QStringLiteral("/rest/v1/") + c.table;
+        const QString name = QString::fromUtf8(c.name);
+        b.fake.enqueue("GET", path, FakeReply::json(QJsonObject{{"id", 1}}));
+        EXPECT_EQ(c.read(admin), QStringLiteral("FormatException: %1 listesi okunamadı").arg(name))
+            << c.table;
+        b.fake.enqueue("GET", path, FakeReply::json(QJsonArray{QJsonObject{}}));
+        EXPECT_EQ(c.read(admin), QStringLiteral("FormatException: %1 satırı okunamadı (%2)")
+                                     .arg(name, QLatin1String(c.firstColumn)))
+            << c.table;
+    }
+}
+
 TEST_F(AdminContentTest, RowsWithNullColumnsReadAsTheirDefaults) {
     b.fake.enqueue("GET", "/rest/v1/announcements",
                    FakeReply::json(QJsonArray{QJsonObject{{"id", 9},

@@ -6,6 +6,7 @@
 
 #include "core/ui/snack_bar.h"
 #include "shell/frame/qml_modules.h"
+#include "zelvora/build_config.h"
 
 #include <QFontInfo>
 #include <QJsonArray>
@@ -75,6 +76,10 @@ TEST(BugReportScreen, SendsAReportAndListsTheUsersReports) {
     EXPECT_EQ(itemNamed(second, "myBugStatus")->property("label").toString(), "Çözüldü");
     EXPECT_TRUE(itemNamed(second, "myBugNote")->isVisible());
     EXPECT_FALSE(itemNamed(itemNamed(page, "myBugReport2"), "myBugNote")->isVisible());
+
+    // The note names the version the report will carry.
+    EXPECT_TRUE(textOf(itemNamed(kit.item(), "bugVersionNote"))
+                    .contains(QStringLiteral("(v%1)").arg(QString::fromUtf8(build::appVersion))));
 
     // Nothing is checked before the first press; then too-short texts are named.
     EXPECT_FALSE(itemNamed(kit.item(), "bugTitleError")->isVisible());

@@ -234,6 +234,20 @@ TEST(StudyPlannerScreen, AddExamDialogWithTheMonthGrid) {
     QQuickItem* ok = nullptr;
     ASSERT_TRUE(
         kit.waitFor([&] { return (ok = kit.findAnywhere(QStringLiteral("dateOk"))) && ok->isVisible(); }));
+    // The month and the weekdays in Turkish: the month the picker opens on, Monday first.
+    const QDate shown = QDate::currentDate().addDays(7);
+    const char* months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
+                            "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
+    const auto textNamed = [&](const QString& name) {
+        QQuickItem* item = kit.findAnywhere(name);
+        return item ? item->property("text").toString() : QStringLiteral("(no %1)").arg(name);
+    };
+    const QString title =
+        QString::fromUtf8(months[shown.month() - 1]) + QLatin1Char(' ') + QString::number(shown.year());
+    EXPECT_EQ(textNamed(QStringLiteral("dateMonthTitle")), title);
+    const char* weekdays[] = {"Paz", "Pzt", "Sal", "Çar", "Per", "Cum", "Cmt"};
+    for (int day = 0; day < 7; ++day)
+        EXPECT_EQ(textNamed(QStringLiteral("dateWeekday%1").arg(day)), QString::fromUtf8(weekdays[day]));
     kit.settle(400);
     kit.picture(QStringLiteral("ai-planner-date-picker"));
     ASSERT_TRUE(kit.click(ok));

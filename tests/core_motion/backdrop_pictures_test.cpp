@@ -17,7 +17,7 @@ TEST(BackdropPictures, EveryStyleLightAndDark) {
     test::ScreenKit kit;
     kit.setMotion(false);
     const QString page =
-        QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/BackdropPage.qml")).toString();
+        QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/core_motion/BackdropPage.qml")).toString();
     // The share of sampled pixels in which two pictures differ.
     const auto differing = [](const QImage& a, const QImage& b) {
         if (a.size() != b.size())

@@ -4,13 +4,11 @@
 #include "portal_screens/refusing_opener.h"
 #include "shell/frame/qml_modules.h"
 #include "support/debug_capture.h"
+#include "support/screen/captcha_picture.h"
 #include "support/screen/screen_kit.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -23,6 +21,7 @@
 namespace zv {
 namespace {
 
+using test::captchaPng;
 using test::FakePortal;
 using test::ScreenKit;
 
@@ -32,28 +31,6 @@ ScreenKit::Options portalOptions() {
     ScreenKit::Options o;
     o.portal = true;
     return o;
-}
-
-// A real picture for the captcha box.
-QByteArray captchaPng() {
-    QImage image(220, 56, QImage::Format_ARGB32);
-    image.fill(QColor(236, 240, 244));
-    QPainter p(&image);
-    p.setPen(QPen(QColor(60, 70, 90), 2));
-    for (int x = 0; x < 220; x += 14)
-        p.drawLine(x, 0, x + 20, 56);
-    QFont f = p.font();
-    f.setPixelSize(30);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(30, 30, 60));
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("d o g r u"));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 class PortalScreens : public ::testing::Test {

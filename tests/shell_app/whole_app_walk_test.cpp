@@ -6,6 +6,7 @@
 #include "support/backend/chat_server.h"
 #include "support/portal/fake_portal.h"
 #include "support/run_task.h"
+#include "support/screen/captcha_picture.h"
 #include "support/screen/screen_kit.h"
 
 #include "../admin_screens/admin_fake.h"
@@ -22,11 +23,9 @@
 #include "portal/ui/ois_connect.h"
 #include "shell/frame/qml_modules.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPainter>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -39,6 +38,7 @@
 namespace zv {
 namespace {
 
+using test::captchaPng;
 using test::FakeReply;
 using test::RecordedRequest;
 using test::ScreenKit;
@@ -1716,28 +1716,6 @@ TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
     ASSERT_TRUE(walk.press(QStringLiteral("settingsBack")));
     EXPECT_TRUE(kit.waitFor([&] { return !walk.shell->property("settingsPageOpen").toBool(); }));
     EXPECT_EQ(walk.shell->property("shown").toInt(), kHome);
-}
-
-// A captcha picture for the portal's connect dialog.
-QByteArray captchaPng() {
-    QImage image(220, 56, QImage::Format_ARGB32);
-    image.fill(QColor(236, 240, 244));
-    QPainter p(&image);
-    p.setPen(QPen(QColor(60, 70, 90), 2));
-    for (int x = 0; x < 220; x += 14)
-        p.drawLine(x, 0, x + 20, 56);
-    QFont f = p.font();
-    f.setPixelSize(30);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(30, 30, 60));
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("d o g r u"));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // With the fake portal: the connect dialog from the timetable's sync button,

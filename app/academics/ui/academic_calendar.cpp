@@ -1,6 +1,7 @@
 #include "academics/ui/academic_calendar.h"
 
 #include "core/errors/app_error.h"
+#include "core/ui/date_format.h"
 #include "platform/async/spawn.h"
 #include "platform/html/html_document.h"
 #include "platform/html/page_text.h"
@@ -34,14 +35,6 @@ QString cellText(const html::Element& element) {
     return collapseWhitespace(element.textNodes(chromeTags()).join(QLatin1Char(' ')));
 }
 
-struct Month {
-    const char16_t* name;
-    int number;
-};
-const Month kMonths[] = {{u"Ocak", 1},  {u"Şubat", 2},   {u"Mart", 3},   {u"Nisan", 4},
-                         {u"Mayıs", 5}, {u"Haziran", 6}, {u"Temmuz", 7}, {u"Ağustos", 8},
-                         {u"Eylül", 9}, {u"Ekim", 10},   {u"Kasım", 11}, {u"Aralık", 12}};
-
 // A month word matched without regard to case the simple way: ASCII letters
 // and Ç, Ğ, Ö, Ş, Ü fold; the dotted and dotless I letters do not.
 QString foldedClass(QChar c) {
@@ -59,9 +52,9 @@ QString foldedClass(QChar c) {
 const QRegularExpression& writtenDatePattern() {
     static const QRegularExpression pattern = [] {
         QStringList alternatives;
-        for (const Month& m : kMonths) {
+        for (int m = 1; m <= 12; ++m) {
             QString folded;
-            for (const QChar c : QString::fromUtf16(m.name))
+            for (const QChar c : turkishMonthName(m))
                 folded += foldedClass(c);
             alternatives.append(folded);
         }
@@ -76,9 +69,9 @@ const QRegularExpression& writtenDatePattern() {
 
 int monthNumber(const QString& word) {
     const QString key = turkishLower(word);
-    for (const Month& m : kMonths)
-        if (turkishLower(QString::fromUtf16(m.name)) == key)
-            return m.number;
+    for (int m = 1; m <= 12; ++m)
+        if (turkishLower(turkishMonthName(m)) == key)
+            return m;
     return 0;
 }
 

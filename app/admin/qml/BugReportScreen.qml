@@ -119,7 +119,9 @@ Rectangle {
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             Layout.fillWidth: true
-                            text: "Ne yaparken hata aldığını adım adım yazarsan daha hızlı çözeriz. Uygulama sürümün (v1.0.10) otomatik eklenir."
+                            objectName: "bugVersionNote"
+                            text: "Ne yaparken hata aldığını adım adım yazarsan daha hızlı çözeriz. Uygulama sürümün (v"
+                                  + vm.appVersion + ") otomatik eklenir."
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Style.bodyMedium

@@ -8,6 +8,8 @@
 #include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"
 
+#include "zelvora/build_config.h"
+
 #include <QQmlEngine>
 
 namespace zv {
@@ -124,6 +126,10 @@ QVariantList BugReportForm::reportRows() const {
                            {QStringLiteral("note"), note.trimmed().isEmpty() ? QString() : note}};
     }
     return out;
+}
+
+QString BugReportForm::appVersion() {
+    return QString::fromUtf8(build::appVersion);
 }
 
 QString BugReportForm::titleProblem(const QString& title) {

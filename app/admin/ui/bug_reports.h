@@ -67,6 +67,8 @@ class BugReportForm : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString bodyError READ bodyError NOTIFY changed)
     Q_PROPERTY(int titleLimit READ titleLimit CONSTANT)
     Q_PROPERTY(int bodyLimit READ bodyLimit CONSTANT)
+    // The application's version, which every report carries.
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
 
 public:
     explicit BugReportForm(QObject* parent = nullptr);
@@ -82,6 +84,7 @@ public:
     QString bodyError() const { return m_bodyError; }
     int titleLimit() const { return kBugTitleMax; }
     int bodyLimit() const { return kBugBodyMax; }
+    static QString appVersion();
 
     // The field problems of a title and a description (empty when fine).
     static QString titleProblem(const QString& title);

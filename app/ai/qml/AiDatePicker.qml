@@ -18,7 +18,8 @@ Dialog {
 
     property int shownYear: selectedDate.getFullYear()
     property int shownMonth: selectedDate.getMonth()
-    readonly property var monthNames: ["Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık"]
+    // The month and day names come from the Turkish locale, as the C++ texts' do.
+    readonly property var turkish: Qt.locale("tr_TR")
 
     function dayKey(d) { return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate() }
     function allowed(d) { return dayKey(d) >= dayKey(firstDate) && dayKey(d) <= dayKey(lastDate) }
@@ -65,7 +66,7 @@ Dialog {
                 Accessible.name: text
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: picker.monthNames[picker.shownMonth] + " " + picker.shownYear
+                text: picker.turkish.standaloneMonthName(picker.shownMonth) + " " + picker.shownYear
                 textFormat: Text.PlainText
                 font: Style.titleMedium
                 color: Style.colors.onSurface
@@ -74,12 +75,13 @@ Dialog {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: Qt.locale("tr_TR")
+            locale: picker.turkish
             delegate: Text {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 required property var model
-                text: ["Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"][(model.day + 6) % 7]
+                objectName: "dateWeekday" + model.day
+                text: model.shortName
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 font: Style.labelMedium
@@ -91,7 +93,7 @@ Dialog {
             Layout.fillWidth: true
             month: picker.shownMonth
             year: picker.shownYear
-            locale: Qt.locale("tr_TR")
+            locale: picker.turkish
             delegate: AbstractButton {
                 required property var model
                 id: dayButton

@@ -2,22 +2,14 @@
 
 #include <QLocale>
 
-#include <array>
-
 namespace zv {
 namespace {
 
-const std::array<QString, 12> kMonths = {
-    QStringLiteral("Ocak"),  QStringLiteral("Şubat"),   QStringLiteral("Mart"),   QStringLiteral("Nisan"),
-    QStringLiteral("Mayıs"), QStringLiteral("Haziran"), QStringLiteral("Temmuz"), QStringLiteral("Ağustos"),
-    QStringLiteral("Eylül"), QStringLiteral("Ekim"),    QStringLiteral("Kasım"),  QStringLiteral("Aralık"),
-};
-
-const std::array<QString, 7> kWeekdays = {
-    QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
-    QStringLiteral("Perşembe"),  QStringLiteral("Cuma"), QStringLiteral("Cumartesi"),
-    QStringLiteral("Pazar"),
-};
+// Qt's own locale data, not the system's: the same names on every machine.
+const QLocale& turkish() {
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    return locale;
+}
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -28,13 +20,13 @@ QString twoDigits(int n) {
 QString turkishMonthName(int month) {
     if (month < 1 || month > 12)
         return {};
-    return kMonths[size_t(month - 1)];
+    return turkish().monthName(month);
 }
 
 QString turkishWeekdayName(int weekday) {
     if (weekday < 1 || weekday > 7)
         return {};
-    return kWeekdays[size_t(weekday - 1)];
+    return turkish().dayName(weekday);
 }
 
 QString formatDate(const QDate& date) {

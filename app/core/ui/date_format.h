@@ -6,8 +6,9 @@
 
 namespace zv {
 
-// Turkish month (1..12) and weekday (Monday = 1 .. Sunday = 7) names. Our own
-// tables, so the texts do not depend on the platform's locale data.
+// Turkish month (1..12) and weekday (Monday = 1 .. Sunday = 7) names: the one
+// source of them, the Turkish QLocale of Qt's own data (screens in QML use
+// Qt.locale("tr_TR"), the same data). Empty outside the range.
 QString turkishMonthName(int month);
 QString turkishWeekdayName(int weekday);
 
