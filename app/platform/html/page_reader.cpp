@@ -1,6 +1,7 @@
 #include "platform/html/page_reader.h"
 
 #include "platform/html/html_document.h"
+#include "platform/html/page_bounds.h"
 #include "platform/html/page_tree_format.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,14 @@ public:
                 throw PageRefused(pageRefusedText);
             }
             reply += m_process->readAllStandardOutput();
-            if (needed == 4 && reply.size() >= 4)
+            if (needed == 4 && reply.size() >= 4) {
                 needed = 4 + qint64(tree::getU32(reply.constData()));
+                // A tree out of all proportion to the page is not read at all.
+                if (needed - 4 > PageBounds::maxTreeBytes(utf8.size())) {
+                    stop();
+                    throw PageRefused(pageRefusedText);
+                }
+            }
             if (deadline.hasExpired() && reply.size() < needed) {
                 stop();
                 throw PageRefused(pageRefusedText);

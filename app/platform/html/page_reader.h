@@ -20,7 +20,8 @@ inline constexpr qint64 kPageReaderMemoryBytes = qint64(768) * 1024 * 1024;
 
 // The tree of page_tree_format.h for `utf8`, read by this thread's reader
 // (started on first use, again after it was ended). Throws PageRefused when
-// the reader runs out of time or memory, ends or cannot start.
+// the reader runs out of time or memory, ends or cannot start, or announces a
+// tree longer than PageBounds::maxTreeBytes of the page.
 QByteArray readPageTree(const QByteArray& utf8);
 
 } // namespace zv::html
