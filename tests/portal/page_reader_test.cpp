@@ -16,10 +16,17 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <latch>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
 
 #include <gtest/gtest.h>
 #include <gumbo.h>
@@ -119,35 +126,118 @@ TEST_F(PageReader, TreesAreGumbosOwn) {
 }
 
 // A page gumbo takes seconds or gigabytes on:
-// the reader is ended at its budget, the page refused, and the next page is
-// read by a new reader.
+// the reader is ended at its budget (its CPU time, long before the clock's
+// backstop), the page refused, and the next page is read by a new reader.
 TEST_F(PageReader, ACostlyPageIsRefusedAtTheBudget) {
     const struct {
         const char* what;
         QByteArray page;
     } cases[] = {
         // ten seconds of gumbo before the doctype was read both ways
-        {"a deep legacy page",
-         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-         "\"http://www.w3.org/TR/html4/loose.dtd\">" +
-             repeated("<b><p>x<table></table>", 33000)},
+        {"a deep legacy page", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                               "\"http://www.w3.org/TR/html4/loose.dtd\">" +
+                                   repeated("<b><p>x<table></table>", 33000)},
         // each paragraph reopens a hundred distinct bold elements: gigabytes
-        {"reopened formatting",
-         "<div>" + [] {
-             QByteArray out;
-             for (int i = 0; i < 100; ++i)
-                 out += "<b id=" + QByteArray::number(i) + ">";
-             return out;
-         }() + "</div>" + repeated("<p>x", 60000)},
+        {"reopened formatting", "<div>" +
+                                    [] {
+                                        QByteArray out;
+                                        for (int i = 0; i < 100; ++i)
+                                            out += "<b id=" + QByteArray::number(i) + ">";
+                                        return out;
+                                    }() +
+                                    "</div>" + repeated("<p>x", 60000)},
     };
     for (const auto& c : cases) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_THROW(zv::html::readPageTree(c.page), PageRefused) << c.what;
-        EXPECT_LT(clock.elapsed(), zv::html::kPageReaderBudgetMs + 1500) << c.what;
+        EXPECT_LT(clock.elapsed(), zv::html::kPageReaderBackstopMs) << c.what;
         EXPECT_EQ(dump(Document::parse(QByteArray("<p>ok</p>"))).size(), 6) << "after " << c.what;
     }
 }
+
+#if defined(Q_OS_LINUX)
+namespace {
+
+// Runs `work` on a thread of its own (so with a reader of its own) bound to
+// one CPU that `spinners` busy threads share with it: the reader it starts
+// inherits the binding and gets a small part of that CPU.
+void onABusyCpu(int spinners, const std::function<void()>& work) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int cpu = CPU_SETSIZE - 1;
+    while (cpu > 0 && !CPU_ISSET(cpu, &allowed))
+        --cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    std::atomic<bool> done{false};
+    std::latch spinning(spinners);
+    std::vector<std::thread> busy;
+    for (int i = 0; i < spinners; ++i)
+        busy.emplace_back([&] {
+            sched_setaffinity(0, sizeof(one), &one);
+            spinning.count_down();
+            while (!done.load(std::memory_order_relaxed)) {
+            }
+        });
+    spinning.wait();
+    std::thread worker([&] {
+        sched_setaffinity(0, sizeof(one), &one);
+        work();
+    });
+    worker.join();
+    done = true;
+    for (std::thread& t : busy)
+        t.join();
+}
+
+} // namespace
+
+// The reader's budget is CPU time: on a busy machine a long page takes longer
+// on the clock but is read, and a page past the budget is still refused by
+// it, before the clock's backstop.
+TEST_F(PageReader, ABusyMachineDelaysPagesButRefusesOnlyCostlyOnes) {
+    QByteArray longPage = "<html><body><div class=\"mesaj\">";
+    while (longPage.size() < 1000 * 1000)
+        longPage +=
+            "<p>Vize <b>tarihi</b> <i>değişti</i>, <span>yeni</span> <a href=\"#\">tarih</a> yakında.</p>\n";
+    longPage += "</div></body></html>";
+    const QByteArray costly = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                              "\"http://www.w3.org/TR/html4/loose.dtd\">" +
+                              repeated("<b><p>x<table></table>", 33000);
+    qsizetype paragraphs = -1;
+    bool costlyRefused = false;
+    qint64 costlyMs = 0;
+    onABusyCpu(7, [&] {
+        try {
+            paragraphs = Document::parse(longPage).select(QStringLiteral("p")).size();
+        } catch (const PageRefused&) {
+        }
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            zv::html::readPageTree(costly);
+        } catch (const PageRefused&) {
+            costlyRefused = true;
+        }
+        costlyMs = clock.elapsed();
+    });
+    EXPECT_GT(paragraphs, 10000) << "the long page was refused";
+    EXPECT_TRUE(costlyRefused);
+    EXPECT_LT(costlyMs, zv::html::kPageReaderBackstopMs);
+}
+
+// A reader that stalls, using no CPU time at all, is ended by the clock.
+TEST_F(PageReader, AStalledReaderIsEndedAtTheBackstop) {
+    const zv::test::TempDir dir;
+    const QString reader = dir.write(QStringLiteral("stalled_reader"), "#!/bin/sh\nexec sleep 600\n");
+    ASSERT_TRUE(QFile::setPermissions(reader, QFile::ReadOwner | QFile::ExeOwner));
+    zv::html::usePageReader(reader);
+    EXPECT_THROW(zv::html::readPageTree("<p>x</p>"), PageRefused);
+}
+#endif
 
 // On a thread with Windows' default 1 MiB stack, the deepest page of the
 // size limit is parsed or refused, and the process goes on.

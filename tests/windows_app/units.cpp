@@ -202,7 +202,8 @@ private Q_SLOTS:
     }
 
     // Outside pages go to the page reader beside the program: its memory
-    // is capped by a job object, and a page over its time is refused.
+    // is capped by a job object, and a page over its CPU time is refused
+    // (by that, well before the clock's backstop).
     void pagesAreReadInTheirOwnProcess() {
         zv::html::usePageReader(zv::html::pageReaderBesideProgram());
         const zv::html::Document document = zv::html::Document::parse(QByteArray("<p class=k>merhaba</p>"));
@@ -216,7 +217,7 @@ private Q_SLOTS:
             costly += " a" + QByteArray::number(i);
         costly += ">x";
         QVERIFY_THROWS_EXCEPTION(zv::html::PageRefused, zv::html::readPageTree(costly));
-        QVERIFY(clock.elapsed() < zv::html::kPageReaderBudgetMs + 3000);
+        QVERIFY(clock.elapsed() < zv::html::kPageReaderBackstopMs);
         QVERIFY(!zv::html::Document::parse(QByteArray("<p>yine</p>")).root().isNull());
         zv::html::usePageReader({});
     }
