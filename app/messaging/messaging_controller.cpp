@@ -408,6 +408,25 @@ QCoro::Task<void> MessagingController::catchUp() {
     }
 }
 
+QCoro::Task<std::optional<MessagingService::CatchUp>>
+MessagingController::missedWithSenders(QCoro::Task<MessagingService::CatchUp> read, quint64 generation) {
+    QPointer<MessagingController> self(this);
+    std::optional<MessagingService::CatchUp> missed;
+    try {
+        MessagingService::CatchUp got = co_await std::move(read);
+        if (!self || self->isStale(generation))
+            co_return std::nullopt;
+        const QSet<QString> senders = sendersOf(got.messages);
+        co_await fetchProfiles(senders);
+        missed = std::move(got);
+    } catch (const AppError&) {
+        co_return std::nullopt;
+    }
+    if (!self || self->isStale(generation))
+        co_return std::nullopt;
+    co_return missed;
+}
+
 QCoro::Task<void> MessagingController::catchUpDirect() {
     if (!m_userId)
         co_return;
@@ -416,19 +435,11 @@ QCoro::Task<void> MessagingController::catchUpDirect() {
     const qint64 after = m_feedSeenTo;
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
-    MessagingService::CatchUp missed;
-    try {
-        missed = co_await m_service->fetchDirectSince(after, uid);
-        if (!self || self->isStale(gen))
-            co_return;
-        const QSet<QString> senders = sendersOf(missed.messages);
-        co_await fetchProfiles(senders);
-    } catch (const AppError&) {
-        // The next (re)join tries again.
+    QCoro::Task<MessagingService::CatchUp> read = m_service->fetchDirectSince(after, uid);
+    const std::optional<MessagingService::CatchUp> found = co_await missedWithSenders(std::move(read), gen);
+    if (!found || !self || self->isStale(gen))
         co_return;
-    }
-    if (!self || self->isStale(gen))
-        co_return;
+    const MessagingService::CatchUp& missed = *found;
     for (const ChatMessage& m : std::as_const(missed.messages)) {
         m_feedSeenTo = std::max(m_feedSeenTo, m.id);
         onMessage(m, m.sender == uid);
@@ -464,18 +475,11 @@ QCoro::Task<void> MessagingController::catchUpRoom(QString key) {
     const qint64 after = m_roomSeenTo.value(key);
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
-    MessagingService::CatchUp missed;
-    try {
-        missed = co_await m_service->fetchRoomSince(after, room);
-        if (!self || self->isStale(gen))
-            co_return;
-        const QSet<QString> senders = sendersOf(missed.messages);
-        co_await fetchProfiles(senders);
-    } catch (const AppError&) {
+    QCoro::Task<MessagingService::CatchUp> read = m_service->fetchRoomSince(after, room);
+    const std::optional<MessagingService::CatchUp> found = co_await missedWithSenders(std::move(read), gen);
+    if (!found || !self || self->isStale(gen) || !m_threads.contains(key))
         co_return;
-    }
-    if (!self || self->isStale(gen) || !m_threads.contains(key))
-        co_return;
+    const MessagingService::CatchUp& missed = *found;
     for (const ChatMessage& m : std::as_const(missed.messages)) {
         m_roomSeenTo[key] = std::max(m_roomSeenTo.value(key), m.id);
         onMessage(m, m.sender == uid);

@@ -119,6 +119,10 @@ private:
     bool involvesUser(const ChatMessage& message) const;
     QCoro::Task<void> fetchProfiles(QSet<QString> ids);
     QCoro::Task<void> catchUpDirect();
+    // What a catch-up read brought, with its senders' profiles; none when the
+    // read failed (the next join tries again) or the session changed meanwhile.
+    QCoro::Task<std::optional<MessagingService::CatchUp>>
+    missedWithSenders(QCoro::Task<MessagingService::CatchUp> read, quint64 generation);
     QCoro::Task<void> catchUpRoom(QString key);
     QCoro::Task<QList<ChatMessage>> fetchPage(Conversation conversation, std::optional<qint64> before);
     void addConversation(const Conversation& conversation);
