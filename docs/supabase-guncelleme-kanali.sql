@@ -4,13 +4,29 @@
 -- Proje veritabanına psql ile bağlanıp çalıştır (bağlantı adresi: Supabase panosu →
 -- Connect), depo kök klasöründen:
 --   psql "<bağlantı adresi>" -v ON_ERROR_STOP=1 -f docs/supabase-guncelleme-kanali.sql
--- Temel şema (profiller, yetki denetimi, kayıt defteri) projede yoksa önce o kurulur;
--- varsa atlanır. Çalışan dosyalar backend/supabase/migrations altındakilerdir.
+-- Dosya, aşağıdaki göçleri (backend/supabase/migrations) sırayla ve her birini bir kez
+-- uygular: projenin göç kaydında (supabase_migrations.schema_migrations, `supabase db push`
+-- ile aynı kayıt) olanlar atlanır, uygulananlar kayda geçer. Böylece bu nesnelerin tanımları
+-- her zaman göçlerin kurduğunun aynısıdır; bir adım hata verirse hiçbir şey değişmez.
+-- Temel şema ve onu güncelleyen göçler de listededir; dosyayı yeniden çalıştırmak zararsızdır.
 
-select to_regclass('public.profiles') is null as temel_sema_yok \gset
-\if :temel_sema_yok
-\ir ../backend/supabase/migrations/20260101000000_schema.sql
-\ir ../backend/supabase/migrations/20260101000100_procedures.sql
-\ir ../backend/supabase/migrations/20260101000200_realtime_seed.sql
-\endif
-\ir ../backend/supabase/migrations/20260101000500_release_channel.sql
+\set ON_ERROR_STOP on
+begin;
+\ir ../backend/supabase/setup/ledger.sql
+\set adim 20260101000000_schema
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000100_procedures
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000200_realtime_seed
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000500_release_channel
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000800_function_privileges
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000900_message_privacy_text_limits
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101001000_release_version_bound
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101001200_reserved_badges
+\ir ../backend/supabase/setup/step.sql
+commit;

@@ -5,21 +5,31 @@
 -- Proje veritabanına psql ile bağlanıp çalıştır (bağlantı adresi: Supabase panosu →
 -- Connect), depo kök klasöründen:
 --   psql "<bağlantı adresi>" -v ON_ERROR_STOP=1 -f docs/supabase-sifre-sifirlama.sql
--- Temel şema (profiller, yetki denetimi, kayıt defteri) projede yoksa önce o kurulur;
--- varsa atlanır. Çalışan dosyalar backend/supabase/migrations altındakilerdir.
+-- Dosya, aşağıdaki göçleri (backend/supabase/migrations) sırayla ve her birini bir kez
+-- uygular: projenin göç kaydında (supabase_migrations.schema_migrations, `supabase db push`
+-- ile aynı kayıt) olanlar atlanır, uygulananlar kayda geçer. Böylece bu nesnelerin tanımları
+-- her zaman göçlerin kurduğunun aynısıdır; bir adım hata verirse hiçbir şey değişmez.
+-- Temel şema ve onu güncelleyen göçler de listededir; dosyayı yeniden çalıştırmak zararsızdır.
 
-select to_regclass('public.profiles') is null as temel_sema_yok \gset
-\if :temel_sema_yok
-\ir ../backend/supabase/migrations/20260101000000_schema.sql
-\ir ../backend/supabase/migrations/20260101000100_procedures.sql
-\ir ../backend/supabase/migrations/20260101000200_realtime_seed.sql
-\endif
--- Talepler tablosu varsa yalnızca sonraki adım uygulanır (her talep ayrı satır kalır).
-select to_regclass('public.password_reset_requests') is null as talepler_yok \gset
-\if :talepler_yok
-\ir ../backend/supabase/migrations/20260101000400_password_reset.sql
-\endif
-select to_regprocedure('public.contacts_differ(public.password_reset_requests)') is null as ayri_talepler_yok \gset
-\if :ayri_talepler_yok
-\ir ../backend/supabase/migrations/20260101000700_password_reset_each_request.sql
-\endif
+\set ON_ERROR_STOP on
+begin;
+\ir ../backend/supabase/setup/ledger.sql
+\set adim 20260101000000_schema
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000100_procedures
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000200_realtime_seed
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000400_password_reset
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000700_password_reset_each_request
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000800_function_privileges
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101000900_message_privacy_text_limits
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101001100_password_reset_limits
+\ir ../backend/supabase/setup/step.sql
+\set adim 20260101001200_reserved_badges
+\ir ../backend/supabase/setup/step.sql
+commit;

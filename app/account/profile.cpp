@@ -8,8 +8,9 @@ namespace zv {
 
 namespace {
 
-const QStringList knownBadges = {QStringLiteral("kurucu"), QStringLiteral("gelistirici"),
-                                 QStringLiteral("admin")};
+const QString kFounder = QStringLiteral("kurucu");
+const QString kDeveloper = QStringLiteral("gelistirici");
+const QString kAdmin = QStringLiteral("admin");
 
 QString requiredText(const QJsonObject& row, const char* column) {
     const QJsonValue v = row.value(QLatin1String(column));
@@ -103,15 +104,29 @@ QStringList parseBadges(const QJsonValue& value) {
 
 QStringList orderedBadges(const QStringList& badges, bool isAdmin) {
     QStringList out;
-    for (const QString& known : knownBadges) {
-        if (badges.contains(known) || (isAdmin && known == QLatin1String("admin")))
-            out << known;
+    for (const QString& fixed : {kFounder, kDeveloper}) {
+        if (badges.contains(fixed))
+            out << fixed;
     }
+    if (isAdmin)
+        out << kAdmin;
     for (const QString& b : badges) {
-        if (!knownBadges.contains(b))
+        if (!isReservedBadge(b))
             out << b;
     }
     return out;
+}
+
+bool isReservedBadge(const QString& badge) {
+    QString key = badge.trimmed();
+    // Both readings of I: the Turkish one (I → ı, İ → i) and the plain one.
+    for (QChar& c : key) {
+        if (c == u'I' || c == u'\u0130' || c == u'\u0131')
+            c = u'i';
+    }
+    key = key.toLower();
+    static const QStringList reserved{kFounder, kDeveloper, kAdmin, QStringLiteral("geliştirici")};
+    return reserved.contains(key);
 }
 
 BadgeStyle badgeStyle(const QString& id) {

@@ -37,9 +37,17 @@ struct Profile {
 // The non-empty texts of a `badges` value in stored order; empty when it is not a list.
 QStringList parseBadges(const QJsonValue& value);
 
-// Badge ids in display order: kurucu, gelistirici, admin (added for admins),
-// each once when present, then the others in stored order.
+// Badge ids in display order: kurucu, gelistirici (each once when stored),
+// admin (for admins: it follows the admin flag alone), then the others in
+// stored order. A stored badge that only looks like a reserved one (see
+// isReservedBadge) is not shown: it would pass for the backend's own.
 QStringList orderedBadges(const QStringList& badges, bool isAdmin);
+
+// Whether a badge text equals one of the badges that stand for rights or
+// roles (the ids kurucu, gelistirici and admin, and their labels), with blanks
+// around it ignored and letters compared without case, the Turkish I's and
+// i's alike: no custom badge may be one of them.
+bool isReservedBadge(const QString& badge);
 
 struct BadgeStyle {
     QString label;

@@ -39,6 +39,8 @@ AppError mapTransport(const HttpError& e) {
         return AppError(exam_text::certificate);
     case HttpError::Kind::Timeout:
         return AppError(exam_text::noAnswer);
+    case HttpError::Kind::TooLarge:
+        return AppError(exam_text::tooLarge);
     default:
         return AppError(exam_text::cannotConnect);
     }

@@ -21,6 +21,8 @@ inline const QString noAnswer = QStringLiteral("Sınav programı sunucusu cevap 
 inline const QString certificate =
     QStringLiteral("Sınav programı sunucusunun güvenlik sertifikası doğrulanamadı.");
 inline const QString unreadable = QStringLiteral("Sınav programı sunucusunun cevabı okunamadı.");
+inline const QString tooLarge =
+    QStringLiteral("Sınav programı sunucusunun cevabı çok büyük olduğu için alınmadı.");
 } // namespace exam_text
 
 struct ExamPlanClientConfig {

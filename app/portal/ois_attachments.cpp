@@ -1,5 +1,7 @@
 #include "portal/ois_attachments.h"
 
+#include "platform/base/debug_line.h"
+#include "platform/files/local_files.h"
 #include "portal/ois_controller.h"
 
 #include <QDesktopServices>
@@ -8,12 +10,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <QSet>
 #include <QUrl>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace zv {
 
@@ -24,8 +22,13 @@ bool isReservedDeviceName(const QString& name) {
     static const QStringList fixed{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     if (fixed.contains(stem))
         return true;
-    if (stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT")))
-        return stem.at(3) >= u'0' && stem.at(3) <= u'9';
+    // COM0-COM9 and LPT0-LPT9, and with the superscript digits Windows also
+    // reads as ports (COM¹, COM², COM³).
+    if (stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT"))) {
+        const char16_t digit = stem.at(3).unicode();
+        return (digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
+               digit == u'\u00B3';
+    }
     return false;
 }
 
@@ -64,43 +67,33 @@ QString sanitizeAttachmentName(const QString& name) {
 }
 
 bool isRunnableFileType(const QString& fileName) {
-    static const QStringList runnable{
-        "exe",  "com",  "scr",        "pif", "bat",      "cmd",     "msi",        "msp",
-        "msix", "appx", "appxbundle", "msc", "cpl",      "dll",     "sys",        "ocx",
-        "ps1",  "psm1", "psd1",       "vbs", "vbe",      "js",      "jse",        "wsf",
-        "wsh",  "hta",  "lnk",        "url", "scf",      "reg",     "inf",        "jar",
-        "sh",   "bash", "run",        "bin", "py",       "pyw",     "pl",         "rb",
-        "php",  "deb",  "rpm",        "apk", "appimage", "desktop", "command",    "app",
-        "pkg",  "dmg",  "iso",        "img", "vhd",      "vhdx",    "library-ms", "settingcontent-ms"};
+    // The kinds Windows itself holds unsafe to open from the internet (the
+    // attachment manager's high-risk list and the kinds mail clients block),
+    // and the programs, scripts and packages of the other desktops.
+    static const QSet<QString> runnable{
+        // programs, libraries, installers and their packages
+        "exe", "com", "scr", "pif", "cpl", "dll", "sys", "ocx", "drv", "msi", "msp", "mst", "msu", "msix",
+        "msixbundle", "appx", "appxbundle", "appinstaller", "application", "appref-ms", "xbap", "gadget",
+        "diagcab", "diagcfg", "diagpkg", "xll", "wll", "ade", "adp", "mad", "maf", "mag", "mam", "maq", "mar",
+        "mas", "mat", "mau", "mav", "maw", "mda", "mdb", "mde", "mdt", "mdw", "mdz", "accda", "accdb",
+        "accde", "accdr", "accdu", "ops", "pcd", "prf", "prg", "pst", "ppam", "xlam",
+        // scripts and what runs them
+        "bat", "cmd", "ps1", "ps1xml", "ps2", "ps2xml", "psc1", "psc2", "psd1", "psm1", "pssc", "cdxml", "vb",
+        "vbe", "vbs", "vbp", "js", "jse", "ws", "wsc", "wsf", "wsh", "hta", "htc", "sct", "shb", "shs", "msh",
+        "msh1", "msh2", "mshxml", "msh1xml", "msh2xml", "mcf", "csh", "ksh", "bas", "fxp", "jar", "jnlp",
+        "py", "pyc", "pyo", "pyw", "pyz", "pyzw", "pl", "rb", "php", "tcl", "sh", "bash", "run", "bin",
+        "command", "xnk", "vsmacros", "vsw", "vsto",
+        // shortcuts, settings and help files that carry commands or code
+        "lnk", "url", "website", "scf", "reg", "inf", "ins", "isp", "its", "chm", "hlp", "hpj", "cnt", "grp",
+        "rdp", "library-ms", "settingcontent-ms", "search-ms", "searchconnector-ms", "theme", "themepack",
+        "desktopthemepack", "printerexport", "webpnp", "osd", "plg", "tmp", "cer", "crt", "der",
+        // disk images and packages of the other desktops
+        "iso", "img", "vhd", "vhdx", "deb", "rpm", "apk", "appimage", "desktop", "app", "pkg", "dmg"};
     return runnable.contains(QFileInfo(fileName).suffix().toLower());
 }
 
 QString attachmentFolder(const QString& tempRoot) {
-    const QString root = tempRoot.isEmpty() ? QDir::tempPath() : tempRoot;
-    const QString path = QDir(root).filePath(QStringLiteral("ois-ekler"));
-    const QFileInfo info(path);
-    bool ours = false;
-    if (!info.exists() && !info.isSymLink()) {
-        ours = QDir().mkpath(path);
-    } else if (info.isDir() && !info.isSymLink()) {
-#ifdef Q_OS_UNIX
-        ours = info.ownerId() == ::getuid();
-#else
-        ours = true;
-#endif
-    }
-    if (!ours) {
-        // Someone else's folder (or a link): never write into it.
-        QTemporaryDir fresh(QDir(root).filePath(QStringLiteral("ois-ekler-XXXXXX")));
-        if (!fresh.isValid())
-            return {};
-        fresh.setAutoRemove(false);
-        QFile::setPermissions(fresh.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return fresh.path();
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
+    return privateFolder(tempRoot, QStringLiteral("ois-ekler"));
 }
 
 QString DesktopFileOpener::openFile(const QString& path) {
@@ -129,6 +122,10 @@ QCoro::Task<AttachmentOpenResult> openAttachment(OisController& controller, OisA
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
         co_return AttachmentOpenResult{{}, QStringLiteral("Dosya açılamadı: dosya yazılamadı")};
+    // What a lecturer sends is a file from the internet: on Windows, SmartScreen
+    // and Office's protected view then treat it as such.
+    if (!markAsFromInternet(path))
+        debugLine(QStringLiteral("Ek internetten gelmiş olarak işaretlenemedi: ") + name);
     if (isRunnableFileType(name)) {
         const QString failure = opener.showFolder(folder);
         if (!failure.isEmpty())

@@ -16,12 +16,12 @@ class OisController;
 // kept); "ek" when nothing is left.
 QString sanitizeAttachmentName(const QString& name);
 
-// Files that would run code when opened: programs, scripts, shortcuts, installers.
+// Files that would run code (or change the system) when opened: the kinds
+// Windows holds unsafe to open, and the programs and scripts of other systems.
 bool isRunnableFileType(const QString& fileName);
 
-// The folder "ois-ekler" below `tempRoot`, private to the user (0700 on
-// Unix). One that is not ours (another owner, a link, a file) is not used: a
-// fresh private folder is made beside it. Empty on failure.
+// The folder "ois-ekler" below `tempRoot`, as privateFolder makes it: one that
+// is not ours (another owner, a link, a file) is not used.
 QString attachmentFolder(const QString& tempRoot);
 
 // Hands a file or a folder to the operating system.
@@ -46,8 +46,9 @@ struct AttachmentOpenResult {
 };
 
 // Downloads through the controller (its error text tells why when that
-// fails), writes the file into the private folder and opens it; a runnable
-// file is not opened: its folder is shown with a note.
+// fails), writes the file into the private folder, marks it as from the
+// internet (on Windows) and opens it; a runnable file is not opened: its
+// folder is shown with a note.
 QCoro::Task<AttachmentOpenResult> openAttachment(OisController& controller, OisAttachment attachment,
                                                  FileOpener& opener, QString tempRoot = {});
 

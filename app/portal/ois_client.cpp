@@ -247,7 +247,7 @@ QCoro::Task<QByteArray> OisClient::fetchBytes(QString address) {
     auto http = m_http;
     if (!http)
         throw AppError(ois_text::sessionExpired);
-    auto getTask = http->get(target);
+    auto getTask = http->getFile(target);
     const OisResponse answer = co_await std::move(getTask);
     checkOisResponse(answer);
     co_return answer.body;

@@ -148,8 +148,10 @@ void OisHttpClient::close() {
 
 namespace {
 
-AppError mapTransport(const HttpError& e) {
+AppError mapTransport(const HttpError& e, qint64 maxBodyBytes) {
     switch (e.kind()) {
+    case HttpError::Kind::TooLarge:
+        return AppError(ois_text::tooLarge.arg(maxBodyBytes / (1024 * 1024)));
     case HttpError::Kind::Tls:
         return AppError(ois_text::certificate);
     case HttpError::Kind::Socket:
@@ -167,10 +169,11 @@ AppError mapTransport(const HttpError& e) {
 } // namespace
 
 QCoro::Task<OisResponse> OisHttpClient::send(QString method, QUrl url, std::optional<OisForm> form,
-                                             std::optional<QUrl> referer) {
+                                             std::optional<QUrl> referer, qint64 maxBodyBytes) {
     HttpRequest request;
     request.method = method.toUtf8();
     request.url = url;
+    request.maxBodyBytes = maxBodyBytes;
     request.headers.emplaceBack(QByteArray("accept-language"), QByteArray("tr-TR,tr;q=0.9"));
     if (form) {
         request.body = encodeForm(*form);
@@ -193,7 +196,7 @@ QCoro::Task<OisResponse> OisHttpClient::send(QString method, QUrl url, std::opti
     if (failure) {
         if (failure->kind() == HttpError::Kind::InvalidUrl)
             throw *failure;
-        throw mapTransport(*failure);
+        throw mapTransport(*failure, maxBodyBytes);
     }
     co_return OisResponse{answer.url, answer.status, answer.body};
 }

@@ -25,6 +25,8 @@ inline const QString cannotConnect = QStringLiteral("OİS'e bağlanılamadı. İ
 inline const QString noAnswer = QStringLiteral("OİS cevap vermedi, biraz sonra tekrar dene.");
 inline const QString tooManyRedirects = QStringLiteral("OİS çok fazla yönlendirme yaptı.");
 inline const QString protocolPrefix = QStringLiteral("OİS bağlantı hatası: ");
+// %1: the bound in MB.
+inline const QString tooLarge = QStringLiteral("OİS'ten gelen cevap %1 MB sınırını aştığı için alınmadı.");
 } // namespace ois_text
 
 // The portal's base URL: "https://" + the portal host of the build.
@@ -77,14 +79,23 @@ public:
         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 "
         "Safari/537.36";
 
+    // The most an answer may hold: a page, and a file (an attachment).
+    static constexpr qint64 maxPageBytes = kDefaultMaxBodyBytes;
+    static constexpr qint64 maxFileBytes = qint64(64) * 1024 * 1024;
+
     OisHttpClient(const OisTrustContext& trust, QUrl baseUrl, HttpTimeouts timeouts = {});
     ~OisHttpClient();
     OisHttpClient(const OisHttpClient&) = delete;
     OisHttpClient& operator=(const OisHttpClient&) = delete;
 
     QCoro::Task<OisResponse> send(QString method, QUrl url, std::optional<OisForm> form = std::nullopt,
-                                  std::optional<QUrl> referer = std::nullopt);
+                                  std::optional<QUrl> referer = std::nullopt,
+                                  qint64 maxBodyBytes = maxPageBytes);
     QCoro::Task<OisResponse> get(QUrl url) { return send(QStringLiteral("GET"), std::move(url)); }
+    // A GET whose answer may be a file up to maxFileBytes.
+    QCoro::Task<OisResponse> getFile(QUrl url) {
+        return send(QStringLiteral("GET"), std::move(url), std::nullopt, std::nullopt, maxFileBytes);
+    }
     QCoro::Task<OisResponse> post(QUrl url, OisForm form, std::optional<QUrl> referer = std::nullopt) {
         return send(QStringLiteral("POST"), std::move(url), std::move(form), std::move(referer));
     }

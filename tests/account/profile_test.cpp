@@ -84,13 +84,28 @@ TEST(ProfileTest, BadgeDisplayOrder) {
     };
     const QList<Case> cases = {
         {{"gezgin", "kurucu", "gezgin"}, true, {"kurucu", "admin", "gezgin", "gezgin"}},
-        {{"admin"}, false, {"admin"}},
         {{"admin", "gelistirici", "kurucu"}, true, {"kurucu", "gelistirici", "admin"}},
         {{}, false, {}},
         {{"x", "y"}, false, {"x", "y"}},
+        // The Admin chip follows the admin flag alone, the founder chip the
+        // founder badge alone: stored look-alikes show as nothing.
+        {{"admin"}, false, {}},
+        {{"Admin", "ADMİN", "admın", " admin "}, false, {}},
+        {{"Kurucu", "KURUCU", " kurucu", "Geliştirici", "GELISTIRICI", "Destekçi"}, false, {"Destekçi"}},
+        {{"Kurucu", "kurucu"}, true, {"kurucu", "admin"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(orderedBadges(c.stored, c.admin), c.shown) << c.stored.join(",").toStdString();
+}
+
+TEST(ProfileTest, ReservedBadgesInEverySpelling) {
+    for (const char* reserved :
+         {"kurucu", "Kurucu", "KURUCU", " kurucu\u00a0", "gelistirici", "GELİŞTİRİCİ", "Geliştirici",
+          "GELISTIRICI", "admin", "Admin", "ADMIN", "ADMİN", "admın", "AdMıN"})
+        EXPECT_TRUE(isReservedBadge(QString::fromUtf8(reserved))) << reserved;
+    for (const char* custom :
+         {"Destekçi", "Moderatör", "adminler", "Kurucular", "kurucu ekibi", "gelistir", "adm in"})
+        EXPECT_FALSE(isReservedBadge(QString::fromUtf8(custom))) << custom;
 }
 
 TEST(ProfileTest, BadgeStyles) {

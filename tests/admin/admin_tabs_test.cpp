@@ -161,6 +161,16 @@ TEST(AdminUsers, BadgeEditorTable) {
          [](BadgeEditorModel& m) { EXPECT_FALSE(m.addCustomBadge("kurucu")); },
          {},
          true},
+        {"no custom badge passes for a reserved one, even from a founder",
+         {"x"},
+         true,
+         [](BadgeEditorModel& m) {
+             for (const char* lookAlike : {"admin", "Admin", "ADMİN", "admın", "Kurucu", "KURUCU", "kurucu",
+                                           "Geliştirici", "GELISTIRICI", "gelistirici"})
+                 EXPECT_FALSE(m.addCustomBadge(QString::fromUtf8(lookAlike))) << lookAlike;
+         },
+         {"x"},
+         true},
         {"a founder gives it",
          {"x"},
          true,

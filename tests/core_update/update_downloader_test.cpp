@@ -9,9 +9,14 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace zv;
 using namespace std::chrono_literals;
@@ -226,8 +231,118 @@ TEST(UpdateDownloader, AWriteErrorFailsTheDownload) {
                     .startsWith(QStringLiteral("İndirilen dosya yazılamadı")));
 }
 
-TEST(UpdateDownloader, LaunchesWithTheFourSwitchesThenExits) {
+// An answer that announces more than an installer can be is refused at its
+// head; one that runs past the bound without saying so is stopped there and
+// its partial file deleted.
+TEST(UpdateDownloader, AnInstallerPastItsBoundIsStopped) {
     Fixture f;
+    {
+        // A TiB announced, a little sent, the line kept open.
+        RawTlsServer server([&](const QByteArray&) {
+            return RawTlsServer::Answer{"HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\n" +
+                                            QByteArray(64 * 1024, 'z'),
+                                        true};
+        });
+        EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex("x")), {})),
+                  QStringLiteral("Güncelleme dosyası 512 MB sınırından büyük; indirme durduruldu."));
+        EXPECT_FALSE(QFile::exists(f.target()));
+    }
+    {
+        f.downloader.maxInstallerBytes = 1 << 20;
+        const QByteArray body(3 << 20, 'z');
+        RawTlsServer server([&](const QByteArray&) {
+            return RawTlsServer::Answer{RawTlsServer::response(200, body, false)};
+        });
+        EXPECT_EQ(failureOf(f.downloader.download(f.release(server.start(), sha256Hex(body)), {})),
+                  QStringLiteral("Güncelleme dosyası 1 MB sınırından büyük; indirme durduruldu."));
+        EXPECT_FALSE(QFile::exists(f.target()));
+    }
+}
+
+#ifdef Q_OS_UNIX
+// What others may plant in a shared temporary folder: a link at the update
+// folder, a link at the installer's name (to a file of the user's own),
+// another user's folder open to everyone. None of them is written through.
+TEST(UpdateDownloader, NothingPlantedInTheTemporaryFolderIsWrittenThrough) {
+    const QByteArray body("yeni kurulum");
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
+    const quint16 port = server.start();
+    const auto folderOf = [](const QString& file) { return QFileInfo(file).absolutePath(); };
+    {
+        Fixture f;
+        test::TempDir elsewhere;
+        ASSERT_TRUE(QFile::link(elsewhere.path(), f.temp.file(QStringLiteral("zv-update"))));
+        const QString file = runTask(f.downloader.download(f.release(port, sha256Hex(body)), {}));
+        EXPECT_NE(folderOf(file), f.temp.file(QStringLiteral("zv-update")));
+        EXPECT_TRUE(QFileInfo(folderOf(file)).isDir() && !QFileInfo(folderOf(file)).isSymLink());
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+    for (const bool matching : {true, false}) {
+        SCOPED_TRACE(matching ? "matching digest" : "digest that does not match");
+        Fixture f;
+        test::TempDir home;
+        const QString thesis = home.write(QStringLiteral("tez.docx"), "kullanıcının kendi dosyası");
+        ASSERT_TRUE(QDir().mkpath(f.temp.file(QStringLiteral("zv-update"))));
+        ASSERT_TRUE(QFile::link(thesis, f.target()));
+        const QString failure =
+            failureOf(f.downloader.download(f.release(port, sha256Hex(matching ? body : "başka")), {}));
+        EXPECT_EQ(failure.isEmpty(), matching) << failure.toStdString();
+        QFile kept(thesis);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("kullanıcının kendi dosyası"));
+        EXPECT_EQ(QFileInfo(f.target()).isSymLink(), false);
+    }
+    if (::geteuid() == 0) {
+        Fixture f;
+        const QString theirs = f.temp.file(QStringLiteral("zv-update"));
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(QFile::setPermissions(theirs, QFileDevice::Permissions(0x7777)));
+        const QString file = runTask(f.downloader.download(f.release(port, sha256Hex(body)), {}));
+        EXPECT_NE(folderOf(file), theirs);
+        EXPECT_EQ(QFileInfo(folderOf(file)).ownerId(), ::getuid());
+        EXPECT_TRUE(QDir(theirs).isEmpty());
+    }
+}
+#endif
+
+// Only the file the downloader verified, and still holds, is started.
+TEST(UpdateDownloader, OnlyTheVerifiedFileIsStarted) {
+    const QByteArray body("kurulum");
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
+    Fixture f;
+    QStringList launched;
+    f.downloader.launcher = [&](const QString& p, const QStringList&) -> std::optional<QString> {
+        launched << p;
+        return std::nullopt;
+    };
+    f.downloader.exit = [](int) -> QCoro::Task<void> { co_return; };
+    const QString elsewhere = f.temp.write(QStringLiteral("Zelvora-1.0.11.exe"), body);
+    const auto launchFailure = [&](const QString& path) {
+        try {
+            runTask(f.downloader.launchInstaller(path));
+        } catch (const AppError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(launchFailure(elsewhere),
+              QStringLiteral("Kurulum başlatılamadı: dosya indirilip doğrulanmadı."));
+    const QString file = runTask(f.downloader.download(f.release(server.start(), sha256Hex(body)), {}));
+    EXPECT_EQ(launchFailure(elsewhere),
+              QStringLiteral("Kurulum başlatılamadı: dosya indirilip doğrulanmadı."));
+    EXPECT_EQ(launchFailure(file), QString());
+    EXPECT_EQ(launched, QStringList{file});
+}
+
+TEST(UpdateDownloader, LaunchesWithTheFourSwitchesThenExits) {
+    const QByteArray body("kurulum");
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
+    Fixture f;
+    const QString file = runTask(f.downloader.download(f.release(server.start(), sha256Hex(body)), {}));
     QString program;
     QStringList arguments;
     int exitCode = -1;
@@ -240,25 +355,31 @@ TEST(UpdateDownloader, LaunchesWithTheFourSwitchesThenExits) {
         exitCode = code;
         co_return;
     };
-    runTask(f.downloader.launchInstaller(QStringLiteral("/tmp/Zelvora-1.0.11.exe")));
-    EXPECT_EQ(program, QStringLiteral("/tmp/Zelvora-1.0.11.exe"));
+    runTask(f.downloader.launchInstaller(file));
+    EXPECT_EQ(program, file);
     EXPECT_EQ(arguments, (QStringList{"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/SP-"}));
     EXPECT_EQ(exitCode, 0);
 }
 
 TEST(UpdateDownloader, AProgramThatCannotStartIsAnErrorAndTheAppKeepsRunning) {
+    // Verified, but no program this system can start.
+    const QByteArray body("kurulum");
+    RawTlsServer server(
+        [&](const QByteArray&) { return RawTlsServer::Answer{RawTlsServer::response(200, body)}; });
     Fixture f;
+    const QString file = runTask(f.downloader.download(f.release(server.start(), sha256Hex(body)), {}));
     bool exited = false;
     f.downloader.exit = [&](int) -> QCoro::Task<void> {
         exited = true;
         co_return;
     };
     try {
-        runTask(f.downloader.launchInstaller(f.temp.file(QStringLiteral("missing.exe"))));
+        runTask(f.downloader.launchInstaller(file));
         FAIL() << "expected an error";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Kurulum başlatılamadı: ")))
             << e.message().toStdString();
+        EXPECT_NE(e.message(), QStringLiteral("Kurulum başlatılamadı: dosya indirilip doğrulanmadı."));
     }
     EXPECT_FALSE(exited);
 }

@@ -1,20 +1,25 @@
 // Every parser of portal pages on one input: none may crash, hang or grow
-// without bound, whatever the page.
+// without bound, whatever the page. Pages go to the page reader, as in the
+// program: what a page does to gumbo is the reader's budget's to hold.
 #include "core/errors/app_error.h"
 #include "platform/html/html_document.h"
-#include "platform/html/page_bounds.h"
+#include "platform/html/page_reader.h"
 #include "platform/html/page_text.h"
 #include "portal/ois_parsers.h"
 
 #include <cstddef>
 #include <cstdint>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zv::html::usePageReader(QStringLiteral(ZV_PAGE_READER));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString html = QString::fromUtf8(bytes);
     const QUrl base(QStringLiteral("https://ois.example.edu.tr"));
     const QUrl page(QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/goruntule/id/1"));
-    (void)zv::html::measurePage(bytes);
     try {
         const zv::html::Document doc = zv::html::Document::parse(bytes);
         (void)zv::normalizedText(doc.root());

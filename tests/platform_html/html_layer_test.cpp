@@ -7,7 +7,9 @@
 #include "memory_budget.h"
 #include "support/temp_dir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -26,18 +28,6 @@ QByteArray repeated(const char* unit, qsizetype times) {
 // `open` `depth` times, `inner` in the middle, then `close` as often.
 QByteArray nested(const char* open, const char* close, int depth, const char* inner = "x") {
     return repeated(open, depth) + inner + repeated(close, depth);
-}
-
-// A literal that may hold NUL bytes.
-template <qsizetype N> QByteArray bytes(const char (&text)[N]) {
-    return QByteArray(text, N - 1);
-}
-
-QByteArray distinctFormatting(int count) {
-    QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out += "<b id=" + QByteArray::number(i) + ">";
-    return out;
 }
 
 QStringList ids(const QList<Element>& elements) {
@@ -181,114 +171,62 @@ TEST(PageText, TurkishCaseRules) {
     EXPECT_EQ(turkishUpperCase(QString::fromUtf8("istanbul ılık")), QString::fromUtf8("İSTANBUL ILIK"));
 }
 
-TEST(PageBounds, HostilePagesAreRefusedBeforeParsing) {
+// The quick look before a page is parsed: its size, and the attributes of
+// one tag as the tokenizer reads them. (Trees too deep or too costly are the
+// page reader's to find: page_reader_test.)
+TEST(PageBounds, PagesPastTheQuickLookAreRefusedBeforeParsing) {
+    const QByteArray attributes = repeated(" a", PageBounds::maxAttributes + 1);
     const struct {
         const char* what;
         QByteArray page;
-    } cases[] = {
-        {"unclosed tags", repeated("<x>", 21800)},
-        {"deep divs", repeated("<div>", 50000)},
-        {"deeper divs", repeated("<div>", 100000)},
-        {"deep inline", nested("<span>", "</span>", 18000)},
-        {"self-closing divs still open", repeated("<div/>", 1000)},
-        {"misnested formatting keeps the blocks open", repeated("<b><div></b>", 1000)},
-        {"unknown end tags stop at blocks", repeated("<x><div></x>", 1000)},
-        {"many attributes", "<a " + repeated("a ", PageBounds::maxAttributes + 1) + ">"},
-        // each <p> reopens the hundred distinct bold elements the div closed
-        {"reopened formatting", "<div>" + distinctFormatting(100) + "</div>" + repeated("<p>x", 10000)},
+    } refused[] = {
         {"too large", QByteArray(PageBounds::maxBytes + 1, 'a')},
-        // markup the tokenizer reads as tags although a simpler scan skips it
-        {"divs after a comment closed by --!>", "<!-- x --!>" + repeated("<div>", 100000)},
-        {"divs after a style inside svg", "<svg><style>" + repeated("<div>", 100000)},
-        {"divs after an xmp the select ignores", "<select><xmp></select>" + repeated("<div>", 100000)},
-        // text from foreign content still waiting when a table sees text:
-        // gumbo's assertion ends the process
-        {"table text after CDATA at an integration point", "<table><math><mtext><![CDATA[z]]>x"},
-        // an svg or math tr, td or select sets the html one's mode when a
-        // table or select closes, and gumbo's rules then assert: a row pops
-        // the whole stack looking for an html select, a cell is closed with
-        // none open, the body is looked for where it no longer is
-        {"a row after a select of foreign content",
-         "<table><math><select><annotation-xml encoding=\"text/html\"><select><tr>"},
-        {"a table closed in a foreign cell", "<table><svg><th><desc><select></table>"},
-        {"the body closed after a foreign row",
-         "<svg><tr><desc><table><table><td></td><d><select><select></body>"},
-        {"table modes from foreign content", "<svg><tr><desc><table><table><c><table><d>"},
-        // an html element of foreign content read as the root puts a new
-        // body where the template is
-        {"the body closed after a template in foreign content",
-         "<template><svg><html><desc><template></template></body>"},
+        {"many attributes", "<a" + attributes + ">"},
+        {"many attributes on an end tag", "<p>x</p" + attributes + ">"},
+        {"many attributes without a close", "<p>x<a" + attributes},
+        {"many attributes after a self-closing slash", "<br/" + attributes + "/>"},
+        {"many attributes with values", "<a" + repeated(" b=c", PageBounds::maxAttributes + 1) + ">"},
+        {"many attributes after a script", "<script>a<b</script><a" + attributes + ">"},
+        {"many attributes after a comment closed by --!>", "<!-- <x --!><a" + attributes + ">"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : refused) {
         EXPECT_FALSE(zv::html::withinPageBounds(c.page)) << c.what;
         EXPECT_THROW(Document::parse(c.page), PageRefused) << c.what;
     }
-}
-
-TEST(PageBounds, OrdinaryPagesPass) {
     const struct {
         const char* what;
         QByteArray page;
-    } cases[] = {
+    } passed[] = {
+        {"exactly the size bound", QByteArray(PageBounds::maxBytes, 'a')},
+        {"attributes up to the bound", "<a" + repeated(" a", PageBounds::maxAttributes) + ">"},
+        {"the same number over two tags", "<a" + attributes.left(400) + "><b" + attributes.left(200) + ">"},
+        {"blanks and equals in quoted values", "<a title='" + attributes + "'>"},
+        {"attributes in a comment", "<!-- <a" + attributes + "> -->"},
+        {"attributes in a script", "<script>document.write('<a" + attributes + ">')</script>"},
+        {"attributes in a textarea", "<TEXTAREA><a" + attributes + "></textarea>"},
+        {"attributes in a doctype", "<!DOCTYPE html" + attributes + ">"},
+        {"attributes after plaintext", "<plaintext><a" + attributes + ">"},
+    };
+    for (const auto& c : passed)
+        EXPECT_TRUE(zv::html::withinPageBounds(c.page)) << c.what;
+}
+
+// Pages of plain markup at its densest, and every fixture: within every
+// bound, read here as by the reader.
+TEST(PageBounds, OrdinaryPagesPass) {
+    QList<QPair<QString, QByteArray>> pages{
         {"unclosed paragraphs", repeated("<p>x", 100000)},
         {"unclosed list items", "<ul>" + repeated("<li>x", 50000)},
         {"unclosed cells and rows", "<table>" + repeated("<tr><td>a<td>b", 30000) + "</table>"},
         {"unclosed options", "<select>" + repeated("<option>x", 50000)},
         {"unclosed font in cells", "<table>" + repeated("<tr><td><font size=2>x", 30000)},
         {"repeated links", repeated("<a href=#>x", 50000)},
+        {"line breaks", repeated("x<br>", 100000)},
+        {"three bold paragraphs closed by a block", "<b><i><u>" + repeated("<p>x", 1000) + "<div>y</div>"},
         {"markup inside scripts", "<script>" + repeated("s += '<div><span>';", 20000) + "</script><p>x"},
         {"markup inside comments", "<!-- " + repeated("<div>", 20000) + " -->"},
         {"quoted '>' in attributes", repeated("<i title='a>b'>x</i>", 20000)},
         {"nesting near the bound", nested("<div>", "</div>", PageBounds::maxDepth - 10)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_TRUE(zv::html::withinPageBounds(c.page)) << c.what;
-        EXPECT_NO_THROW(Document::parse(c.page)) << c.what;
-    }
-}
-
-namespace {
-
-// Elements from the html element down to the deepest one in the parsed tree.
-int treeDepth(const Element& root) {
-    int deepest = 0;
-    QList<QPair<Element, int>> todo{{root, 1}};
-    while (!todo.isEmpty()) {
-        const auto [e, depth] = todo.takeLast();
-        deepest = qMax(deepest, depth);
-        for (const Element& child : e.children())
-            todo.append({child, depth + 1});
-    }
-    return deepest;
-}
-
-} // namespace
-
-TEST(PageBounds, EstimateFollowsTheRealTree) {
-    const QByteArray table = "<table><tr><td>a</td></tr></table>";
-    QList<QPair<QString, QByteArray>> pages{
-        {"one table", table},
-        {"three sibling tables", table.repeated(3)},
-        {"200 sibling tables", table.repeated(200)},
-        {"tables in cells", "<table><tr><td>" + table.repeated(50) + "</td></tr></table>"},
-        {"implied cells, rows and sections", "<table>" + repeated("<tr><td>a<td>b<tbody><tr><th>c", 100)},
-        {"paragraphs, items and options", repeated("<p>a<ul><li>b<li>c</ul><dl><dt>d<dd>e</dl>", 100) +
-                                              "<select>" + repeated("<option>o<optgroup>", 100)},
-        {"foster-parented content", repeated("<table><tr><div>x</div><td>y</td></tr></table>", 100)},
-        {"formatting closed by blocks", repeated("<p><b>x</p><div><i>y</div>", 100)},
-        {"foreign content",
-         repeated("<svg><g><title><div>t</div></title></g></svg><math><mi>x</mi></math>", 50)},
-        // a table closed inside it: the html element of foreign content is
-        // taken for the root, and the next table gets a body of its own
-        {"an html element in foreign content", "<svg><html><desc><table><table>x</table></desc></html></svg>"
-                                               "<math><html><mtext><table></table><p>x<table>x"},
-        // end tags of foreign content are compared up to their first NUL
-        {"foreign names with NUL bytes", bytes("<svg><h\0\0\0\0><h\0\xff\0\0></h\0\0\0\0><g><g>")},
-        // a repeated name stays in gumbo's buffer for the next one ("idid"),
-        // so the second bold differs and the div reopens all four
-        {"a repeated attribute name before another", "<p><b id=x><b id=x id id><b id=x><b id=x><div>x"},
-        // a NUL before an attribute's name is not part of it
-        {"an integration point after a NUL", bytes("<math><annotation-xml \0encoding=\"text/html\"><div>")},
         {"the timetable, every day and slot full", zv::test::timetablePage(10).toUtf8()},
         {"48 courses over eight terms", zv::test::examResultsPage(0, 8, 6).toUtf8()},
         {"900 KB of course rows", zv::test::courseRowsPage(0, 5000).toUtf8()},
@@ -297,59 +235,29 @@ TEST(PageBounds, EstimateFollowsTheRealTree) {
     for (const QString& name : data.entryList({QStringLiteral("*.html")}, QDir::Files))
         pages.append({name, zv::test::readFixture(QStringLiteral("portal/data/") + name)});
     for (const auto& [what, page] : pages) {
-        const int estimate = zv::html::measurePage(page).depth;
-        const int real = treeDepth(Document::parse(page).root());
-        EXPECT_GE(estimate, real) << what.toStdString();
-        EXPECT_LE(estimate, real + 8) << what.toStdString();
+        EXPECT_TRUE(zv::html::withinPageBounds(page)) << what.toStdString();
+        EXPECT_NO_THROW(Document::parse(page)) << what.toStdString();
     }
 }
 
-namespace {
-
-// What older portal pages start with: the doctype decides between quirks,
-// limited-quirks and no-quirks trees, which gumbo reads from the identifiers.
-const QList<QPair<const char*, QByteArray>> kDoctypes{
-    {"none", ""},
-    {"html", "<!DOCTYPE html>"},
-    {"HTML 4.01 Transitional with its system identifier",
-     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"http://www.w3.org/TR/html4/loose.dtd\">"},
-    {"HTML 4.01 Transitional without one", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
-    {"XHTML 1.0 Transitional",
-     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"},
-    {"an unknown public identifier", "<!DOCTYPE html PUBLIC \"-//Portal//Sayfa 1.0//TR\">"},
-};
-
-} // namespace
-
-// Whichever tree the doctype gives, the estimate is never below it.
-TEST(PageBounds, EstimateCoversEveryReadingOfTheDoctype) {
-    const QList<QPair<const char*, QByteArray>> bodies{
-        // without quirks a table closes the paragraph and the bold reopens deeper
-        {"bold paragraphs before tables", repeated("<b><p>x<table></table>", 60)},
-        {"font, paragraph and bold before each results table",
-         repeated("<font size=2><p><b>Ders</b><table><tr><td>AA</td></tr></table>", 40)},
-        {"the exam results", zv::test::examResultsPage(0, 4, 6).toUtf8()},
-    };
-    for (const auto& [doctype, prefix] : kDoctypes) {
-        for (const auto& [what, body] : bodies) {
-            const QByteArray page = prefix + body;
-            const zv::html::PageCost cost = zv::html::measurePage(page);
-            if (!zv::html::withinPageBounds(cost))
-                continue; // refused, never parsed
-            EXPECT_GE(cost.depth, treeDepth(Document::parse(page).root())) << doctype << ": " << what;
-        }
-    }
-}
-
-// The legacy-doctype page that took gumbo ten seconds and, on a 1 MiB
-// stack, ended the process in its recursive free: refused wherever its tree
-// is that deep (in quirks mode, without a doctype, it stays shallow).
-TEST(PageBounds, DeepLegacyPagesAreRefused) {
-    for (const auto& [doctype, prefix] : kDoctypes) {
-        const QByteArray page = prefix + repeated("<b><p>x<table></table>", 33000);
-        if (zv::html::withinPageBounds(page))
-            EXPECT_LE(treeDepth(Document::parse(page).root()), PageBounds::maxDepth) << doctype;
+// A page nested far past the depth bound is refused, also on a thread with
+// Windows' default 1 MiB stack: gumbo's tree lives in an arena and is never
+// freed by recursion.
+TEST(PageBounds, DeepPagesAreRefusedOnASmallStack) {
+    for (const QByteArray& page : {repeated("<span>", 150000), repeated("<x>", 200000)}) {
+        bool refused = false;
+        QThread* thread = QThread::create([&] {
+            try {
+                (void)Document::parse(page);
+            } catch (const PageRefused&) {
+                refused = true;
+            }
+        });
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+        delete thread;
+        EXPECT_TRUE(refused);
     }
 }
 

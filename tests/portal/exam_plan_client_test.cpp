@@ -205,4 +205,19 @@ TEST(ExamPlanLoad, FailuresAndFallbacks) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), exam_text::certificate);
     }
+
+    // An answer past the byte bound says so, not that the service is out of reach.
+    service.route(QStringLiteral("/api/public/search-exam-solution/"),
+                  [&](const zv::test::SeenRequest&, QHttpServerResponder& r) {
+                      r.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+                      r.writeHeader("Content-Length", "1099511627776");
+                      r.writeBody("{");
+                      service.hold(std::move(r));
+                  });
+    try {
+        runTask(client.loadPlannedExams(ExamPlanSolution{1, 1, {}, true}, QStringLiteral("1")));
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), exam_text::tooLarge);
+    }
 }

@@ -32,6 +32,11 @@ TEST(AttachmentNames, SanitiserTable) {
         {"com1.txt", "_com1.txt"},
         {"LPT9.pdf", "_LPT9.pdf"},
         {"COMX.txt", "COMX.txt"},
+        // superscript digits name the same ports to Windows
+        {QString::fromUtf8("COM\u00b9.txt"), QString::fromUtf8("_COM\u00b9.txt")},
+        {QString::fromUtf8("com\u00b2"), QString::fromUtf8("_com\u00b2")},
+        {QString::fromUtf8("LPT\u00b3.pdf"), QString::fromUtf8("_LPT\u00b3.pdf")},
+        {QString::fromUtf8("COM\u2074.txt"), QString::fromUtf8("COM\u2074.txt")},
         {"a*b?c\"d<e>f|g", "a_b_c_d_e_f_g"},
         {QString(300, u'x') + ".pdf", QString(116, u'x') + ".pdf"},
         // the cut to the length limit leaves only dots
@@ -42,9 +47,41 @@ TEST(AttachmentNames, SanitiserTable) {
 }
 
 TEST(AttachmentNames, RunnableTypes) {
-    for (const char* name : {"kur.EXE", "a.msi", "b.bat", "c.ps1", "d.lnk", "e.js", "f.vbs", "g.sh", "h.url"})
+    // Programs, scripts and shortcuts, and the other kinds Windows holds
+    // unsafe to open: help files, click-once applications, add-ins,
+    // troubleshooting packs, remote desktop files, settings shortcuts.
+    for (const char* name : {"kur.EXE",
+                             "a.msi",
+                             "b.bat",
+                             "c.ps1",
+                             "d.lnk",
+                             "e.js",
+                             "f.vbs",
+                             "g.sh",
+                             "h.url",
+                             "ders.chm",
+                             "uygulama.appref-ms",
+                             "kur.application",
+                             "hesap.xll",
+                             "onar.diagcab",
+                             "baglan.rdp",
+                             "ayar.settingcontent-ms",
+                             "klasor.library-ms",
+                             "ara.search-ms",
+                             "eklenti.xlam",
+                             "sertifika.crt",
+                             "tema.themepack",
+                             "sayfa.hta",
+                             "is.wsf",
+                             "kabuk.scf",
+                             "kayit.reg",
+                             "paket.msix",
+                             "disk.vhdx",
+                             "kurulum.appinstaller",
+                             "yardim.hlp"})
         EXPECT_TRUE(isRunnableFileType(QString::fromLatin1(name))) << name;
-    for (const char* name : {"notlar.pdf", "odev.docx", "resim.png", "arsiv.zip", "exe"})
+    for (const char* name : {"notlar.pdf", "odev.docx", "resim.png", "arsiv.zip", "exe", "tablo.xlsx",
+                             "sunum.pptx", "metin.txt", "video.mp4"})
         EXPECT_FALSE(isRunnableFileType(QString::fromLatin1(name))) << name;
 }
 

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,46 @@ TEST(OisHttpClientTimeouts, EachWaitHasItsOwnTimerAndText) {
         });
     });
     EXPECT_EQ(failureText(client.get(server.url(QStringLiteral("/late")))), QString());
+}
+
+// An answer is held to a byte bound, a page to a few MiB and a file (an
+// attachment) to more: past it the transfer is aborted, as soon as the
+// length says so or the bytes pass it.
+TEST(OisHttpClientBound, AnswersPastTheirBoundAreAbortedWithATurkishText) {
+    FakeHttpsServer server;
+    const auto announcing = [&](QByteArray length) {
+        return [&server, length](const SeenRequest&, QHttpServerResponder& r) {
+            r.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+            r.writeHeader("Content-Length", length);
+            r.writeBody(QByteArray(1024, 'a'));
+            server.hold(std::move(r)); // the rest never comes
+        };
+    };
+    server.route(QStringLiteral("/tib"), announcing("1099511627776"));
+    server.route(QStringLiteral("/65mib"), announcing(QByteArray::number(65 << 20)));
+    const QByteArray nineMiB(9 << 20, 'a');
+    // The length unsaid: only the bytes tell.
+    server.route(QStringLiteral("/unsaid"), [&](const SeenRequest&, QHttpServerResponder& r) {
+        r.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        r.writeHeader("Connection", "close");
+        r.writeBody(nineMiB);
+        server.hold(std::move(r));
+    });
+    server.serve(QStringLiteral("/file"), 200, nineMiB, {}, "application/pdf");
+    const QString pageText = ois_text::tooLarge.arg(8);
+    const QString fileText = ois_text::tooLarge.arg(64);
+    EXPECT_EQ(pageText, QString::fromUtf8("OİS'ten gelen cevap 8 MB sınırını aştığı için alınmadı."));
+
+    const HttpTimeouts waits{10s, 10s, 10s};
+    OisHttpClient client(testTrust(), server.base(), waits);
+    EXPECT_EQ(failureText(client.get(server.url(QStringLiteral("/tib")))), pageText);
+    EXPECT_EQ(failureText(client.getFile(server.url(QStringLiteral("/tib")))), fileText);
+    EXPECT_EQ(failureText(client.getFile(server.url(QStringLiteral("/65mib")))), fileText);
+    EXPECT_EQ(failureText(client.get(server.url(QStringLiteral("/unsaid")))), pageText);
+    EXPECT_EQ(failureText(client.get(server.url(QStringLiteral("/file")))), pageText);
+    // Within a file's bound.
+    const OisResponse file = runTask(client.getFile(server.url(QStringLiteral("/file"))), 30s);
+    EXPECT_EQ(file.body.size(), nineMiB.size());
 }
 
 TEST(OisHttpClientTrust, UntrustedOrMissingServersGiveTheirTexts) {

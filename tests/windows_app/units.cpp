@@ -1,6 +1,7 @@
 // What only Windows does to the program's own code, run under wine: the
 // update's installer started from a folder whose name has spaces and
-// Turkish letters, files picked by their Windows paths, the page reader's
+// Turkish letters, and while it is held against change, attachments marked
+// as from the internet, files picked by their Windows paths, the page reader's
 // process under its job object, PDFium behind the PDF engine, and the
 // realtime feed over WinHTTP's websocket against the loopback backend
 // (walk_backend, already running) and against a server of the check's own.
@@ -12,10 +13,12 @@
 #include "platform/backend/backend_client.h"
 #include "platform/backend/realtime.h"
 #include "platform/backend/websocket_link.h"
+#include "platform/files/local_files.h"
 #include "platform/html/html_document.h"
 #include "platform/html/page_reader.h"
 #include "platform/pdf/pdf_document.h"
 #include "platform/pdf/pdf_text.h"
+#include "portal/ois_attachments.h"
 #include "support/backend/memory_session_storage.h"
 
 #include <QCoroFuture>
@@ -118,7 +121,7 @@ QString refusal(const QString& path) {
 class WindowsUnits : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // The installer gets exactly its arguments, and it is the downloaded
     // file that runs (a user's temp folder often has a space in its name).
     void installerStartsWithItsArguments() {
@@ -145,8 +148,84 @@ private slots:
         QCOMPARE(lines, zv::UpdateDownloader::installerArguments());
     }
 
+    // A saved attachment carries the mark of a file from the internet (its
+    // Zone.Identifier stream), so SmartScreen and protected view apply.
+    void attachmentsAreMarkedAsFromTheInternet() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString folder = zv::attachmentFolder(temp.path());
+        QCOMPARE(folder, temp.filePath(QStringLiteral("ois-ekler")));
+        const QString path = QDir(folder).filePath(zv::sanitizeAttachmentName(QStringLiteral("Ödev 1.docx")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+        file.close();
+        QVERIFY(zv::markAsFromInternet(path));
+        const std::wstring stream = QDir::toNativeSeparators(path).toStdWString() + L":Zone.Identifier";
+        HANDLE handle = CreateFileW(stream.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(handle != INVALID_HANDLE_VALUE);
+        char bytes[128] = {};
+        DWORD read = 0;
+        QVERIFY(ReadFile(handle, bytes, sizeof bytes, &read, nullptr));
+        CloseHandle(handle);
+        QCOMPARE(QByteArray(bytes, int(read)), zv::internetZoneMark());
+        // The file itself is what it was.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("PK"));
+        // Names Windows reads as devices are renamed, superscript ports too.
+        QCOMPARE(zv::sanitizeAttachmentName(QString::fromUtf8("COM\u00b9.txt")),
+                 QString::fromUtf8("_COM\u00b9.txt"));
+    }
+
+    // The verified installer is held so that nobody writes, renames or
+    // deletes it, and it still starts; a file planted under the update
+    // folder's name keeps the download out of it.
+    void aHeldInstallerCannotBeChangedAndStillStarts() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QVERIFY(QFile(temp.filePath(QStringLiteral("zv-update"))).open(QIODevice::WriteOnly));
+        const QString folder = zv::privateFolder(temp.path(), QStringLiteral("zv-update"));
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(folder != temp.filePath(QStringLiteral("zv-update")));
+        QCOMPARE(zv::privateFolder(temp.path(), QStringLiteral("kendi-klasor")),
+                 temp.filePath(QStringLiteral("kendi-klasor")));
+        QCOMPARE(zv::privateFolder(temp.path(), QStringLiteral("kendi-klasor")),
+                 temp.filePath(QStringLiteral("kendi-klasor")));
+
+        const QString installer = QDir(folder).filePath(QStringLiteral("Zelvora-1.4.0.exe"));
+        QString error;
+        QVERIFY(!zv::createNewFile(temp.filePath(QStringLiteral("zv-update")), &error));
+        {
+            std::unique_ptr<QFile> made = zv::createNewFile(installer, &error);
+            QVERIFY2(made, qPrintable(error));
+            QFile probe(QCoreApplication::applicationDirPath() + QStringLiteral("/win_probe.exe"));
+            QVERIFY(probe.open(QIODevice::ReadOnly));
+            QCOMPARE(made->write(probe.readAll()), probe.size());
+        }
+        QVERIFY(!zv::createNewFile(installer, &error));
+        std::unique_ptr<QFile> held = zv::openHeldFile(installer, &error);
+        QVERIFY2(held, qPrintable(error));
+        QFile writer(installer);
+        QVERIFY(!writer.open(QIODevice::ReadWrite));
+        QVERIFY(!QFile::remove(installer));
+        QVERIFY(!QFile::rename(installer, installer + QStringLiteral(".eski")));
+
+        const QString record = temp.filePath(QStringLiteral("record.txt"));
+        qputenv("ZV_PROBE_RECORD", QDir::toNativeSeparators(record).toUtf8());
+        bool started = false;
+        const QString launchError = zv::UpdateDownloader::defaultLaunch(
+            installer, zv::UpdateDownloader::installerArguments(), &started);
+        QVERIFY2(started, qPrintable(launchError));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record) && QFileInfo(record).size() > 0, 20000);
+        // Let go, it can be deleted again (once the probe has ended).
+        held.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::remove(installer), 20000);
+    }
+
     // Outside pages go to the page reader beside the program: its memory
-    // is capped by a job object, and a page over its time is refused.
+    // is capped by a job object, and a page over its CPU time is refused
+    // (by that, well before the clock's backstop).
     void pagesAreReadInTheirOwnProcess() {
         zv::html::usePageReader(zv::html::pageReaderBesideProgram());
         const zv::html::Document document = zv::html::Document::parse(QByteArray("<p class=k>merhaba</p>"));
@@ -160,7 +239,7 @@ private slots:
             costly += " a" + QByteArray::number(i);
         costly += ">x";
         QVERIFY_THROWS_EXCEPTION(zv::html::PageRefused, zv::html::readPageTree(costly));
-        QVERIFY(clock.elapsed() < zv::html::kPageReaderBudgetMs + 3000);
+        QVERIFY(clock.elapsed() < zv::html::kPageReaderBackstopMs);
         QVERIFY(!zv::html::Document::parse(QByteArray("<p>yine</p>")).root().isNull());
         zv::html::usePageReader({});
     }

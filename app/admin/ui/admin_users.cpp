@@ -1,5 +1,7 @@
 #include "admin/ui/admin_users.h"
 
+#include "account/profile.h"
+
 namespace zv {
 
 namespace {
@@ -175,8 +177,9 @@ bool BadgeEditorModel::addCustomBadge(const QString& text) {
     const QString badge = text.trimmed();
     if (badge.isEmpty() || badge.size() > kMaxLength || m_badges.contains(badge) || !canAddCustom())
         return false;
-    // Typing the founder's id is no way around its locked box.
-    if (badge == kFounder && !m_canGrantFounder)
+    // The fixed badges have their boxes, and admin follows the admin flag:
+    // none of them, in any spelling, is a custom badge.
+    if (isReservedBadge(badge))
         return false;
     m_badges.append(badge);
     Q_EMIT changed();

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_error.h"
 #include "platform/base/application_exit.h"
+#include "platform/files/local_files.h"
 #include "platform/tls/tls_trust.h"
 
 #include <QCoreApplication>
@@ -22,16 +23,18 @@ namespace {
 
 const QString kFolderName = QStringLiteral("zv-update");
 
-// Streams one reply into a file, with a connect and an idle timer. Lives
-// outside the coroutine so its signal handlers are plain members.
+// Streams one reply into a file, with a connect and an idle timer and a
+// bound on its size. Lives outside the coroutine so its signal handlers are
+// plain members.
 class DownloadJob : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { Running, Done, HttpStatus, Network, Timeout, FileError };
+    enum class Outcome { Running, Done, HttpStatus, Network, Timeout, FileError, TooLarge };
 
-    DownloadJob(QNetworkReply* reply, QFile* file, UpdateDownloader::Progress progress,
+    DownloadJob(QNetworkReply* reply, QString target, qint64 maxBytes, UpdateDownloader::Progress progress,
                 std::chrono::milliseconds connectTimeout, std::chrono::milliseconds idleTimeout)
-        : m_reply(reply), m_file(file), m_progress(std::move(progress)), m_idleTimeout(idleTimeout) {
+        : m_reply(reply), m_target(std::move(target)), m_maxBytes(maxBytes), m_progress(std::move(progress)),
+          m_idleTimeout(idleTimeout) {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &DownloadJob::onTimeout);
         connect(reply, &QNetworkReply::metaDataChanged, this, &DownloadJob::onHead);
@@ -43,6 +46,8 @@ public:
     Outcome outcome = Outcome::Running;
     int status = 0;
     QString errorText;
+    // Made once the answer is a 200; closed by the caller.
+    std::unique_ptr<QFile> file;
 
 Q_SIGNALS:
     void ended();
@@ -57,15 +62,22 @@ private:
             finish(Outcome::HttpStatus);
             return;
         }
-        // Only a 200 touches the target: a failed request keeps an earlier download.
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            errorText = m_file->errorString();
-            finish(Outcome::FileError);
-            return;
-        }
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() >= 0)
             m_total = length.toLongLong();
+        if (m_total && *m_total > m_maxBytes) {
+            finish(Outcome::TooLarge);
+            return;
+        }
+        // Only a 200 touches the target: a failed request keeps an earlier
+        // download. The file is made new, so that nothing found under its
+        // name (a link above all) is written through.
+        QFile::remove(m_target);
+        file = createNewFile(m_target, &errorText);
+        if (!file) {
+            finish(Outcome::FileError);
+            return;
+        }
         m_timer.start(m_idleTimeout);
     }
 
@@ -78,8 +90,12 @@ private:
         const QByteArray chunk = m_reply->readAll();
         if (chunk.isEmpty())
             return;
-        if (m_file->write(chunk) != chunk.size()) {
-            errorText = m_file->errorString();
+        if (m_received + chunk.size() > m_maxBytes) {
+            finish(Outcome::TooLarge);
+            return;
+        }
+        if (file->write(chunk) != chunk.size()) {
+            errorText = file->errorString();
             finish(Outcome::FileError);
             return;
         }
@@ -128,7 +144,8 @@ private:
     }
 
     QNetworkReply* m_reply;
-    QFile* m_file;
+    QString m_target;
+    qint64 m_maxBytes;
     UpdateDownloader::Progress m_progress;
     std::chrono::milliseconds m_idleTimeout;
     QTimer m_timer;
@@ -136,6 +153,16 @@ private:
     qint64 m_received = 0;
     std::optional<qint64> m_total;
 };
+
+// The SHA-256 of an open file, read from its start, against the expected hex text.
+bool fileMatches(QFile* file, const QString& expected) {
+    if (!file->seek(0))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(file))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()) == expected.trimmed().toLower();
+}
 
 QCoro::Task<void> exitApplication(int code) {
     requestApplicationExit(code);
@@ -182,15 +209,18 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress pr
     if (!isValidReleaseVersion(release.version))
         throw AppError(QStringLiteral("Güncelleme adresi geçersiz."));
 
-    const QString base = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;
-    const QString folder = QDir(base).filePath(kFolderName);
-    if (!QDir().mkpath(folder))
-        throw AppError(QStringLiteral("İndirme klasörü oluşturulamadı: ") + folder);
+    // A new download lets go of the file held from the last one.
+    m_verified.reset();
+    m_verifiedPath.clear();
+    // A folder of the user's own: in a temporary folder others can write to,
+    // a folder or a link planted under the name would take the installer.
+    const QString folder = privateFolder(temporaryFolder, kFolderName);
+    if (folder.isEmpty())
+        throw AppError(
+            QStringLiteral("İndirme klasörü oluşturulamadı: ") +
+            QDir(temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder).filePath(kFolderName));
     const QString target =
         QDir(folder).filePath(QStringLiteral("Zelvora-") + release.version + QStringLiteral(".exe"));
-
-    // Opened by the job once the answer is a 200.
-    QFile file(target);
 
     QPointer<UpdateDownloader> self(this);
     co_await tls_trust::ready();
@@ -200,12 +230,12 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress pr
     if (sslConfiguration)
         request.setSslConfiguration(*sslConfiguration);
     QNetworkReply* reply = m_network.get(request);
-    DownloadJob job(reply, &file, std::move(progress), connectTimeout, idleTimeout);
+    DownloadJob job(reply, target, maxInstallerBytes, std::move(progress), connectTimeout, idleTimeout);
     if (job.outcome == DownloadJob::Outcome::Running)
         co_await qCoro(&job, &DownloadJob::ended);
     reply->deleteLater();
-    if (file.isOpen())
-        file.close();
+    if (job.file)
+        job.file->close();
 
     switch (job.outcome) {
     case DownloadJob::Outcome::Done:
@@ -217,20 +247,35 @@ QCoro::Task<QString> UpdateDownloader::download(ReleaseInfo release, Progress pr
         throw AppError(QStringLiteral("İndirme zaman aşımına uğradı, tekrar dene."));
     case DownloadJob::Outcome::FileError:
         throw AppError(QStringLiteral("İndirilen dosya yazılamadı: ") + job.errorText);
+    case DownloadJob::Outcome::TooLarge:
+        if (job.file)
+            QFile::remove(target);
+        throw AppError(QStringLiteral("Güncelleme dosyası %1 MB sınırından büyük; indirme durduruldu.")
+                           .arg(maxInstallerBytes / (1024 * 1024)));
     case DownloadJob::Outcome::Network:
     case DownloadJob::Outcome::Running:
         throw AppError(QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
     }
 
-    auto hashing = verifySha256OnWorker(target, release.sha256);
-    const bool verified = co_await std::move(hashing);
+    // The digest is taken from the file as it is held open (on Windows
+    // nobody may change it then), and the file stays held until the
+    // installer starts: what runs is what was verified.
+    QString openError;
+    std::unique_ptr<QFile> held = openHeldFile(target, &openError);
+    if (!held)
+        throw AppError(QStringLiteral("İndirilen dosya yazılamadı: ") + openError);
+    QFuture<bool> hashing = QtConcurrent::run(&fileMatches, held.get(), release.sha256);
+    const bool verified = co_await hashing;
     if (!self)
         throw AppError(QStringLiteral("İnternet bağlantısı koptu, tekrar dene."));
     if (!verified) {
+        held.reset();
         QFile::remove(target);
         throw AppError(
             QStringLiteral("İndirilen dosya doğrulanamadı (SHA-256 tutmuyor). Güvenlik için kurulmadı."));
     }
+    m_verified = std::move(held);
+    m_verifiedPath = target;
     co_return target;
 }
 
@@ -252,6 +297,9 @@ bool UpdateDownloader::verifySha256(const QString& filePath, const QString& expe
 }
 
 QCoro::Task<void> UpdateDownloader::launchInstaller(QString filePath) {
+    // Only the file this downloader verified and still holds is started.
+    if (!m_verified || filePath != m_verifiedPath)
+        throw AppError(QStringLiteral("Kurulum başlatılamadı: dosya indirilip doğrulanmadı."));
     const std::optional<QString> failure = launcher(filePath, installerArguments());
     if (failure)
         throw AppError(QStringLiteral("Kurulum başlatılamadı: ") + *failure);

@@ -3,6 +3,7 @@
 #include "core/update/release_info.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslConfiguration>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zv {
@@ -27,15 +29,19 @@ public:
 
     explicit UpdateDownloader(QObject* parent = nullptr);
 
-    // Writes the release's installer to <temp>/zv-update/Zelvora-<version>.exe and
-    // returns its path; throws AppError. A file whose digest does not match is deleted.
+    // Writes the release's installer to <temp>/zv-update/Zelvora-<version>.exe
+    // (a folder private to the user, the file made new) and returns its path;
+    // throws AppError. An answer past maxInstallerBytes is stopped and its file
+    // deleted; a file whose digest does not match is deleted. A verified file
+    // is held open until the next download, for launchInstaller.
     QCoro::Task<QString> download(ReleaseInfo release, Progress progress);
     // SHA-256 of the file, read as a stream, against the expected hex text.
     static bool verifySha256(const QString& filePath, const QString& expected);
     // verifySha256 on a worker thread: an installer is large, the window must not wait.
     static QCoro::Task<bool> verifySha256OnWorker(QString filePath, QString expected);
     // Starts the installer with the silent-install switches and ends the
-    // application; throws AppError when it cannot start.
+    // application; throws AppError when it cannot start, or when `filePath`
+    // is not the file the last download verified and holds.
     QCoro::Task<void> launchInstaller(QString filePath);
 
     static const QStringList& installerArguments();
@@ -44,13 +50,17 @@ public:
     // Settings; tests shorten the waits and inject the platform steps.
     std::chrono::milliseconds connectTimeout{std::chrono::seconds(20)};
     std::chrono::milliseconds idleTimeout{std::chrono::seconds(30)};
-    QString temporaryFolder; // empty: the system's temporary folder
+    // The largest installer taken; a longer answer is stopped.
+    qint64 maxInstallerBytes = qint64(512) * 1024 * 1024;
+    QString temporaryFolder;                           // empty: the system's temporary folder
     std::optional<QSslConfiguration> sslConfiguration; // empty: the process-wide default
     Launcher launcher;
     Exit exit;
 
 private:
     QNetworkAccessManager m_network;
+    std::unique_ptr<QFile> m_verified;
+    QString m_verifiedPath;
 };
 
 } // namespace zv

@@ -2,11 +2,11 @@
 
 #include "platform/html/node_access.h"
 #include "platform/html/page_bounds.h"
+#include "platform/html/page_parse.h"
 #include "platform/html/page_reader.h"
 #include "platform/html/page_tree_format.h"
 #include "platform/html/selector.h"
 
-#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <cstdint>
@@ -32,9 +32,18 @@ QString tagOf(const GumboNode* n) {
     }();
     if (n->v.element.tag != GUMBO_TAG_UNKNOWN)
         return known.at(n->v.element.tag);
-    GumboStringPiece piece = n->v.element.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
+    // The start tag as written ("<" to ">", checked when the tree was
+    // rebuilt): its name runs to the first blank or slash, as gumbo reads it.
+    const GumboStringPiece& piece = n->v.element.original_tag;
+    if (piece.length < 3)
+        return {};
+    const char* p = piece.data + 1;
+    const char* const end = piece.data + piece.length - 1;
+    const char* const name = p;
+    while (p < end && *p != '/' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\v' && *p != '\f' &&
+           *p != '\r')
+        ++p;
+    return QString::fromUtf8(name, qsizetype(p - name)).toLower();
 }
 
 GumboTag knownTag(QStringView name) {
@@ -392,117 +401,54 @@ Element Element::selectFirst(const QString& selector) const {
     return selectFirst(Selector::parse(selector));
 }
 
-namespace {
-
-// Parse errors are never read, and the default options keep each one with a
-// copy of the open-element stack: gigabytes for a page of unclosed tags.
-GumboOptions parseOptions() {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    return options;
-}
-
-// A page's bytes go into the buffer the last page parsed on the thread left
-// behind. A new large block would make the allocator merge every small block
-// the last tree freed, the blocks gumbo's next tree would take up again.
-constexpr qsizetype kSpareBytes = PageBounds::maxBytes;
-
-QByteArray& spareBuffer() {
-    thread_local QByteArray spare;
-    return spare;
-}
-
-void keepSpare(QByteArray&& buffer) {
-    if (!buffer.isDetached() || buffer.capacity() > kSpareBytes ||
-        buffer.capacity() <= spareBuffer().capacity())
-        return;
-    buffer.resize(0); // the block stays
-    spareBuffer() = std::move(buffer);
-}
-
-// QString::toUtf8 into the spare buffer: a lone surrogate becomes '?', as there.
-QByteArray pageBytes(const QString& html) {
-    QByteArray out = std::exchange(spareBuffer(), QByteArray());
-    out.resize(html.size() * 3);
-    auto* o = reinterpret_cast<uchar*>(out.data());
-    const char16_t* in = reinterpret_cast<const char16_t*>(html.constData());
-    const char16_t* const end = in + html.size();
-    while (in < end) {
-        // Four ASCII characters at a time.
-        if (end - in >= 4) {
-            uint64_t four;
-            std::memcpy(&four, in, sizeof four);
-            if ((four & 0xFF80FF80FF80FF80ull) == 0) {
-                o[0] = uchar(in[0]);
-                o[1] = uchar(in[1]);
-                o[2] = uchar(in[2]);
-                o[3] = uchar(in[3]);
-                o += 4;
-                in += 4;
-                continue;
-            }
-        }
-        const char16_t c = *in++;
-        if (c < 0x80) {
-            *o++ = uchar(c);
-        } else if (c < 0x800) {
-            *o++ = uchar(0xC0 | (c >> 6));
-            *o++ = uchar(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *o++ = uchar(0xE0 | (c >> 12));
-            *o++ = uchar(0x80 | ((c >> 6) & 0x3F));
-            *o++ = uchar(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
-            const char32_t u = QChar::surrogateToUcs4(c, *in++);
-            *o++ = uchar(0xF0 | (u >> 18));
-            *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
-            *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
-            *o++ = uchar(0x80 | (u & 0x3F));
-        } else {
-            *o++ = '?';
-        }
-    }
-    out.truncate(reinterpret_cast<char*>(o) - out.constData());
-    return out;
-}
-
-} // namespace
-
-// A tree the page reader sent, rebuilt in gumbo's own node structs so that
-// everything reads it as it reads gumbo's: every node, pointer and string in
-// a few arrays, made in one pass and freed at once (no recursion either way).
+// A page's tree as page_tree_format.h writes it, rebuilt in gumbo's own node
+// structs so that everything reads it as it reads gumbo's: every node,
+// pointer and string in a few arrays, made in one pass and freed at once (no
+// recursion either way). The bytes come from another process and are not
+// trusted: every field is checked before anything is built, and a tree past
+// the caps of PageBounds for its page is not built at all.
 class RebuiltTree {
 public:
-    // False when the bytes are not a whole, well-formed tree.
-    bool build(const QByteArray& bytes) {
+    // False when the bytes are not a whole, well-formed tree within the caps.
+    bool build(const QByteArray& bytes, qsizetype pageBytes) {
+        if (bytes.size() > PageBounds::maxTreeBytes(pageBytes))
+            return false;
         Cursor c{bytes.constData(), bytes.constData() + bytes.size()};
         const std::uint32_t count = c.u32();
-        // Every node takes at least five bytes: a count beyond that is a lie.
-        if (!c.ok || count == 0 || std::uint64_t(count) * 5 > std::uint64_t(bytes.size()))
+        // Every node takes at least six bytes: a count beyond that is a lie.
+        if (!c.ok || count == 0 || count > PageBounds::maxNodes(pageBytes) ||
+            std::uint64_t(count) * 6 > std::uint64_t(bytes.size()))
             return false;
-        // First pass: how much of each there is, and how deep it goes.
+        // First pass: every field checked, and how much of each there is.
+        std::vector<std::uint8_t> types(count, 0);
         std::vector<std::uint32_t> childCount(count, 0);
         std::vector<std::uint16_t> depth(count, 0);
         std::size_t attributeTotal = 0, stringBytes = 0;
         const char* start = c.p;
-        for (std::uint32_t i = 0; i < count && c.ok; ++i) {
-            const auto type = GumboNodeType(c.u8());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t type = c.u8();
             const std::uint32_t parent = c.u32();
-            if ((i == 0) != (parent == tree::kNoParent) || (i > 0 && parent >= i) ||
-                (i == 0) != (type == GUMBO_NODE_DOCUMENT))
+            if (!c.ok || type > GUMBO_NODE_TEMPLATE)
                 return false;
-            if (i > 0) {
+            if (i == 0) {
+                if (type != GUMBO_NODE_DOCUMENT || parent != tree::kNoParent)
+                    return false;
+            } else {
+                // Parents come first, and only the document and elements have children.
+                if (type == GUMBO_NODE_DOCUMENT || parent >= i || !holdsChildren(types[parent]))
+                    return false;
                 ++childCount[parent];
-                // The estimate may have let it through, but a tree this deep
-                // makes every query slow: the same bound holds here.
+                // A tree this deep makes every query slow (and is no page of ours).
                 depth[i] = std::uint16_t(depth[parent] + 1);
                 if (depth[i] > PageBounds::maxDepth + 1)
                     return false;
             }
-            if (!skipBody(c, type, attributeTotal, stringBytes))
+            types[i] = type;
+            if (!checkBody(c, GumboNodeType(type), attributeTotal, stringBytes) ||
+                attributeTotal > std::size_t(PageBounds::maxTreeAttributes(pageBytes)))
                 return false;
         }
-        if (!c.ok || c.p != c.end)
+        if (c.p != c.end)
             return false;
 
         m_nodes.assign(count, GumboNode{});
@@ -523,7 +469,8 @@ public:
             return at;
         };
 
-        // Second pass: the nodes, each hung under its parent in order.
+        // Second pass, over what the first one checked: the nodes, each hung
+        // under its parent in order.
         c.p = start;
         for (std::uint32_t i = 0; i < count; ++i) {
             GumboNode& n = m_nodes[i];
@@ -571,12 +518,8 @@ public:
                 *children = {childCount[i] > 0 ? m_links.data() + childStart[i] : nullptr, 0, childCount[i]};
             if (i > 0) {
                 GumboNode& up = m_nodes[parent];
-                GumboVector* siblings = up.type == GUMBO_NODE_DOCUMENT ? &up.v.document.children
-                                        : up.type == GUMBO_NODE_ELEMENT || up.type == GUMBO_NODE_TEMPLATE
-                                            ? &up.v.element.children
-                                            : nullptr;
-                if (siblings == nullptr || siblings->length >= siblings->capacity) // a text node as a parent
-                    return false;
+                GumboVector* siblings =
+                    up.type == GUMBO_NODE_DOCUMENT ? &up.v.document.children : &up.v.element.children;
                 n.parent = &up;
                 n.index_within_parent = siblings->length;
                 siblings->data[siblings->length++] = &n;
@@ -592,7 +535,7 @@ public:
         return m_output.root != nullptr;
     }
 
-    GumboOutput* output() { return &m_output; }
+    const GumboOutput* output() const { return &m_output; }
 
 private:
     struct Cursor {
@@ -603,6 +546,7 @@ private:
             ok = ok && std::size_t(end - p) >= n;
             return ok;
         }
+        std::size_t left() const { return std::size_t(end - p); }
         std::uint8_t u8() { return has(1) ? std::uint8_t(*p++) : 0; }
         std::uint32_t u32() {
             if (!has(4))
@@ -619,33 +563,55 @@ private:
             p += n;
             return out;
         }
+        // A string that holds no NUL (the strings are kept NUL-terminated).
+        bool text(std::size_t& strings) {
+            const std::string_view s = str();
+            strings += s.size() + 1;
+            return ok && s.find('\0') == std::string_view::npos;
+        }
     };
 
-    static bool skipBody(Cursor& c, GumboNodeType type, std::size_t& attributes, std::size_t& strings) {
+    static bool holdsChildren(std::uint8_t type) {
+        return type == GUMBO_NODE_DOCUMENT || type == GUMBO_NODE_ELEMENT || type == GUMBO_NODE_TEMPLATE;
+    }
+
+    // The start tag of an element gumbo does not know, as written: "<", a
+    // name that is no end tag's, ">".
+    static bool isStartTagText(std::string_view s) {
+        return s.size() >= 3 && s.front() == '<' && s.back() == '>' && s[1] != '/' && s[1] != '>' &&
+               s.find('\0') == std::string_view::npos;
+    }
+
+    static bool checkBody(Cursor& c, GumboNodeType type, std::size_t& attributes, std::size_t& strings) {
         switch (type) {
         case GUMBO_NODE_DOCUMENT:
-            c.u8();
-            return c.ok;
+            return c.u8() <= GUMBO_DOCTYPE_LIMITED_QUIRKS && c.ok;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
-            c.u32();
-            c.u8();
-            strings += c.str().size() + 1;
+            const std::uint32_t tag = c.u32();
+            const std::uint8_t ns = c.u8();
+            const std::string_view original = c.str();
+            if (!c.ok || tag >= GUMBO_TAG_LAST || ns > GUMBO_NAMESPACE_MATHML)
+                return false;
+            if (tag == GUMBO_TAG_UNKNOWN ? !isStartTagText(original) : !original.empty())
+                return false;
+            strings += original.size() + 1;
             const std::uint32_t n = c.u32();
-            for (std::uint32_t a = 0; a < n && c.ok; ++a) {
-                c.u8();
-                strings += c.str().size() + 1;
-                strings += c.str().size() + 1;
+            // Each attribute takes at least nine bytes.
+            if (!c.ok || std::uint64_t(n) * 9 > c.left())
+                return false;
+            for (std::uint32_t a = 0; a < n; ++a) {
+                if (c.u8() > GUMBO_ATTR_NAMESPACE_XMLNS || !c.text(strings) || !c.text(strings))
+                    return false;
             }
             attributes += n;
-            return c.ok;
+            return true;
         }
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
         case GUMBO_NODE_COMMENT:
         case GUMBO_NODE_WHITESPACE:
-            strings += c.str().size() + 1;
-            return c.ok;
+            return c.text(strings);
         }
         return false;
     }
@@ -658,60 +624,46 @@ private:
 };
 
 struct Document::Output {
-    QByteArray source;
-    bool spare = false; // the source is the layer's own buffer
-    GumboOutput* output = nullptr;
-    std::unique_ptr<RebuiltTree> rebuilt; // when the page reader parsed it
-    ~Output() {
-        if (output && !rebuilt) {
-            const GumboOptions options = parseOptions();
-            gumbo_destroy_output(&options, output);
-        }
-        if (spare)
-            keepSpare(std::move(source));
-    }
+    RebuiltTree tree;
 };
 
+namespace {
+
+// The tree of a page parsed in this process, as the reader would send it.
+QByteArray treeInProcess(const QByteArray& utf8) {
+    thread_local tree::Arena arena;
+    QByteArray out;
+    tree::parsePage(arena, utf8.constData(), std::size_t(utf8.size()), out);
+    return out;
+}
+
+} // namespace
+
 Document Document::parse(const QString& html) {
-    QByteArray utf8 = pageBytes(html);
-    if (!withinPageBounds(utf8)) {
-        keepSpare(std::move(utf8));
-        throw PageRefused(pageRefusedText);
-    }
-    return parsed(std::move(utf8), true);
+    return parse(html.toUtf8());
 }
 
 Document Document::parse(const QByteArray& utf8) {
     if (!withinPageBounds(utf8))
         throw PageRefused(pageRefusedText);
-    return parsed(utf8, false);
+    const QByteArray tree = pageReaderProgram().isEmpty() ? treeInProcess(utf8) : readPageTree(utf8);
+    return fromPageTree(tree, utf8.size());
 }
 
-Document Document::parsed(QByteArray utf8, bool spare) {
+Document Document::fromPageTree(const QByteArray& tree, qsizetype pageBytes) {
     Document doc;
     doc.m_output = std::make_shared<Output>();
-    doc.m_output->source = std::move(utf8);
-    doc.m_output->spare = spare;
-    if (!pageReaderProgram().isEmpty()) {
-        auto rebuilt = std::make_unique<RebuiltTree>();
-        if (!rebuilt->build(readPageTree(doc.m_output->source)))
-            throw PageRefused(pageRefusedText);
-        doc.m_output->output = rebuilt->output();
-        doc.m_output->rebuilt = std::move(rebuilt);
-        return doc;
-    }
-    const GumboOptions options = parseOptions();
-    doc.m_output->output = gumbo_parse_with_options(&options, doc.m_output->source.constData(),
-                                                    size_t(doc.m_output->source.size()));
+    if (!doc.m_output->tree.build(tree, pageBytes))
+        throw PageRefused(pageRefusedText);
     return doc;
 }
 
 Element Document::root() const {
-    return Element(m_output->output->root);
+    return Element(m_output->tree.output()->root);
 }
 
 QList<Element> Document::select(const Selector& selector) const {
-    return selectBelow(m_output->output->document, selector);
+    return selectBelow(m_output->tree.output()->document, selector);
 }
 
 QList<Element> Document::select(const QString& selector) const {
@@ -719,7 +671,7 @@ QList<Element> Document::select(const QString& selector) const {
 }
 
 Element Document::selectFirst(const Selector& selector) const {
-    return selectFirstBelow(m_output->output->document, selector);
+    return selectFirstBelow(m_output->tree.output()->document, selector);
 }
 
 Element Document::selectFirst(const QString& selector) const {
@@ -728,7 +680,7 @@ Element Document::selectFirst(const QString& selector) const {
 
 void Document::walk(const std::function<void(const Element&)>& element,
                     const std::function<void(QByteArrayView)>& text) const {
-    const GumboNode* document = m_output->output->document;
+    const GumboNode* document = m_output->tree.output()->document;
     walkNodes(document, [&](const GumboNode* n) {
         switch (n->type) {
         case GUMBO_NODE_ELEMENT:

@@ -90,19 +90,26 @@ private:
 inline const QString pageRefusedText =
     QStringLiteral("Sayfa çok büyük ya da çok iç içe olduğu için açılmadı.");
 
-// A page beyond PageBounds: parsing it could take minutes and gigabytes.
+// A page beyond PageBounds, or one whose tree is: parsing it could take
+// minutes and gigabytes, or its tree is not one to trust.
 class PageRefused : public Error {
 public:
     using Error::Error;
     QString typeName() const override { return QStringLiteral("PageRefused"); }
 };
 
-// A parsed HTML5 page. Any text within PageBounds gives some tree; a page beyond
-// them throws PageRefused before it is parsed.
+// A parsed HTML5 page. Any text within PageBounds whose tree stays within
+// them gives some tree; any other page throws PageRefused.
 class Document {
 public:
+    // Parsed by the page reader when there is one (page_reader.h), else in
+    // this process; the tree is rebuilt from its bytes either way.
     static Document parse(const QString& html);
     static Document parse(const QByteArray& utf8);
+    // The tree of page_tree_format.h for a page of `pageBytes` bytes, as the
+    // page reader sends it; throws PageRefused unless it is a whole,
+    // well-formed tree within the caps for that page.
+    static Document fromPageTree(const QByteArray& tree, qsizetype pageBytes);
 
     // The html element.
     Element root() const;
@@ -121,7 +128,6 @@ public:
 
 private:
     struct Output;
-    static Document parsed(QByteArray utf8, bool spare);
     std::shared_ptr<Output> m_output;
 };
 

@@ -4,49 +4,34 @@
 
 namespace zv::html {
 
-// What one page may cost before the parser takes it on. gumbo's time grows with
-// the square of the nesting depth and of a tag's attribute count, its tree is
-// freed by recursion, and its re-opening of misnested formatting tags can
-// multiply a small page into gigabytes; no real portal page comes near any of
-// these.
+// What one page may cost. A page is parsed in the page reader under its time
+// and memory budget (page_reader.h); what it sends back is rebuilt here, and
+// these bounds keep that tree in proportion to the page: the reader's budget
+// bounds the reader, not the tree the program then holds. No real portal page
+// comes near any of them (a dense one has a node for every 10-20 bytes).
 struct PageBounds {
     static constexpr qsizetype maxBytes = 1024 * 1024;
-    // Depth of the tree, from the html element, and of the stack of open
-    // elements (which misnested table content can make deeper than the tree).
+    // Elements from the html element down to the deepest one: every query
+    // walks paths this long.
     static constexpr int maxDepth = 256;
+    // On one tag: gumbo checks each against every one before it.
     static constexpr int maxAttributes = 256;
-    // Formatting elements the parser would open again after misnesting.
-    static constexpr qint64 maxReopened = 100000;
+
+    // The rebuilt tree of a page of `pageBytes` bytes: the densest markup of
+    // plain pages ("<p>x" over and over) makes a node for every two bytes, and
+    // a formatting element re-opened after misnesting makes nodes (and copies
+    // of its attributes) from no bytes at all.
+    static constexpr qint64 maxNodes(qsizetype pageBytes) { return qint64(pageBytes) / 2 + 8192; }
+    static constexpr qint64 maxTreeAttributes(qsizetype pageBytes) { return qint64(pageBytes) / 4 + 8192; }
+    // The tree's bytes: about 18 for an element and 9 for a text node, plus
+    // the page's text, which decoding can make up to three times longer.
+    static constexpr qint64 maxTreeBytes(qsizetype pageBytes) { return 16 * qint64(pageBytes) + (1 << 20); }
 };
 
-// What the page would cost the tree builder, worked out by one linear pass that
-// replays gumbo's tree construction on the page's tags without building nodes:
-// the insertion modes, implied and explicit end tags, foster parenting, the
-// list of active formatting elements and the adoption agency. The tokenizer
-// states that decide what is markup (raw text, script escapes, comments,
-// CDATA in foreign content) follow the tree builder as gumbo's do.
-//
-// When the pass stops at a bound, the figures are those reached so far.
-struct PageCost {
-    int depth = 0;        // elements from html down to the deepest one
-    int openElements = 0; // the most elements open at once
-    int attributes = 0;   // the most attributes on one tag
-    qint64 reopened = 0;
-    // The page closed formatting elements out of order (the adoption agency
-    // ran, or a formatting element was left for reconstruction).
-    bool misnestedFormatting = false;
-    // The page reaches an assertion of gumbo's, which ends the process.
-    bool breaksParser = false;
-    // A doctype other than <!DOCTYPE html> was measured both ways, quirks
-    // and not; the figures are the larger of the two readings.
-    bool bothDoctypeReadings = false;
-};
-
-PageCost measurePage(QByteArrayView utf8);
-
-// True when the page is within PageBounds; stops at the first bound passed.
+// The quick look at a page before it is parsed: its size, and the attributes
+// of each tag, read as the tokenizer reads them (comments, quoted values and
+// the text of script, style and the like are no markup). Anything that needs
+// the tree builder is the reader's to find.
 bool withinPageBounds(QByteArrayView utf8);
-// True when a measured cost is within PageBounds (the size is not part of it).
-bool withinPageBounds(const PageCost& cost);
 
 } // namespace zv::html

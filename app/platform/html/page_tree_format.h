@@ -5,19 +5,21 @@
 //
 // Little-endian. A tree is: u32 node count, then the nodes. A node is:
 //   u8 type (GumboNodeType), u32 parent (its index; none for the document)
-//   element or template: u32 tag, u8 namespace, str original tag (only for
-//     tags gumbo does not know, else empty), u32 attribute count, then per
-//     attribute u8 namespace, str name, str value
+//   element or template: u32 tag, u8 namespace, str original tag (the start
+//     tag as written, "<" to ">", only for tags gumbo does not know, else
+//     empty), u32 attribute count, then per attribute u8 namespace, str name,
+//     str value
 //   text, CDATA, comment, white space: str text
 //   document: u8 quirks mode
-// where str is u32 length and the bytes (no NUL).
+// where str is u32 length and the bytes (no NUL). Tags, namespaces, node
+// types and quirks modes are gumbo's own numbers: the reader and the program
+// are always built against the same gumbo.
 #pragma once
 
 #include <gumbo.h>
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,19 +37,20 @@ inline void setU32(char* at, std::uint32_t v) {
         at[b] = char((v >> (8 * b)) & 0xff);
 }
 
-inline void putU32(std::string& out, std::uint32_t v) {
+// `Out` is a byte buffer: std::string or QByteArray.
+template <typename Out> void putU32(Out& out, std::uint32_t v) {
     char bytes[4];
     setU32(bytes, v);
     out.append(bytes, 4);
 }
 
-inline void putString(std::string& out, const char* data, std::size_t length) {
+template <typename Out> void putString(Out& out, const char* data, std::size_t length) {
     putU32(out, std::uint32_t(length));
     out.append(data, length);
 }
 
 // The whole tree below output->document, walked without recursion.
-inline void writeTree(const GumboOutput* output, std::string& out) {
+template <typename Out> void writeTree(const GumboOutput* output, Out& out) {
     const std::size_t countAt = out.size();
     putU32(out, 0);
     std::uint32_t count = 0;
@@ -92,7 +95,7 @@ inline void writeTree(const GumboOutput* output, std::string& out) {
             for (unsigned i = children->length; i-- > 0;)
                 todo.emplace_back(static_cast<const GumboNode*>(children->data[i]), index);
     }
-    setU32(&out[countAt], count);
+    setU32(out.data() + countAt, count);
 }
 
 } // namespace zv::html::tree

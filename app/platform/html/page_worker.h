@@ -12,8 +12,8 @@
 namespace zv::html {
 
 // The thread outside pages are parsed on: never the UI thread, one page at a
-// time, with a stack for the deepest tree a page within the size limit gives
-// (gumbo frees its tree recursively).
+// time. Nothing there recurses over a page's tree: gumbo's own tree lives in
+// an arena, the rebuilt one in a few arrays.
 QThreadPool& pageWorker();
 
 namespace detail {

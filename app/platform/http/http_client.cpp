@@ -15,13 +15,14 @@ namespace zv {
 
 namespace {
 
-// Times the three waits of one reply and aborts it when one runs out. Lives as
-// the reply's child, so it goes with it.
+// Times the three waits of one reply and aborts it when one runs out, or when
+// its body passes the byte bound. Lives as the reply's child, so it goes with it.
 class ReplyWatch : public QObject {
 public:
     enum class Phase { Connect, Head, Body };
 
-    ReplyWatch(QNetworkReply* reply, const HttpTimeouts& timeouts) : QObject(reply), m_timeouts(timeouts) {
+    ReplyWatch(QNetworkReply* reply, const HttpTimeouts& timeouts, qint64 maxBodyBytes)
+        : QObject(reply), m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes) {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this, reply] {
             m_timedOut = true;
@@ -31,9 +32,22 @@ public:
             if (m_phase == Phase::Connect)
                 enter(Phase::Head, m_timeouts.head);
         });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
             if (m_phase != Phase::Body)
                 enter(Phase::Body, m_timeouts.body);
+            // A length past the bound is refused before any of the body is read.
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_maxBodyBytes)
+                tooLarge(reply);
+        });
+        // The bytes held so far, as they come (decompressed ones included).
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+            if (reply->bytesAvailable() > m_maxBodyBytes)
+                tooLarge(reply);
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+            if (received > m_maxBodyBytes)
+                tooLarge(reply);
         });
         connect(reply, &QNetworkReply::sslErrors, this, [this] { m_sslErrors = true; });
         connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
@@ -42,6 +56,7 @@ public:
 
     Phase phase() const { return m_phase; }
     bool timedOut() const { return m_timedOut; }
+    bool wasTooLarge() const { return m_tooLarge; }
     bool sawSslErrors() const { return m_sslErrors; }
 
 private:
@@ -50,15 +65,29 @@ private:
         m_timer.start(wait);
     }
 
+    void tooLarge(QNetworkReply* reply) {
+        if (m_tooLarge)
+            return;
+        m_tooLarge = true;
+        m_timer.stop();
+        reply->abort();
+    }
+
     HttpTimeouts m_timeouts;
+    qint64 m_maxBodyBytes;
     QTimer m_timer;
     Phase m_phase = Phase::Connect;
     bool m_timedOut = false;
     bool m_sslErrors = false;
+    bool m_tooLarge = false;
 };
 
-ReplyWatch* watchReply(QNetworkReply* reply, const HttpTimeouts& timeouts) {
-    return new ReplyWatch(reply, timeouts);
+ReplyWatch* watchReply(QNetworkReply* reply, const HttpTimeouts& timeouts, qint64 maxBodyBytes) {
+    return new ReplyWatch(reply, timeouts, maxBodyBytes);
+}
+
+HttpError tooLargeError(qint64 maxBodyBytes) {
+    return HttpError(HttpError::Kind::TooLarge, QStringLiteral("answer over %1 bytes").arg(maxBodyBytes));
 }
 
 // QNetworkReply reports HTTP statuses as errors; with a status they are ordinary answers.
@@ -157,7 +186,7 @@ void HttpClient::close() {
 }
 
 QCoro::Task<HttpClient::Hop> HttpClient::runHop(QByteArray method, QUrl url, HttpHeaders headers,
-                                                std::optional<QByteArray> body) {
+                                                std::optional<QByteArray> body, qint64 maxBodyBytes) {
     {
         QPointer<HttpClient> alive(this);
         co_await tls_trust::ready();
@@ -187,13 +216,15 @@ QCoro::Task<HttpClient::Hop> HttpClient::runHop(QByteArray method, QUrl url, Htt
         raw = m_nam->sendCustomRequest(request, method);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
     m_open.insert(raw);
-    const ReplyWatch* watch = watchReply(raw, m_options.timeouts);
+    const ReplyWatch* watch = watchReply(raw, m_options.timeouts, maxBodyBytes);
     QPointer<HttpClient> self(this);
 
     co_await raw;
 
     if (self)
         m_open.remove(raw);
+    if (watch->wasTooLarge() || raw->bytesAvailable() > maxBodyBytes)
+        throw tooLargeError(maxBodyBytes);
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (watch->timedOut() ||
         (raw->error() != QNetworkReply::NoError && !(isStatusError(raw->error()) && status.isValid())))
@@ -231,7 +262,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(HttpRequest request) {
         }
 
         QPointer<HttpClient> self(this);
-        auto pending = runHop(method, url, headers, body);
+        auto pending = runHop(method, url, headers, body, request.maxBodyBytes);
         const Hop answer = co_await std::move(pending);
         if (!self)
             throw HttpError(HttpError::Kind::Socket, QStringLiteral("the client is gone"));

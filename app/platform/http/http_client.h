@@ -32,6 +32,7 @@ public:
         TooManyRedirects, // the hop limit was reached
         InsecureUrl,      // a hop that is not https
         InvalidUrl,       // a location that is not a valid URL
+        TooLarge,         // the answer's body passed the request's byte bound
     };
     HttpError(Kind kind, QString message) : Error(std::move(message)), m_kind(kind) {}
     Kind kind() const { return m_kind; }
@@ -42,6 +43,10 @@ private:
 };
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// What one answer's body may hold unless the request says otherwise: pages
+// and JSON are far smaller.
+inline constexpr qint64 kDefaultMaxBodyBytes = qint64(8) * 1024 * 1024;
 
 struct HttpRequest {
     QByteArray method = "GET";
@@ -54,6 +59,9 @@ struct HttpRequest {
     HttpHeaders bodyHeaders;
     // Adds Origin (scheme://host of the hop) while the body goes along.
     bool originHeader = false;
+    // The most bytes an answer's body may hold (redirects' too): a longer one
+    // is aborted, as soon as its length says so or its bytes pass it.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 struct HttpAnswer {
@@ -106,7 +114,8 @@ private:
         HttpHeaders headers;
         QByteArray body;
     };
-    QCoro::Task<Hop> runHop(QByteArray method, QUrl url, HttpHeaders headers, std::optional<QByteArray> body);
+    QCoro::Task<Hop> runHop(QByteArray method, QUrl url, HttpHeaders headers, std::optional<QByteArray> body,
+                            qint64 maxBodyBytes);
 
     HttpClientOptions m_options;
     QNetworkAccessManager* m_nam;

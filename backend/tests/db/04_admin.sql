@@ -153,6 +153,26 @@ from (values
   as t(who, sql, expected, why);
 select is((select badges from public.profiles where id = tests.uid('alice')), array['gelistirici'], 'founder changes applied');
 
+-- No custom badge passes for a reserved one, in any case or spelling, not even from a
+-- founder; the fixed badges themselves, exactly so written, stay.
+select is(tests.try_as(tests.uid('founder'), format('select public.admin_set_badges(%L, %L)', tests.uid('alice'), badges)),
+          expected, 'badges ' || badges::text)
+from (values
+  (array['admin'], '22023: Rozetler geçersiz: "admin" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['Destekçi', 'Admin'], '22023: Rozetler geçersiz: "Admin" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['ADMİN'], '22023: Rozetler geçersiz: "ADMİN" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['admın'], '22023: Rozetler geçersiz: "admın" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['Kurucu'], '22023: Rozetler geçersiz: "Kurucu" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array[' kurucu'], '22023: Rozetler geçersiz: " kurucu" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['KURUCU'], '22023: Rozetler geçersiz: "KURUCU" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['GELİŞTİRİCİ'], '22023: Rozetler geçersiz: "GELİŞTİRİCİ" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['Geliştirici'], '22023: Rozetler geçersiz: "Geliştirici" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['GELISTIRICI'], '22023: Rozetler geçersiz: "GELISTIRICI" ayrılmış bir rozet adı, özel rozet olamaz.'),
+  (array['gelistirici', 'Kurucular', 'adminler'], 'ok'))
+  as t(badges, expected);
+select is((select badges from public.profiles where id = tests.uid('alice')),
+          array['gelistirici', 'Kurucular', 'adminler'], 'only the last badge list was stored');
+
 -- The password-reset edge function's checks (service role only).
 update public.profiles set is_admin = true where id = tests.uid('admin');
 -- bob was made an admin above; as a student again he may be reset
