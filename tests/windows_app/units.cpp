@@ -218,9 +218,8 @@ private Q_SLOTS:
             installer, zv::UpdateDownloader::installerArguments(), &started);
         QVERIFY2(started, qPrintable(launchError));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record) && QFileInfo(record).size() > 0, 20000);
-        // Let go, it can be deleted again (once the probe has ended).
-        held.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::remove(installer), 20000);
+        // The program ends right after the start, which lets go of the file:
+        // nothing of it removes the started installer.
     }
 
     // Outside pages go to the page reader beside the program: its memory
