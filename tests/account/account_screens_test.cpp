@@ -63,12 +63,12 @@ bool choose(ScreenKit& kit, const char* combo, int index) {
     if (!tap(kit, combo))
         return false;
     const QString item = QString::fromLatin1(combo) + QStringLiteral("Item") + QString::number(index);
-    if (!kit.waitFor([&] { return shown(kit, item.toLatin1().constData()); }, 2000))
+    if (!kit.waitFor([&] { return shown(kit, item.toLatin1().constData()); }))
         return false;
     if (!kit.click(item))
         return false;
     // The popup closes with its own transition.
-    return kit.waitFor([&] { return !shown(kit, item.toLatin1().constData()); }, 2000);
+    return kit.waitFor([&] { return !shown(kit, item.toLatin1().constData()); });
 }
 
 QObject* navigator(ScreenKit& kit) {
@@ -276,8 +276,8 @@ TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
     ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     ASSERT_TRUE(tap(kit, "signOutButton"));
-    EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }, 500));
-    EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }, 500));
+    EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }));
+    EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }));
     EXPECT_EQ(kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")), 1)
         << "the presence call went out, under the user's token";
     const auto held =

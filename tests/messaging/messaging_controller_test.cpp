@@ -111,7 +111,7 @@ TEST_F(MessagingControllerTest, MessagesWrittenWhileTheFeedWasAwayArriveAfterItR
     server.add("bora", QJsonValue::Null, "genel", "odada", 21);
     server.add("x", "y", QJsonValue::Null, "başkasının", 22);
     ASSERT_TRUE(b.fake.waitForRealtimeFrames("phx_join", joins + 1, 15s));
-    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }));
     const QStringList order = keys(c->orderedConversations());
     EXPECT_LT(order.indexOf("dm:bora"), order.indexOf("dm:cem"));
     EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));

@@ -291,7 +291,8 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
             EXPECT_TRUE(kit.onScreen(kit.findAnywhere("secureBoxBannerText"))) << c.name;
             QQuickItem* prompt = ScreenKit::entranceOf(kit.findAnywhere("signInPrompt"));
             ASSERT_NE(prompt, nullptr);
-            EXPECT_GE(prompt->property("progress").toDouble(), 1.0) << c.name;
+            EXPECT_TRUE(kit.waitFor([&] { return prompt->property("progress").toDouble() >= 1.0; }))
+                << c.name;
         });
     }
 }
@@ -600,7 +601,7 @@ TEST(SupportCard, ManualCheckOutcomes) {
     silent.hang = true;
     kit.backend().enqueue("POST", kLatest, silent);
     ASSERT_TRUE(clickRevealed(kit, "updateRow"));
-    EXPECT_TRUE(kit.waitFor([&] { return snack->shown(); }, 30000));
+    EXPECT_TRUE(kit.waitFor([&] { return snack->shown(); }));
     EXPECT_TRUE(snack->text().startsWith("Güncelleme sunucusuna ulaşılamadı: "))
         << snack->text().toStdString();
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace zv {
@@ -295,9 +296,18 @@ TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
     EXPECT_EQ(pagesOnScreen(), QStringList{QStringLiteral("sectionPage@1.00")});
 
     kit.setMotion(true);
+    // The pages of every frame while the switch runs: a busy machine may
+    // outlast the whole transition between two reads of them.
+    QList<QStringList> frames;
+    const QMetaObject::Connection recorder =
+        QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] { frames << pagesOnScreen(); });
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 2));
-    kit.settle(20);
-    EXPECT_EQ(pagesOnScreen().size(), 2) << pagesOnScreen().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(
+        kit.waitFor([&] { return pagesOnScreen() == QStringList{QStringLiteral("sectionPage@1.00")}; }));
+    QObject::disconnect(recorder);
+    EXPECT_TRUE(std::any_of(frames.cbegin(), frames.cend(), [](const QStringList& f) {
+        return f.size() == 2;
+    })) << "no frame with both sections";
     kit.setMotion(false);
 }
 
