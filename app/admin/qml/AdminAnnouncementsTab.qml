@@ -46,7 +46,7 @@ Item {
                             label: "Başlık"
                             maximumLength: vm.titleLimit
                         }
-                        ScrollView {
+                        AppScrollView {
                             Layout.fillWidth: true
                             readonly property real lineHeight: bodyField.font.pixelSize * 1.45
                             Layout.preferredHeight: Math.max(3 * lineHeight + 32,

@@ -106,7 +106,7 @@ Item {
                         }
                     }
                 }
-                ProgressBar {
+                ProgressLine {
                     id: bar
                     objectName: "updateProgress"
                     Layout.fillWidth: true
