@@ -1,8 +1,9 @@
 // The page reader: pages parsed in a process of their own, which is ended at
 // its time or memory budget, and whose tree the program reads as gumbo's.
-#include "platform/html/html_document.h"
-#include "platform/html/page_reader.h"
 #include "large_pages.h"
+#include "platform/html/html_document.h"
+#include "platform/html/page_bounds.h"
+#include "platform/html/page_reader.h"
 #include "support/temp_dir.h"
 
 #include <QDeadlineTimer>
@@ -117,6 +118,20 @@ TEST_F(PageReader, ACostlyPageIsRefusedAtTheBudget) {
         EXPECT_LT(clock.elapsed(), zv::html::kPageReaderBudgetMs + 1500) << c.what;
         EXPECT_EQ(dump(Document::parse(QByteArray("<p>ok</p>"))).size(), 6) << "after " << c.what;
     }
+}
+
+// A page within every bound of the cheap estimate that still costs gumbo
+// more than the reader's memory: formatting elements with long attributes,
+// copied whole each time a paragraph opens them again. Parsed as any page
+// is, it is refused by the reader, and the next page is read.
+TEST_F(PageReader, APageWithinTheBoundsIsRefusedByTheReader) {
+    QByteArray page = "<div>";
+    for (int i = 0; i < 10; ++i)
+        page += "<b id=" + QByteArray::number(i) + " title=\"" + QByteArray(20000, 'x') + "\">";
+    page += "</div>" + repeated("<p>x", 9000);
+    ASSERT_TRUE(zv::html::withinPageBounds(page)) << "the estimate refuses it: no case for the reader";
+    EXPECT_THROW(Document::parse(page), PageRefused);
+    EXPECT_EQ(dump(Document::parse(QByteArray("<p>ok</p>"))).size(), 6);
 }
 
 // On a thread with Windows' default 1 MiB stack, the deepest page of the

@@ -190,18 +190,52 @@ TEST_F(ShellFrame, ComponentStylesOfTheTheme) {
     EXPECT_EQ(title->property("font").value<QFont>().weight(), QFont::Bold);
 }
 
+// Pictures for a person to look at, each showing what it is named for.
 TEST_F(ShellFrame, Pictures) {
     kit.pictures(QStringLiteral("shell-frame"), [&] {
         // A tooltip showing: the core chip's on the rail, the gear's on the top bar.
-        for (const char* name : {"coreChip", "settingsButton"})
-            if (QQuickItem* item = kit.findAnywhere(QString::fromLatin1(name)); item && item->isVisible())
-                kit.hover(item);
-        kit.settle(700);
+        const bool wide = shell->property("wide").toBool();
+        QQuickItem* owner =
+            kit.findAnywhere(wide ? QStringLiteral("coreChip") : QStringLiteral("settingsButton"));
+        ASSERT_NE(owner, nullptr);
+        ASSERT_TRUE(kit.onScreen(owner));
+        kit.hover(owner);
+        QObject* tip = owner->findChild<QObject*>(QStringLiteral("tip"));
+        ASSERT_NE(tip, nullptr);
+        ASSERT_TRUE(kit.waitFor([&] { return tip->property("opened").toBool(); }));
+        const QString text = tip->property("text").toString();
+        if (wide)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Çekirdek "))) << text.toStdString();
+        else
+            EXPECT_EQ(text, QStringLiteral("Ayarlar"));
+        EXPECT_TRUE(kit.onScreen(tip->property("contentItem").value<QQuickItem*>()));
     });
     // The collapsed rail, labels under the icons, on a section not home.
     kit.resize(QSize(900, 720));
     select(2);
-    kit.settle(600);
+    ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 2; }));
+    QQuickItem* rail = kit.findAnywhere(QStringLiteral("rail"));
+    ASSERT_NE(rail, nullptr);
+    EXPECT_TRUE(kit.onScreen(rail));
+    EXPECT_FALSE(rail->property("extended").toBool());
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    int entries = 0;
+    for (int i = 0; QQuickItem* pill = kit.findAnywhere(QStringLiteral("railPill") + QString::number(i));
+         ++i) {
+        ++entries;
+        QQuickItem* label = kit.findAnywhere(QStringLiteral("railLabel") + QString::number(i));
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_TRUE(kit.onScreen(label)) << i;
+        EXPECT_GE(box(label).top(), box(pill).bottom()) << "label " << i << " is not under its icon";
+        EXPECT_NEAR(box(label).center().x(), box(pill).center().x(), 1.0) << i;
+    }
+    EXPECT_GT(entries, 0);
+    // The section's page alone, its fade in over.
+    ASSERT_TRUE(kit.waitFor([&] {
+        const QList<QQuickItem*> pages = live(shell, QStringLiteral("sectionPage"));
+        return pages.size() == 1 && pages.first()->opacity() == 1.0;
+    }));
+    EXPECT_EQ(live(shell, QStringLiteral("sectionPage")).first()->property("section").toInt(), 2);
     kit.picture(QStringLiteral("shell-frame-rail"));
 }
 

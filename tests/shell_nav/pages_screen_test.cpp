@@ -69,6 +69,27 @@ void pictures(ScreenKit& kit, const QString& name) {
     });
 }
 
+// The settings page's pictures of the update banner: scrolled to the banner,
+// which then lies whole inside the window and the page's view.
+void bannerPictures(ScreenKit& kit, const QString& name) {
+    kit.pictures(name, [&kit, name] {
+        QObject* style = kit.singleton("Zelvora.Ui", "Style");
+        kit.window().setColor(style->property("pageBackground").value<QColor>());
+        QQuickItem* banner = kit.findAnywhere("updateBanner");
+        ASSERT_NE(banner, nullptr);
+        kit.reveal(banner, 16);
+        kit.settle();
+        const QRectF at = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+        QRectF view(QPointF(0, 0), QSizeF(kit.window().size()));
+        for (QQuickItem* p = banner->parentItem(); p; p = p->parentItem())
+            if (p->clip())
+                view &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+        EXPECT_TRUE(banner->isVisible() && !at.isEmpty() && view.contains(at))
+            << name.toStdString() << " at " << kit.window().width() << "x" << kit.window().height()
+            << ": banner " << at.y() << "–" << at.bottom() << ", view " << view.y() << "–" << view.bottom();
+    });
+}
+
 bool shown(ScreenKit& kit, const QString& name) {
     QQuickItem* item = kit.findAnywhere(name);
     return item && item->isVisible();
@@ -520,7 +541,7 @@ TEST(UpdateBanner, EveryPhaseInTheSettingsPage) {
     EXPECT_EQ(kit.findAnywhere("updateStatus")->property("text").toString(),
               "Yeni: takvim ve hata düzeltmeleri.");
     EXPECT_EQ(kit.findAnywhere("updateRow")->property("title").toString(), "Güncelle: v1.0.11");
-    pictures(kit, "update-idle");
+    bannerPictures(kit, "update-idle");
 
     ASSERT_TRUE(clickRevealed(kit, "updateMain"));
     EXPECT_TRUE(kit.waitFor([&] { return fx.controller.phase() == UpdatePhase::Downloading; }));
@@ -530,17 +551,17 @@ TEST(UpdateBanner, EveryPhaseInTheSettingsPage) {
     EXPECT_FALSE(kit.findAnywhere("updateMain")->isEnabled());
     EXPECT_FALSE(shown(kit, "updateLater"));
     EXPECT_TRUE(shown(kit, "updateProgress"));
-    pictures(kit, "update-downloading");
+    bannerPictures(kit, "update-downloading");
     fx.controller.onProgress(12897485, std::nullopt);
     kit.settle();
     EXPECT_EQ(kit.findAnywhere("updateStatus")->property("text").toString(), "12,3 MB indirildi…");
     EXPECT_TRUE(kit.findAnywhere("updateProgress")->property("indeterminate").toBool());
 
     // The held download goes idle: the update fails.
-    EXPECT_TRUE(kit.waitFor([&] { return fx.controller.phase() == UpdatePhase::Failed; }, 25000));
+    EXPECT_TRUE(kit.waitFor([&] { return fx.controller.phase() == UpdatePhase::Failed; }));
     EXPECT_TRUE(shown(kit, "updateOpenInBrowser"));
     EXPECT_EQ(kit.findAnywhere("updateMain")->property("text").toString(), "Tekrar dene");
-    pictures(kit, "update-failed");
+    bannerPictures(kit, "update-failed");
 }
 
 TEST(UpdateBanner, InstallingAndMandatoryOnTheHomePage) {

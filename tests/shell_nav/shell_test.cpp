@@ -247,35 +247,42 @@ TEST_F(ShellQml, PanelAndBackdropFollowTheSection) {
     EXPECT_EQ(backdrop->property("fps").toInt(), 30);
 }
 
-// A short window: the rail scrolls, and no entry lies under its footer
-// (account button and core chip), extended or not.
+// A short window: the rail scrolls under a person's mouse wheel, and no
+// entry lies under its footer (account button and core chip), extended or not.
 TEST_F(ShellQml, ShortWindowKeepsEveryRailEntryReachable) {
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     for (const QSize size : {QSize(1280, 620), QSize(1280, 420), QSize(800, 560), QSize(800, 360)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         kit.resize(size);
         QQuickItem* account = kit.findAnywhere(QStringLiteral("railAccount"));
         QQuickItem* chip = kit.findAnywhere(QStringLiteral("coreChip"));
         ASSERT_TRUE(account && chip);
-        for (int section : {6, 5, 0}) {
-            QQuickItem* entry = kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section));
-            ASSERT_NE(entry, nullptr);
-            kit.reveal(entry);
-            const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
-            EXPECT_FALSE(box(entry).intersects(box(account))) << section;
-            EXPECT_FALSE(box(entry).intersects(box(chip))) << section;
-            EXPECT_LE(box(entry).bottom(), size.height()) << section;
-            ASSERT_TRUE(kit.click(entry));
-            EXPECT_EQ(shell->property("current").toInt(), section);
-        }
-        // Scrolled to its end, the footer is on screen below the last entry.
-        kit.reveal(account, 0);
         QQuickItem* flick = account;
         while (flick && !flick->inherits("QQuickFlickable"))
             flick = flick->parentItem();
         ASSERT_NE(flick, nullptr);
-        flick->setProperty("contentY",
-                           flick->property("contentHeight").toDouble() - flick->height());
-        kit.settle();
+        const auto whole = [&](QQuickItem* item) {
+            return box(item).top() >= std::max(0.0, box(flick).top()) &&
+                   box(item).bottom() <= std::min<double>(size.height(), box(flick).bottom());
+        };
+        // The wheel turned over the rail, a notch at a time, towards the item
+        // until it shows whole; false when it never does.
+        const auto wheelTo = [&](QQuickItem* item) {
+            for (int notch = 0; notch < 40 && !whole(item); ++notch)
+                kit.wheel(flick, box(item).center().y() > box(flick).center().y() ? 1 : -1);
+            return whole(item);
+        };
+        for (int section : {6, 5, 0}) {
+            QQuickItem* entry = kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(wheelTo(entry)) << section;
+            EXPECT_FALSE(box(entry).intersects(box(account))) << section;
+            EXPECT_FALSE(box(entry).intersects(box(chip))) << section;
+            ASSERT_TRUE(kit.click(entry));
+            EXPECT_EQ(shell->property("current").toInt(), section);
+        }
+        // Turned to its end, the footer is on screen below the last entry.
+        EXPECT_TRUE(wheelTo(chip));
         EXPECT_LE(chip->mapToScene(QPointF(0, chip->height())).y(), size.height());
     }
 }
