@@ -45,8 +45,8 @@ TEST(MotionDuration, ZeroWhenSystemOrSettingTurnsMotionOff) {
     EXPECT_EQ(motionDuration(nullptr, 400), 400);
 }
 
-// Measured from below only: a timer never fires early, however busy the
-// machine, but it may fire late.
+// Measured from below only: a busy machine makes a timer late, never early
+// beyond the 5 % a coarse timer may take.
 TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
     SnackBar bar(nullptr);
     bar.show(QStringLiteral("Birinci"));
@@ -58,7 +58,7 @@ TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
     EXPECT_EQ(bar.text(), QStringLiteral("İkinci"));
     // The first message's four seconds end on the way; the second stays its own four.
     ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
-    EXPECT_GE(second.elapsed(), 4000);
+    EXPECT_GE(second.elapsed(), 4000 * 95 / 100);
 }
 
 TEST(SnackBarHostState, CustomDuration) {
@@ -67,7 +67,7 @@ TEST(SnackBarHostState, CustomDuration) {
     shown.start();
     bar.show(QStringLiteral("Kısa"), 100);
     ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
-    EXPECT_GE(shown.elapsed(), 100);
+    EXPECT_GE(shown.elapsed(), 100 * 95 / 100);
 }
 
 // One press runs the action once; a message that is replaced or runs out
