@@ -168,10 +168,22 @@ QString uuidV4() {
 }
 
 QString CourseRepository::currentUserId() const {
-    const auto id = m_client ? m_client->currentUserId() : std::nullopt;
-    if (!id || id->isEmpty())
+    const auto id = signedInUser();
+    if (!id)
         throw AppError(QStringLiteral("Önce giriş yapmalısın."));
     return *id;
+}
+
+std::optional<QString> CourseRepository::signedInUser() const {
+    const auto id = m_client ? m_client->currentUserId() : std::nullopt;
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+void CourseRepository::requireSameUser(const std::optional<QString>& user) const {
+    if (signedInUser() != user)
+        throw CourseAccountChangedError(QStringLiteral("Hesap değişti; işlem yarıda bırakıldı."));
 }
 
 CourseData CourseRepository::courseDataFromRow(const QJsonObject& row) {
@@ -266,6 +278,7 @@ QCoro::Task<void> CourseRepository::deleteCourseData(QString code) const {
                               .eq(QStringLiteral("course_code"), code)
                               .select(QStringLiteral("course_code"));
         const QJsonValue answer = co_await query.execute();
+        requireSameUser(user);
         auto confirming = confirmDeleted(answer, QStringLiteral("course_data"), QStringLiteral("course_code"),
                                          code, kCourseGoneText);
         co_await std::move(confirming);
@@ -294,11 +307,13 @@ QCoro::Task<CourseAnalysis> CourseRepository::insertAnalysis(QString code, QStri
 QCoro::Task<void> CourseRepository::deleteAnalysis(QString id) const {
     std::exception_ptr failure;
     try {
+        const std::optional<QString> user = signedInUser();
         RestQuery query = m_client->from(QStringLiteral("course_analyses"))
                               .remove()
                               .eq(QStringLiteral("id"), id)
                               .select(QStringLiteral("id"));
         const QJsonValue answer = co_await query.execute();
+        requireSameUser(user);
         auto confirming = confirmDeleted(answer, QStringLiteral("course_analyses"), QStringLiteral("id"), id,
                                          kAnalysisGoneText);
         co_await std::move(confirming);
@@ -313,27 +328,32 @@ QCoro::Task<CourseFile> CourseRepository::uploadPdf(QString code, QString path, 
     std::exception_ptr failure;
     QString objectPath;
     bool uploaded = false;
+    std::optional<QString> user;
     try {
         auto reading = QtConcurrent::run(readFileWithHash, path);
         const FileResult file = co_await reading;
         if (!file.ok)
             throw FileError(QStringLiteral("PDF okunamadı: ") + file.error);
         const QString id = uuidV4();
-        const QString user = currentUserId();
-        objectPath = user + QLatin1Char('/') + id + QStringLiteral(".pdf");
+        user = currentUserId();
+        objectPath = *user + QLatin1Char('/') + id + QStringLiteral(".pdf");
         const StorageBucket bucket = m_client->storage(kBucket);
         auto upload =
             bucket.upload(objectPath, file.bytes, QStringLiteral("application/pdf"), false, kPdfCacheSeconds);
         co_await std::move(upload);
         uploaded = true;
-        const QJsonObject row = fileRow(id, user, code, displayName, file, objectPath);
+        requireSameUser(user);
+        const QJsonObject row = fileRow(id, *user, code, displayName, file, objectPath);
         RestQuery query = m_client->from(QStringLiteral("course_files")).insert(row).select().single();
         const QJsonValue answer = co_await query.execute();
         co_return courseFileFromRow(elementObject(answer, QStringLiteral("course_files")));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (uploaded) {
+    // After a change of account the object is the other one's: neither its row
+    // nor its removal is sent under the account signed in now, so it stays
+    // without a row.
+    if (uploaded && signedInUser() == user) {
         // The row could not be stored: leave no object behind.
         std::exception_ptr removal;
         try {
@@ -351,15 +371,18 @@ QCoro::Task<CourseFile> CourseRepository::uploadPdf(QString code, QString path, 
 QCoro::Task<void> CourseRepository::deleteFile(CourseFile file) const {
     std::exception_ptr failure;
     try {
+        const std::optional<QString> user = signedInUser();
         RestQuery query = m_client->from(QStringLiteral("course_files"))
                               .remove()
                               .eq(QStringLiteral("id"), file.id)
                               .select(QStringLiteral("id"));
         const QJsonValue answer = co_await query.execute();
+        requireSameUser(user);
         auto confirming = confirmDeleted(answer, QStringLiteral("course_files"), QStringLiteral("id"), file.id,
                                          kPdfGoneText);
         co_await std::move(confirming);
         if (file.storagePath) {
+            requireSameUser(user);
             const StorageBucket bucket = m_client->storage(kBucket);
             co_await bucket.remove(onePath(*file.storagePath));
         }

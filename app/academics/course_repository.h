@@ -8,6 +8,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <optional>
 
 namespace zv {
 
@@ -32,12 +33,22 @@ public:
     using AppError::AppError;
 };
 
+// The signed-in account changed between two requests of one operation: the
+// rest is not sent under the new account.
+class CourseAccountChangedError : public Error {
+public:
+    using Error::Error;
+    QString typeName() const override { return QStringLiteral("AccountChanged"); }
+};
+
 class CourseRepository {
 public:
     explicit CourseRepository(BackendClient* client) : m_client(client) {}
 
     // The signed-in user's id; AppError "Önce giriş yapmalısın." without one.
     QString currentUserId() const;
+    // The signed-in user's id, or none.
+    std::optional<QString> signedInUser() const;
 
     QCoro::Task<QList<CourseData>> fetchCourseData() const;
     QCoro::Task<QList<CourseFile>> fetchFiles() const;
@@ -63,6 +74,8 @@ private:
     // (CourseRowGoneError with goneText) or the server's rules kept it (access denied).
     QCoro::Task<void> confirmDeleted(QJsonValue answer, QString table, QString column, QString value,
                                      QString goneText) const;
+    // Throws CourseAccountChangedError unless `user` is still the one signed in.
+    void requireSameUser(const std::optional<QString>& user) const;
     // The signed-in user's rows of a table (by creation time when asked), parsed; failures mapped.
     template <typename T>
     QCoro::Task<QList<T>> ownRows(QString table, bool byCreation, T (*parse)(const QJsonObject&)) const;

@@ -80,6 +80,7 @@ QList<CourseFile> withoutId(const QList<CourseFile>& files, const QString& id) {
 CourseStore::CourseStore(CourseRepository repository, PreferencesStore* prefs, QString pdfFolder,
                          QObject* parent)
     : QObject(parent), m_repository(repository), m_prefs(prefs), m_pdfFolder(std::move(pdfFolder)) {
+    m_account.setUserSource([this] { return m_repository.signedInUser(); });
     if (!m_prefs)
         return;
     const auto text = m_prefs->getString(localFilesKey);
@@ -207,9 +208,14 @@ std::optional<CourseFile> CourseStore::fileById(const QString& id) const {
 }
 
 QCoro::Task<void> CourseStore::refresh() {
-    if (m_loading)
+    const AccountGuard::Ticket account = m_account.ticket();
+    // One refresh per account at a time; one still running for an account
+    // that left does not keep the new one's from running.
+    if (m_loading && m_account.holds(m_loadingFor))
         co_return;
     QPointer<CourseStore> self(this);
+    const quint64 serial = ++m_refreshSerial;
+    m_loadingFor = account;
     m_loading = true;
     Q_EMIT changed();
     m_error.reset();
@@ -239,6 +245,14 @@ QCoro::Task<void> CourseStore::refresh() {
     }
     if (!self)
         co_return;
+    if (!m_account.holds(account)) {
+        // Read for an account that is gone (or whose data was forgotten since): dropped.
+        if (serial == m_refreshSerial && m_loading) {
+            m_loading = false;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
 
     if (!rowsFailure && !filesFailure && !analysesFailure) {
         QHash<QString, CourseData> courses;
@@ -265,6 +279,7 @@ QCoro::Task<bool> CourseStore::addCourse(QString codeText, QString nameText) {
     if (code.isEmpty() || name.isEmpty())
         co_return false;
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     CourseData row = courseData(code);
     row.name = name;
     row.manual = true;
@@ -275,7 +290,7 @@ QCoro::Task<bool> CourseStore::addCourse(QString codeText, QString nameText) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_account.holds(account))
         co_return false;
     if (!failure)
         m_courses.insert(code, row);
@@ -284,8 +299,9 @@ QCoro::Task<bool> CourseStore::addCourse(QString codeText, QString nameText) {
 
 QCoro::Task<void> CourseStore::refreshAfterGone(QString text) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     co_await refresh();
-    if (!self)
+    if (!self || !m_account.holds(account))
         co_return;
     // A failed reload says so itself: the list was not renewed then.
     if (!m_error)
@@ -295,6 +311,7 @@ QCoro::Task<void> CourseStore::refreshAfterGone(QString text) {
 
 QCoro::Task<void> CourseStore::removeCourse(QString code) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
     std::exception_ptr failure;
     std::optional<QString> gone;
@@ -305,7 +322,8 @@ QCoro::Task<void> CourseStore::removeCourse(QString code) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // The code may name a course of the account signed in now: it stays.
+    if (!self || !m_account.holds(account))
         co_return;
     if (!failure)
         m_courses.remove(code);
@@ -337,6 +355,7 @@ QCoro::Task<void> CourseStore::flushNotes(QString code) {
     if (!m_courses.contains(code) && !m_pendingNotes.contains(code))
         co_return;
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     CourseData row = courseData(code);
     const auto pending = m_pendingNotes.constFind(code);
     if (pending != m_pendingNotes.cend())
@@ -348,7 +367,7 @@ QCoro::Task<void> CourseStore::flushNotes(QString code) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_account.holds(account))
         co_return;
     // Only a stored edit leaves the pending map; a newer one typed meanwhile stays.
     if (!failure && m_pendingNotes.value(code) == row.notes)
@@ -358,6 +377,7 @@ QCoro::Task<void> CourseStore::flushNotes(QString code) {
 
 QCoro::Task<void> CourseStore::changeAbsence(QString code, int delta) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     const CourseData old = courseData(code);
     const bool hadRow = m_courses.contains(code);
     const CourseData row = old.copyWith(std::nullopt, std::clamp(old.absence + delta, 0, maxAbsence));
@@ -370,7 +390,8 @@ QCoro::Task<void> CourseStore::changeAbsence(QString code, int delta) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // The old count belongs to the account that left: nothing is put back.
+    if (!self || !m_account.holds(account))
         co_return;
     if (failure) {
         // Back to the old count before the screens redraw with the error.
@@ -384,6 +405,7 @@ QCoro::Task<void> CourseStore::changeAbsence(QString code, int delta) {
 
 QCoro::Task<void> CourseStore::addPdf(QString code, QString path, QString displayName, bool cloud) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
     std::exception_ptr failure;
     try {
@@ -391,7 +413,7 @@ QCoro::Task<void> CourseStore::addPdf(QString code, QString path, QString displa
             throw AppError(QStringLiteral("PDF çok büyük (en fazla 20 MB)."));
         if (cloud) {
             const CourseFile file = co_await m_repository.uploadPdf(code, path, displayName);
-            if (!self)
+            if (!self || !m_account.holds(account))
                 co_return;
             QList<CourseFile> files = m_cloudFiles;
             files.append(file);
@@ -421,13 +443,15 @@ QCoro::Task<void> CourseStore::addPdf(QString code, QString path, QString displa
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // A device copy is this machine's whoever is signed in; a cloud file was the other account's.
+    if (!self || (cloud && !m_account.holds(account)))
         co_return;
     finishGuarded(failure);
 }
 
 QCoro::Task<std::optional<QString>> CourseStore::openPdf(CourseFile file) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
     std::exception_ptr failure;
     std::optional<QString> path;
@@ -447,11 +471,12 @@ QCoro::Task<std::optional<QString>> CourseStore::openPdf(CourseFile file) {
                 path = *cache;
             } else {
                 const QByteArray bytes = co_await m_repository.downloadPdf(file);
-                if (!self)
+                // The file of an account that left opens for nobody.
+                if (!self || !m_account.holds(account))
                     co_return std::nullopt;
                 auto writing = QtConcurrent::run(writeFileReplacing, *cache, bytes);
                 const FileResult written = co_await writing;
-                if (!self)
+                if (!self || !m_account.holds(account))
                     co_return std::nullopt;
                 if (!written.ok)
                     throw LocalFileError(QStringLiteral("PDF kaydedilemedi: ") + written.error);
@@ -461,7 +486,7 @@ QCoro::Task<std::optional<QString>> CourseStore::openPdf(CourseFile file) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || (file.cloud && !m_account.holds(account)))
         co_return std::nullopt;
     if (!finishGuarded(failure))
         co_return std::nullopt;
@@ -470,6 +495,7 @@ QCoro::Task<std::optional<QString>> CourseStore::openPdf(CourseFile file) {
 
 QCoro::Task<void> CourseStore::deletePdf(CourseFile file) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
     std::exception_ptr failure;
     std::optional<QString> gone;
@@ -484,7 +510,7 @@ QCoro::Task<void> CourseStore::deletePdf(CourseFile file) {
                 // Removed elsewhere: this device forgets it and its cached copy too.
                 gone = e.message();
             }
-            if (!self)
+            if (!self || !m_account.holds(account))
                 co_return;
             m_cloudFiles = withoutId(m_cloudFiles, file.id);
         }
@@ -501,7 +527,7 @@ QCoro::Task<void> CourseStore::deletePdf(CourseFile file) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || (file.cloud && !m_account.holds(account)))
         co_return;
     finishGuarded(failure);
     if (gone && !failure)
@@ -511,6 +537,7 @@ QCoro::Task<void> CourseStore::deletePdf(CourseFile file) {
 QCoro::Task<std::optional<CourseAnalysis>> CourseStore::saveAnalysis(QString code, QString fileName,
                                                                      const AnalysisResult& result) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     const QJsonObject json = result.toJson();
     m_error.reset();
     std::exception_ptr failure;
@@ -520,7 +547,7 @@ QCoro::Task<std::optional<CourseAnalysis>> CourseStore::saveAnalysis(QString cod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_account.holds(account))
         co_return std::nullopt;
     if (saved) {
         QList<CourseAnalysis> analyses;
@@ -535,6 +562,7 @@ QCoro::Task<std::optional<CourseAnalysis>> CourseStore::saveAnalysis(QString cod
 
 QCoro::Task<void> CourseStore::deleteAnalysis(QString id) {
     QPointer<CourseStore> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     m_error.reset();
     std::exception_ptr failure;
     std::optional<QString> gone;
@@ -545,7 +573,7 @@ QCoro::Task<void> CourseStore::deleteAnalysis(QString id) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !m_account.holds(account))
         co_return;
     if (!failure) {
         QList<CourseAnalysis> analyses;
@@ -592,12 +620,20 @@ QCoro::Task<void> CourseStore::saveOverUnreadable() {
 }
 
 void CourseStore::clearCloudData() {
+    // What is still on its way for the account that left is dropped when it arrives.
+    m_account.forget();
     m_courses.clear();
     m_cloudFiles = {};
     m_analyses = {};
     m_loaded = false;
+    m_loading = false;
     // Edits of the account that left cannot be stored for it any more.
     m_pendingNotes.clear();
+    for (QTimer* timer : std::as_const(m_noteTimers)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_noteTimers.clear();
     Q_EMIT changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "academics/course_repository.h"
 #include "academics/course_types.h"
+#include "platform/async/account_guard.h"
 #include "platform/prefs/preferences_store.h"
 #include "portal/ois_types.h"
 
@@ -19,7 +20,9 @@ namespace zv {
 struct AnalysisResult;
 
 // Everything the user keeps per course: course rows (manual courses, notes,
-// absences) on the backend, cloud and device PDFs, and saved analyses.
+// absences) on the backend, cloud and device PDFs, and saved analyses. What
+// the backend answers after the signed-in account changed (or after
+// clearCloudData) is dropped; device PDFs are this machine's and stay.
 class CourseStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -121,7 +124,10 @@ private:
     QList<CourseAnalysis> m_analyses;
     QHash<QString, QTimer*> m_noteTimers;
     QHash<QString, QString> m_pendingNotes;
+    AccountGuard m_account;
     bool m_loading = false;
+    AccountGuard::Ticket m_loadingFor; // the account the running refresh reads for
+    quint64 m_refreshSerial = 0;
     bool m_loaded = false;
     std::optional<QString> m_error;
     std::optional<QString> m_unreadableLocalFiles;

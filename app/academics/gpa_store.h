@@ -71,6 +71,8 @@ class GpaStore : public QObject {
     Q_PROPERTY(QString overallAverageText READ overallAverageText NOTIFY changed)
     Q_PROPERTY(QString overallCreditsText READ overallCreditsText NOTIFY changed)
     Q_PROPERTY(int overallCount READ overallCount NOTIFY changed)
+    // The sealed record the terms are kept in: the screen tells whether its edits are kept.
+    Q_PROPERTY(QString storageKey READ storageKey CONSTANT)
 
 public:
     static inline const QString recordKey = QStringLiteral("gpa.terms.v1");
@@ -81,6 +83,7 @@ public:
              QObject* parent = nullptr);
 
     const GpaTermList& terms() const { return m_terms; }
+    QString storageKey() const { return recordKey; }
 
     std::shared_ptr<GpaTerm> addTerm();
     void renameTerm(GpaTerm& term, const QString& name);

@@ -31,8 +31,9 @@ void rethrowAsAppError(std::exception_ptr failure) {
         };
         const auto it = byCode.constFind(e.code());
         throw AppError(it != byCode.constEnd() ? *it : signInErrorPrefix + e.message());
-    } catch (const AuthSessionMissingError& e) {
-        throw AppError(signInErrorPrefix + e.message());
+    } catch (const AuthSessionMissingError&) {
+        // The session ran out (a refresh was refused): the user must sign in again.
+        throw AppError(signInFirst);
     } catch (const PostgrestError& e) {
         throw AppError(e.message());
     } catch (const BackendNetworkError&) {

@@ -103,6 +103,9 @@ QCoro::Task<void> SessionController::refresh() {
             m_announcements = *announcements;
         if (appError)
             m_error = appError;
+        // A deleted or half-made account has no row: said as a failed read is, with its retry.
+        else if (profile && !profile->has_value())
+            m_error = profileMissingText;
         m_loading = false;
         Q_EMIT changed();
     }

@@ -36,6 +36,9 @@ class SessionController : public QObject {
     Q_PROPERTY(QStringList orderedBadges READ orderedBadgeIds NOTIFY changed)
 
 public:
+    // The error of a reload that found no profiles row for the signed-in user.
+    static inline const QString profileMissingText = QStringLiteral("Hesap bilgilerin bulunamadı.");
+
     explicit SessionController(AccountService& service, QObject* parent = nullptr);
 
     const std::optional<Profile>& profile() const { return m_profile; }

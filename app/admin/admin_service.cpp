@@ -278,6 +278,21 @@ QCoro::Task<void> explainMissingPublish(QCoro::Task<void> call) {
             "Önce docs/supabase-guncelleme-kanali.sql dosyasını Supabase'de çalıştırmalısın."));
 }
 
+// A release stored before the version bound cannot be switched on again: the table's
+// check refuses its version, in the database's English.
+QCoro::Task<void> explainVersionBound(QCoro::Task<QJsonValue> call) {
+    bool outOfBound = false;
+    try {
+        co_await std::move(call);
+    } catch (const PostgrestError& e) {
+        if (e.code() != QLatin1String("23514"))
+            throw;
+        outOfBound = true;
+    }
+    if (outOfBound)
+        throw AppError(releaseVersionShapeText);
+}
+
 const QString kReleaseBucket = QStringLiteral("releases");
 
 struct ReleaseFile {
@@ -590,9 +605,10 @@ QCoro::Task<void> AdminService::publishRelease(QString channel, QString version,
 }
 
 QCoro::Task<void> AdminService::setReleaseActive(qint64 releaseId, bool active) const {
-    return adminRpc(QStringLiteral("admin_set_release_active"),
-                    QJsonObject{{QStringLiteral("rid"), static_cast<double>(releaseId)},
-                                {QStringLiteral("flag"), active}});
+    const QJsonObject params{{QStringLiteral("rid"), static_cast<double>(releaseId)},
+                             {QStringLiteral("flag"), active}};
+    return guardAdminCall(
+        explainVersionBound(m_client->rpc(QStringLiteral("admin_set_release_active"), params)));
 }
 
 QCoro::Task<ReleaseUpload> AdminService::uploadReleaseFile(QString filePath, QString name) const {

@@ -21,6 +21,9 @@ namespace zv {
 
 class BackendClient;
 
+// What a release's version must look like (the form checks it, and the table refuses others).
+inline const QString releaseVersionShapeText = QStringLiteral("Sürüm 1.0.1 gibi olmalı.");
+
 struct AdminUserEntry {
     Profile profile;
     bool suspended = false;

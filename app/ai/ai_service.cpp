@@ -88,16 +88,12 @@ QCoro::Task<AiQuota> AiService::aiQuota() {
 
 QCoro::Task<QStringList> AiService::extractPageTexts(QString path) {
     bool unopenable = false;
-    bool noEngine = false;
     try {
         auto read = readPdfPageTexts(std::move(path));
         co_return co_await std::move(read);
-    } catch (const PdfOpenError& e) {
-        noEngine = e.reason() == PdfOpenError::Reason::Unavailable;
+    } catch (const PdfOpenError&) {
         unopenable = true;
     }
-    if (noEngine)
-        throw AiError(pdfEngineMissingText(), false);
     if (unopenable)
         throw AiError(QStringLiteral("PDF açılamadı (bozuk ya da şifreli olabilir)."), false);
     co_return {};

@@ -146,12 +146,14 @@ struct AnalysisAccess {
                 throw *failure;
             auto pause = run->waiter->wait(PdfAnalysisController::kRetryWaits[attempt]);
             co_await std::move(pause);
+            if (run->state->abandoned)
+                throw *failure;
         }
     }
 
     static QCoro::Task<void> worker(std::shared_ptr<Run> run) {
         FileState& s = *run->state;
-        while (!run->abort && !s.stopRequested && run->next < run->indexes.size()) {
+        while (!run->abort && !s.stopRequested && !s.abandoned && run->next < run->indexes.size()) {
             const int index = run->indexes[run->next++];
             std::optional<AnalysisResult> result;
             QString failure;
@@ -282,6 +284,11 @@ QCoro::Task<void> PdfAnalysisController::run(QList<int> indexes, QString course,
 void PdfAnalysisController::stop() {
     m_state->stopRequested = true;
     Q_EMIT changed();
+}
+
+void PdfAnalysisController::abandon() {
+    m_state->abandoned = true;
+    stop();
 }
 
 QCoro::Task<void> PdfAnalysisController::refreshQuota() {

@@ -30,6 +30,7 @@ struct FileState {
     std::optional<QString> error;
     int doneChunks = 0;
     bool stopRequested = false;
+    bool abandoned = false; // see PdfAnalysisController::abandon()
     AnalysisResult result;
     QList<int> failedChunks;
     std::map<int, AnalysisResult> chunkResults;
@@ -66,6 +67,10 @@ public:
     QCoro::Task<void> analyzeAll(QString course, CourseKind kind);
     QCoro::Task<void> retryFailed(QString course, CourseKind kind);
     Q_INVOKABLE void stop();
+    // Ends the runs for good, also a retry that is waiting (its account is no
+    // longer signed in): nothing more is sent; answers already on their way
+    // still land in this file's state.
+    void abandon();
     QCoro::Task<void> refreshQuota();
 
     AnalysisStep step() const { return m_state->step; }

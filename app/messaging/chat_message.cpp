@@ -1,6 +1,7 @@
 #include "messaging/chat_message.h"
 
 #include "account/profile.h"
+#include "platform/base/whole_characters.h"
 #include "platform/json/json_read.h"
 
 #include <QJsonArray>
@@ -111,12 +112,7 @@ QString ChatProfile::initials() const {
 }
 
 QString cutToUnits(const QString& text, qsizetype maxUnits) {
-    if (text.size() <= maxUnits)
-        return text;
-    qsizetype n = maxUnits;
-    if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
-        --n;
-    return text.left(n);
+    return text.left(wholeCharacterLength(text, maxUnits));
 }
 
 QString escapeLike(const QString& text) {

@@ -1,6 +1,7 @@
 #include "messaging/messaging_controller.h"
 
 #include "platform/async/spawn.h"
+#include "platform/base/debug_line.h"
 
 #include <algorithm>
 #include <memory>
@@ -109,6 +110,7 @@ void MessagingController::teardown(ChatState newState) {
     m_threadErrors.clear();
     m_unreadIds.clear();
     m_feedSeenTo = 0;
+    m_roomSeenTo.clear();
     m_online = QSet<QString>();
     m_selectedKey.reset();
     m_state = newState;
@@ -233,11 +235,14 @@ QCoro::Task<void> MessagingController::loadThread(QString key) {
     if (!m_conversations.contains(key) || !m_userId)
         co_return;
     const quint64 gen = m_generation;
+    const quint64 joinsBefore = m_joins;
     QPointer<MessagingController> self(this);
     m_threadErrors.remove(key);
     std::optional<QString> failure;
+    bool room = false;
     try {
         const Conversation conversation = m_conversations.value(key);
+        room = conversation.kind == ConversationKind::Room;
         const QList<ChatMessage> page = co_await fetchPage(conversation, std::nullopt);
         if (!self || self->isStale(gen))
             co_return;
@@ -252,6 +257,9 @@ QCoro::Task<void> MessagingController::loadThread(QString key) {
         // A live message may have arrived while the page was on its way.
         if (!thread.isEmpty() && (!c.lastMessage || c.lastMessage->id < thread.last().id))
             c.lastMessage = thread.last();
+        // The newest page of a room holds all of it up to its newest id.
+        if (room && !page.isEmpty())
+            m_roomSeenTo[key] = std::max(m_roomSeenTo.value(key), page.last().id);
     } catch (const AppError& e) {
         failure = e.message();
     }
@@ -260,6 +268,10 @@ QCoro::Task<void> MessagingController::loadThread(QString key) {
     if (failure)
         m_threadErrors.insert(key, *failure);
     notify();
+    // The feed joined while the page was on its way, and its catch-up passed this room
+    // by: what came between the page's read and the join arrives only this way.
+    if (!failure && room && m_joins != joinsBefore)
+        co_await catchUpRoom(key);
 }
 
 QCoro::Task<void> MessagingController::reloadThread(QString key) {
@@ -332,6 +344,11 @@ QCoro::Task<void> MessagingController::onInsert(ChatMessage message) {
     if (!self || self->isStale(gen))
         co_return;
     m_feedSeenTo = std::max(m_feedSeenTo, message.id);
+    if (message.room) {
+        const QString key = kRoomPrefix + *message.room;
+        if (m_threads.contains(key))
+            m_roomSeenTo[key] = std::max(m_roomSeenTo.value(key), message.id);
+    }
     onMessage(message, message.sender == m_userId);
 }
 
@@ -373,39 +390,107 @@ void MessagingController::onMessage(const ChatMessage& message, bool own) {
 QCoro::Task<void> MessagingController::catchUp() {
     if (!m_userId || m_state != ChatState::Ready)
         co_return;
-    QStringList rooms;
-    for (const Conversation& c : std::as_const(m_conversations))
-        if (c.kind == ConversationKind::Room)
-            rooms.append(c.id);
-    QSet<QString> loadedRooms;
-    for (auto it = m_threads.cbegin(); it != m_threads.cend(); ++it)
-        if (it.key().startsWith(kRoomPrefix))
-            loadedRooms.insert(it.key());
-    rooms.sort();
-    const QString uid = *m_userId;
+    const CatchUpMark mark(this);
     const quint64 gen = m_generation;
     QPointer<MessagingController> self(this);
-    QList<ChatMessage> missed;
-    try {
-        missed = co_await m_service->fetchSince(m_feedSeenTo, rooms, uid);
-        if (!self || self->isStale(gen))
-            co_return;
-        const QSet<QString> senders = sendersOf(missed);
-        co_await fetchProfiles(senders);
-    } catch (const AppError&) {
-        // The next (re)join or the poll of the open conversation tries again.
-        co_return;
-    }
+    co_await catchUpDirect();
     if (!self || self->isStale(gen))
         co_return;
-    for (const ChatMessage& m : std::as_const(missed)) {
+    // A room whose thread is not loaded yet brings its messages with its page.
+    QStringList rooms;
+    for (const QString& key : std::as_const(m_order))
+        if (m_conversations.value(key).kind == ConversationKind::Room && m_threads.contains(key))
+            rooms.append(key);
+    for (const QString& key : std::as_const(rooms)) {
+        co_await catchUpRoom(key);
+        if (!self || self->isStale(gen))
+            co_return;
+    }
+}
+
+QCoro::Task<std::optional<MessagingService::CatchUp>>
+MessagingController::missedWithSenders(QCoro::Task<MessagingService::CatchUp> read, quint64 generation) {
+    QPointer<MessagingController> self(this);
+    std::optional<MessagingService::CatchUp> missed;
+    try {
+        MessagingService::CatchUp got = co_await std::move(read);
+        if (!self || self->isStale(generation))
+            co_return std::nullopt;
+        const QSet<QString> senders = sendersOf(got.messages);
+        co_await fetchProfiles(senders);
+        missed = std::move(got);
+    } catch (const AppError&) {
+        co_return std::nullopt;
+    }
+    if (!self || self->isStale(generation))
+        co_return std::nullopt;
+    co_return missed;
+}
+
+QCoro::Task<void> MessagingController::catchUpDirect() {
+    if (!m_userId)
+        co_return;
+    const CatchUpMark mark(this);
+    const QString uid = *m_userId;
+    const qint64 after = m_feedSeenTo;
+    const quint64 gen = m_generation;
+    QPointer<MessagingController> self(this);
+    QCoro::Task<MessagingService::CatchUp> read = m_service->fetchDirectSince(after, uid);
+    const std::optional<MessagingService::CatchUp> found = co_await missedWithSenders(std::move(read), gen);
+    if (!found || !self || self->isStale(gen))
+        co_return;
+    const MessagingService::CatchUp& missed = *found;
+    for (const ChatMessage& m : std::as_const(missed.messages)) {
         m_feedSeenTo = std::max(m_feedSeenTo, m.id);
-        // A room whose thread was not loaded yet brings its own messages with its
-        // page; merged here they would count as unread or break the page.
-        if (m.room && !loadedRooms.contains(kRoomPrefix + *m.room))
-            continue;
         onMessage(m, m.sender == uid);
     }
+    if (!missed.cut)
+        co_return;
+    // Older direct messages were left unread: a loaded thread would hide the gap, so
+    // each is read afresh (the open one now, the others when they are opened).
+    debugLine(QStringLiteral("Kaçırılan mesajların sınırına gelindi: özel mesajlar"));
+    const QStringList keys = m_threads.keys();
+    for (const QString& key : keys) {
+        if (!key.startsWith(kDmPrefix))
+            continue;
+        m_exhausted.remove(key);
+        if (key == m_selectedKey) {
+            co_await loadThread(key);
+            if (!self || self->isStale(gen))
+                co_return;
+        } else {
+            m_threads.remove(key);
+        }
+    }
+    notify();
+}
+
+QCoro::Task<void> MessagingController::catchUpRoom(QString key) {
+    const Conversation conversation = m_conversations.value(key);
+    if (!m_userId || conversation.kind != ConversationKind::Room || !m_threads.contains(key))
+        co_return;
+    const CatchUpMark mark(this);
+    const QString uid = *m_userId;
+    const QString room = conversation.id;
+    const qint64 after = m_roomSeenTo.value(key);
+    const quint64 gen = m_generation;
+    QPointer<MessagingController> self(this);
+    QCoro::Task<MessagingService::CatchUp> read = m_service->fetchRoomSince(after, room);
+    const std::optional<MessagingService::CatchUp> found = co_await missedWithSenders(std::move(read), gen);
+    if (!found || !self || self->isStale(gen) || !m_threads.contains(key))
+        co_return;
+    const MessagingService::CatchUp& missed = *found;
+    for (const ChatMessage& m : std::as_const(missed.messages)) {
+        m_roomSeenTo[key] = std::max(m_roomSeenTo.value(key), m.id);
+        onMessage(m, m.sender == uid);
+    }
+    if (!missed.cut)
+        co_return;
+    // Older messages of the room were left unread: the thread starts again from the
+    // newest page, and the older ones load page by page as usual.
+    debugLine(QStringLiteral("Kaçırılan mesajların sınırına gelindi: ") + key);
+    m_exhausted.remove(key);
+    co_await loadThread(key);
 }
 
 QCoro::Task<void> MessagingController::poll() {
@@ -537,11 +622,13 @@ MessagingService::InsertHandler MessagingController::insertHandler() {
 void MessagingController::startFeedAndTimers() {
     stopFeedAndTimers();
     QPointer<MessagingController> self(this);
-    // The first join follows the load's own reads; every later one follows a gap.
-    auto joins = std::make_shared<int>(0);
-    const auto joined = [self, joins] {
-        if (++*joins > 1 && self && !self->m_disposed)
-            spawn(self->catchUp(), {}, QStringLiteral("Kaçırılan mesajlar alınamadı"));
+    // Every join, the first too, is followed by a catch-up: what came after the load's
+    // reads (or while the feed was away) before the feed joined arrives no other way.
+    const auto joined = [self] {
+        if (!self || self->m_disposed)
+            return;
+        ++self->m_joins;
+        spawn(self->catchUp(), {}, QStringLiteral("Kaçırılan mesajlar alınamadı"));
     };
     m_unsubscribe = m_service->subscribeInserts(insertHandler(), joined);
     m_pollTimer.start();

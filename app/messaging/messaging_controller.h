@@ -70,6 +70,7 @@ public:
     std::chrono::milliseconds presenceInterval() const { return m_presenceInterval; }
     bool isFeedOpen() const { return static_cast<bool>(m_unsubscribe); }
     bool areTimersRunning() const { return m_pollTimer.isActive() || m_presenceTimer.isActive(); }
+    bool isCatchingUp() const { return m_catchUps > 0; }
 
     // Actions.
     QCoro::Task<void> load(QString uid);
@@ -90,7 +91,8 @@ public:
     // The periodic steps, public so that tests can run a tick.
     QCoro::Task<void> poll();
     QCoro::Task<void> refreshPresence();
-    // After the feed (re)joined: what arrived while it was away, merged by id.
+    // After the feed (re)joined: what arrived before, merged by id. The direct
+    // messages, then every loaded room, each paged back to what was seen of it.
     QCoro::Task<void> catchUp();
     // One message from the feed, a poll or a send.
     void onMessage(const ChatMessage& message, bool own);
@@ -116,6 +118,12 @@ private:
     QString messageKey(const ChatMessage& message) const;
     bool involvesUser(const ChatMessage& message) const;
     QCoro::Task<void> fetchProfiles(QSet<QString> ids);
+    QCoro::Task<void> catchUpDirect();
+    // What a catch-up read brought, with its senders' profiles; none when the
+    // read failed (the next join tries again) or the session changed meanwhile.
+    QCoro::Task<std::optional<MessagingService::CatchUp>>
+    missedWithSenders(QCoro::Task<MessagingService::CatchUp> read, quint64 generation);
+    QCoro::Task<void> catchUpRoom(QString key);
     QCoro::Task<QList<ChatMessage>> fetchPage(Conversation conversation, std::optional<qint64> before);
     void addConversation(const Conversation& conversation);
     void startFeedAndTimers();
@@ -144,10 +152,26 @@ private:
     QSet<QString> m_exhausted;
     QHash<QString, QString> m_threadErrors;
     QHash<QString, QSet<qint64>> m_unreadIds; // what raised each unread counter
-    // The newest id the load or the feed brought: a catch-up fetches what came after it.
-    // Not the newest id on screen: the poll, a send or a page can pass messages of other
-    // conversations that the feed missed.
+    // The newest id the load's direct messages, the feed or a direct catch-up brought:
+    // the direct catch-up fetches what came after it. Not the newest id on screen: the
+    // poll, a send or a page can pass messages of other conversations that the feed missed.
     qint64 m_feedSeenTo = 0;
+    // Per loaded room: the newest id its newest page, the feed or its catch-up brought
+    // (a send or a poll does not count: they can pass messages the feed missed).
+    QHash<QString, qint64> m_roomSeenTo;
+    quint64 m_joins = 0; // successful joins of the feed so far
+    int m_catchUps = 0;  // catch-ups running
+    // Counts one running catch-up for the length of a scope.
+    struct CatchUpMark {
+        QPointer<MessagingController> controller;
+        explicit CatchUpMark(MessagingController* c) : controller(c) { ++c->m_catchUps; }
+        ~CatchUpMark() {
+            if (controller)
+                --controller->m_catchUps;
+        }
+        CatchUpMark(const CatchUpMark&) = delete;
+        CatchUpMark& operator=(const CatchUpMark&) = delete;
+    };
     QSet<QString> m_online;
     std::optional<QString> m_selectedKey;
     MessagingService::Unsubscribe m_unsubscribe;

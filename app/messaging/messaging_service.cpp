@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace zv {
 
@@ -134,18 +135,60 @@ QCoro::Task<QList<ChatMessage>> MessagingService::fetchRecentDirect() const {
     return run(fetchNewestFirst(std::move(q)));
 }
 
-QCoro::Task<QList<ChatMessage>> MessagingService::fetchSince(qint64 afterId, QStringList rooms,
-                                                             QString userId) const {
-    RestQuery q = m_client->from(QStringLiteral("messages"));
-    q.select(QStringLiteral("*")).gt(QStringLiteral("id"), static_cast<double>(afterId));
-    QList<RestFilter> any;
-    if (!rooms.isEmpty())
-        any.append(RestFilter::in(QStringLiteral("room"), QJsonArray::fromStringList(rooms)));
-    any.append(RestFilter::eq(QStringLiteral("sender"), userId));
-    any.append(RestFilter::eq(QStringLiteral("recipient"), userId));
-    q.orWhere(any);
-    q.order(QStringLiteral("id"), kNewestFirst).limit(kCatchUpLimit);
-    return run(fetchPage(std::move(q)));
+namespace {
+
+using PageQuery = std::function<RestQuery(std::optional<qint64> before)>;
+
+QCoro::Task<MessagingService::CatchUp> fetchBackTo(PageQuery pageQuery) {
+    MessagingService::CatchUp out;
+    std::optional<qint64> before;
+    for (int n = 0; n < MessagingService::kCatchUpPages; ++n) {
+        RestQuery query = pageQuery(before);
+        auto fetching = fetchNewestFirst(std::move(query));
+        const QList<ChatMessage> page = co_await std::move(fetching);
+        out.messages += page;
+        if (page.size() < MessagingService::kCatchUpLimit) {
+            std::reverse(out.messages.begin(), out.messages.end());
+            co_return out;
+        }
+        before = page.last().id;
+    }
+    out.cut = true;
+    std::reverse(out.messages.begin(), out.messages.end());
+    co_return out;
+}
+
+} // namespace
+
+QCoro::Task<MessagingService::CatchUp> MessagingService::fetchDirectSince(qint64 afterId,
+                                                                          QString userId) const {
+    BackendClient* client = m_client;
+    const PageQuery page = [client, afterId, userId](std::optional<qint64> before) {
+        RestQuery q = client->from(QStringLiteral("messages"));
+        q.select(QStringLiteral("*")).is(QStringLiteral("room"), QJsonValue::Null);
+        q.gt(QStringLiteral("id"), static_cast<double>(afterId));
+        if (before)
+            q.lt(QStringLiteral("id"), static_cast<double>(*before));
+        q.orWhere({RestFilter::eq(QStringLiteral("sender"), userId),
+                   RestFilter::eq(QStringLiteral("recipient"), userId)});
+        q.order(QStringLiteral("id"), kNewestFirst).limit(kCatchUpLimit);
+        return q;
+    };
+    return run(fetchBackTo(page));
+}
+
+QCoro::Task<MessagingService::CatchUp> MessagingService::fetchRoomSince(qint64 afterId, QString room) const {
+    BackendClient* client = m_client;
+    const PageQuery page = [client, afterId, room](std::optional<qint64> before) {
+        RestQuery q = client->from(QStringLiteral("messages"));
+        q.select(QStringLiteral("*")).eq(QStringLiteral("room"), room);
+        q.gt(QStringLiteral("id"), static_cast<double>(afterId));
+        if (before)
+            q.lt(QStringLiteral("id"), static_cast<double>(*before));
+        q.order(QStringLiteral("id"), kNewestFirst).limit(kCatchUpLimit);
+        return q;
+    };
+    return run(fetchBackTo(page));
 }
 
 QCoro::Task<QList<ChatProfile>> MessagingService::fetchProfiles(QSet<QString> ids) const {

@@ -25,7 +25,8 @@ class MessagingService {
 public:
     static constexpr int kPageSize = 50;
     static constexpr int kRecentDirectLimit = 400;
-    static constexpr int kCatchUpLimit = 200;
+    static constexpr int kCatchUpLimit = 200; // rows per catch-up page
+    static constexpr int kCatchUpPages = 5;   // pages per catch-up of one room or of the direct messages
     static constexpr int kSearchLimit = 20;
 
     explicit MessagingService(BackendClient* client) : m_client(client) {}
@@ -39,9 +40,17 @@ public:
                                                     std::optional<qint64> before) const;
     // Newest first, at most 400 (the server lets through only the user's own).
     QCoro::Task<QList<ChatMessage>> fetchRecentDirect() const;
-    // What arrived after afterId in the rooms and the user's direct messages, in one
-    // query; oldest first, the newest 200 at most.
-    QCoro::Task<QList<ChatMessage>> fetchSince(qint64 afterId, QStringList rooms, QString userId) const;
+    // What arrived after afterId, oldest first: read newest first in pages of
+    // kCatchUpLimit back to afterId, at most kCatchUpPages pages. `cut` when the
+    // pages ran out first: older messages after afterId were left unread.
+    struct CatchUp {
+        QList<ChatMessage> messages;
+        bool cut = false;
+    };
+    // The user's direct messages; kept apart from the rooms, so that a busy room
+    // cannot push one out of the pages.
+    QCoro::Task<CatchUp> fetchDirectSince(qint64 afterId, QString userId) const;
+    QCoro::Task<CatchUp> fetchRoomSince(qint64 afterId, QString room) const;
     QCoro::Task<QList<ChatProfile>> fetchProfiles(QSet<QString> ids) const;
     QCoro::Task<QList<ChatProfile>> searchUsers(QString query) const;
     // Answers the stored row.

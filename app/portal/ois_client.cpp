@@ -235,7 +235,7 @@ QCoro::Task<OisMessageDetail> OisClient::fetchMessage(qint64 id) {
     auto getTask = http->get(QUrl(url(QStringLiteral("/sistem/mesaj/goruntule/id/%1").arg(id))));
     const OisResponse page = co_await std::move(getTask);
     checkOisResponse(page);
-    auto parseTask = html::onPageWorker(&parseMessageDetail, page.text(), page.url, m_config.baseUrl);
+    auto parseTask = html::onPageWorker(&parseMessageDetail, page.text(), page.url);
     OisMessageDetail detail = co_await std::move(parseTask);
     co_return detail;
 }

@@ -119,12 +119,10 @@ OisLoginForm parseLoginForm(const QString& html, const QUrl& pageUrl, const QUrl
     // The password goes only to the portal itself.
     if (!isPortalUrl(result.action, portalBase))
         throw AppError(ois_text::noLoginForm);
-    if (!image.isNull()) {
-        const QUrl src = pageUrl.resolved(QUrl(image.attr(QStringLiteral("src"))));
-        if (src.scheme() != u"data" && !isPortalUrl(src, portalBase))
-            throw AppError(ois_text::noLoginForm);
-        result.captchaUrl = src;
-    }
+    // The image may come from another host: the portal's cookies stay with the portal
+    // (the client sends them to its own origin only), and it is fetched over https alone.
+    if (!image.isNull())
+        result.captchaUrl = pageUrl.resolved(QUrl(image.attr(QStringLiteral("src"))));
     return result;
 }
 
@@ -605,7 +603,7 @@ std::optional<QString> findUserId(const QString& pageText) {
     return m.captured(1);
 }
 
-OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, const QUrl& portalBase) {
+OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl) {
     const Document doc = parsePage(html);
     const Element box = doc.selectFirst(QStringLiteral(".mesaj_kutu"));
     const Element msg = doc.selectFirst(QStringLiteral(".mesaj"));
@@ -616,10 +614,10 @@ OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, co
     }
     detail.dateText = collapseWhitespace(elementText(box.selectFirst(QStringLiteral(".tarih"))));
     detail.body = messageBodyText(msg);
+    // Every link is listed, also one to a file server: opening it is refused without a
+    // request (fetchBytes), which says so, instead of the attachment silently missing.
     for (const Element& a : box.select(QStringLiteral(".dosya a[href]"))) {
         const QUrl url = pageUrl.resolved(QUrl(a.attr(QStringLiteral("href"))));
-        if (!isPortalUrl(url, portalBase))
-            continue;
         detail.attachments.append(
             OisAttachment{collapseWhitespace(a.textNodes().join(u' ')), url.toString()});
     }

@@ -27,8 +27,8 @@ bool isPortalUrl(const QUrl& url, const QUrl& portalBase);
 // True for one or more ASCII digits and nothing else.
 bool isAllDigits(const QString& text);
 
-// Login page. The form's action and captcha address must be on the portal;
-// otherwise the page counts as having no login form.
+// Login page. The form's action must be on the portal, otherwise the page counts
+// as having no login form; the captcha image may come from another host.
 OisLoginForm parseLoginForm(const QString& html, const QUrl& pageUrl, const QUrl& portalBase);
 bool isLoginPage(const QString& html);
 QString loginErrorText(const QString& html);
@@ -52,8 +52,8 @@ QString jsonText(const QJsonValue& value);
 // when the answer is not a JSON object.
 QPair<QList<OisMessage>, int> parseMessageList(const QString& text);
 std::optional<QString> findUserId(const QString& pageText);
-// Attachment links off the portal are left out.
-OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl, const QUrl& portalBase);
+// Every attachment link, also one off the portal (opening it is refused).
+OisMessageDetail parseMessageDetail(const QString& html, const QUrl& pageUrl);
 QString messageBodyText(const html::Element& element);
 QString pageFallbackText(const QString& html);
 QString pageFallbackText(const html::Document& document);

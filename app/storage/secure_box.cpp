@@ -4,9 +4,11 @@
 #include "platform/base/error.h"
 #include "platform/prefs/preferences_store.h"
 #include "platform/securestore/secure_store.h"
+#include "storage/core_status.h"
 #include "storage/master_key.h"
 #include "storage/record_cipher.h"
 #include "storage/zlv_core_binding.h"
+#include "storage/zlv_core_exception.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -67,6 +69,13 @@ SecureBox::~SecureBox() = default;
 void SecureBox::setKey(const QByteArray& key) {
     if (!m_cipher)
         m_cipher = std::make_unique<RecordCipher>(key, m_core);
+}
+
+bool SecureBox::canWrite(const QString& key) const {
+    if (m_cipher)
+        return true;
+    const std::optional<QString> value = m_preferences.getString(key);
+    return !value || !value->startsWith(encryptedPrefix);
 }
 
 bool SecureBox::isUnreadableCopyKey(const QString& key) {
@@ -275,11 +284,57 @@ SecureBoxStatus SecureBox::status() {
     return SecureBoxStatus::ok;
 }
 
+SecureBox::Opening SecureBox::judgeStored(const QString& storedKey, const QString& storedText) {
+    try {
+        m_cipher->open(storedText.mid(encryptedPrefix.size()), baseRecordKey(storedKey));
+        m_verified.insert(storedKey);
+        return Opening::opens;
+    } catch (const RecordFormatException&) {
+        return Opening::doesNotOpen;
+    } catch (const ZlvCoreException& e) {
+        // -2: the tag does not match (another key, another record, changed bytes);
+        // -3: a blob the core refuses to look at. Anything else is the core failing.
+        if (e.code() == -2 || e.code() == -3)
+            return Opening::doesNotOpen;
+        m_resetCoreFailure = e.toString();
+    } catch (const std::exception& e) {
+        m_resetCoreFailure = errorText(e);
+    } catch (...) {
+        m_resetCoreFailure = QStringLiteral("bilinmeyen hata");
+    }
+    return Opening::cannotJudge;
+}
+
+namespace {
+
+QString noKeyResetText(const QString& why) {
+    const QString text = QStringLiteral("Sıfırlanamadı: şifreleme anahtarı alınamadı");
+    return why.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (") + why + QStringLiteral(").");
+}
+
+QString coreResetText(const QString& why) {
+    return QStringLiteral("Sıfırlanamadı: şifreleme çekirdeği çalışmıyor, hiçbir kayıt silinmedi (") + why +
+           QStringLiteral(").");
+}
+
+} // namespace
+
 QCoro::Task<bool> SecureBox::resetUnreadable() {
     QPointer<SecureBox> self(this);
     m_resetFailure.clear();
+    m_resetCoreFailure.clear();
+    // Only a core that works can tell a record that does not open: without the
+    // library every open fails, and every sealed record would go.
+    const CoreStatus core = CoreStatus::probe(m_core);
+    if (!core.ok) {
+        debugLine(QStringLiteral("Sıfırlama yapılmadı: şifreleme çekirdeği çalışmıyor"));
+        m_resetFailure = coreResetText(core.text);
+        Q_EMIT changed();
+        co_return false;
+    }
     if (!m_cipher) {
         QString failure;
+        QString why;
         try {
             // Read the entry again first: a store that failed at start-up may
             // answer now, and a new key would end every existing record.
@@ -303,10 +358,10 @@ QCoro::Task<bool> SecureBox::resetUnreadable() {
             if (key)
                 setKey(*key);
             else
-                m_resetFailure = QStringLiteral("anahtar deposu yazılan anahtarı geri vermedi");
+                why = QStringLiteral("anahtar deposu yazılan anahtarı geri vermedi");
         } catch (const SecureStoreError& e) {
             failure = e.typeName();
-            m_resetFailure = e.message();
+            why = e.message();
         } catch (const std::exception& e) {
             failure = errorTypeName(e);
         } catch (...) {
@@ -316,17 +371,41 @@ QCoro::Task<bool> SecureBox::resetUnreadable() {
             co_return false;
         if (!failure.isEmpty())
             debugLine(QStringLiteral("Yeni anahtar üretilemedi: ") + failure);
+        if (!m_cipher)
+            m_resetFailure = noKeyResetText(why);
     }
     if (m_cipher) {
+        // Every record is judged before any goes: one the core could not judge
+        // stops the reset with nothing removed.
+        QList<QPair<QString, QString>> unopened; // stored key, the text that did not open
+        bool judged = true;
         const QStringList keys = encryptedKeys();
         for (const QString& key : keys) {
             const std::optional<QString> value = m_preferences.getString(key);
             if (!value || !value->startsWith(encryptedPrefix))
                 continue;
-            if (openStored(key, *value))
-                continue;
+            const Opening opening = judgeStored(key, *value);
+            if (opening == Opening::cannotJudge) {
+                judged = false;
+                break;
+            }
+            if (opening == Opening::doesNotOpen) {
+                debugLine(QStringLiteral("Şifreli kayıt açılamadı: ") + baseRecordKey(key));
+                unopened.append({key, *value});
+            }
+        }
+        if (!judged) {
+            debugLine(QStringLiteral("Sıfırlama yapılmadı: şifreleme çekirdeği çalışmıyor"));
+            m_resetFailure = coreResetText(m_resetCoreFailure);
+            Q_EMIT changed();
+            co_return false;
+        }
+        for (const auto& [key, text] : std::as_const(unopened)) {
             co_await lockKey(key);
             KeyGuard guard(this, key);
+            // A write that got in first replaced what was judged.
+            if (m_preferences.getString(key) != text)
+                continue;
             m_verified.remove(key);
             co_await m_preferences.remove(key);
             if (!self)

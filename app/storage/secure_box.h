@@ -49,6 +49,9 @@ public:
     ~SecureBox() override;
 
     bool hasKey() const { return m_cipher != nullptr; }
+    // False when a write to the key would be refused: no key is loaded and the
+    // record there is sealed.
+    bool canWrite(const QString& key) const;
     bool writeFailed() const { return m_writeFailed; }
     // Loads the master key (once; a loaded key is never replaced).
     void setKey(const QByteArray& key);
@@ -78,10 +81,11 @@ public:
     void setWriteFailed(bool failed);
     // After the user confirms: loads the key from the secure store again (or
     // makes one when there is still none) and removes every encrypted record
-    // and copy that does not open. Notifies. False when no key could be had,
-    // so nothing was removed; the preferences store's errors reach the caller.
+    // and copy that does not open. Notifies. False when no key could be had or
+    // the native core does not work (it alone can tell a record that does not
+    // open), so nothing was removed; the preferences store's errors reach the caller.
     QCoro::Task<bool> resetUnreadable();
-    // Why the last reset found no key (the key store's own text); empty after a reset that worked.
+    // Why the last reset did nothing, as the user reads it; empty after a reset that worked.
     const QString& resetFailure() const { return m_resetFailure; }
     // Start-up: puts back ".okunamadi" copies that open with today's key.
     QCoro::Task<void> restoreReadableCopies();
@@ -114,6 +118,10 @@ private:
     // Opens the text stored under storedKey (with its base record key as
     // associated data) and marks that stored key verified.
     std::optional<QString> openStored(const QString& storedKey, const QString& storedText);
+    // The same for the reset, which must tell a text that does not open from a
+    // core that failed to look (its text kept in m_resetCoreFailure).
+    enum class Opening { opens, doesNotOpen, cannotJudge };
+    Opening judgeStored(const QString& storedKey, const QString& storedText);
     void startWrite(const QString& key, const QString& value);
 
     PreferencesStore& m_preferences;
@@ -125,6 +133,7 @@ private:
     QHash<QString, QString> m_unopened;
     bool m_writeFailed = false;
     QString m_resetFailure;
+    QString m_resetCoreFailure;
     QHash<QString, std::shared_ptr<KeyLock>> m_locks;
 };
 

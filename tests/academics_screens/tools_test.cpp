@@ -3,19 +3,25 @@
 
 #include "academics/gpa_store.h"
 #include "academics/ui/gpa_view.h"
+#include "academics/ui/pdf_page_layout.h"
 #include "academics/ui/pdf_viewer_state.h"
 #include "academics/ui/scholarships.h"
+#include "platform/pdf/pdf_document.h"
+#include "storage/master_key.h"
+#include "storage/secure_box.h"
 #include "zelvora/build_config.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPointer>
+#include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +95,55 @@ TEST_F(GpaScreen, EmptyThenTheFirstTerm) {
     EXPECT_EQ(store().terms()[0]->courses.size(), 1);
     kit.settle();
     EXPECT_EQ(rowsItems().size(), 1);
+}
+
+// Edits that will not be kept say so on the GPA screen itself, at once: with the sealed
+// terms locked (the key store gives no key) before the first edit, and after a write that
+// failed. The home page's banner is not the only one that knows.
+TEST(GpaScreenStorage, EditsThatWillNotBeKeptSaySoBesideTheEdit) {
+    const auto noticeText = [](ScreenKit& kit) -> QString {
+        QQuickItem* notice = kit.find("gpaStorageNotice");
+        if (!notice || !notice->isVisible())
+            return {};
+        QQuickItem* text = ScreenKit::findIn(notice, QStringLiteral("secureBoxBannerText"));
+        return text ? text->property("text").toString() : QString();
+    };
+    {
+        const QString sealed = QStringLiteral("enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=");
+        ScreenKit::Options options;
+        options.preferences.insert(GpaStore::recordKey, sealed);
+        options.secureStore.insert(masterKeyEntry, QStringLiteral("anahtar-değil"));
+        ScreenKit kit(options);
+        ASSERT_FALSE(kit.objects().box->hasKey());
+        ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")), nullptr);
+        kit.settle();
+        EXPECT_EQ(noticeText(kit),
+                  QStringLiteral("Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler "
+                                 "kaydedilmiyor. Uygulamayı kapatıp yeniden aç."));
+        QQuickItem* notice = kit.find("gpaStorageNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_FALSE(ScreenKit::findIn(notice, QStringLiteral("secureBoxResetButton"))->isVisible());
+        ASSERT_TRUE(kit.click(QStringLiteral("gpaFirstTerm")));
+        kit.settle();
+        EXPECT_EQ(kit.preferences().getString(GpaStore::recordKey), sealed) << "the sealed record stays";
+        EXPECT_FALSE(noticeText(kit).isEmpty());
+        kit.pictures(QStringLiteral("gpa-not-kept"));
+    }
+    {
+        ScreenKit kit;
+        ASSERT_TRUE(kit.objects().box->hasKey());
+        ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/GpaCalculatorScreen.qml")), nullptr);
+        kit.settle();
+        EXPECT_EQ(noticeText(kit), QString());
+        kit.preferences().failWrite = [](const QString& key) { return key == GpaStore::recordKey; };
+        ASSERT_TRUE(kit.click(QStringLiteral("gpaFirstTerm")));
+        ASSERT_TRUE(kit.waitFor([&] { return !noticeText(kit).isEmpty(); }));
+        EXPECT_EQ(noticeText(kit), QStringLiteral("Son değişikliklerin kaydedilemedi."));
+        // The next write that lands takes the note away.
+        kit.preferences().failWrite = nullptr;
+        ASSERT_TRUE(kit.click(QStringLiteral("addTerm")));
+        EXPECT_TRUE(kit.waitFor([&] { return noticeText(kit).isEmpty(); }));
+    }
 }
 
 TEST_F(GpaScreen, TypingACreditKeepsFocusAndCursorWhileEveryKeystrokeSaves) {
@@ -367,6 +422,43 @@ TEST(PdfViewerRules, CounterStepsAndAnInitialPageBeforeAnyReport) {
     EXPECT_EQ(ten.stepTarget(1), 0);
 }
 
+// Three pages of 600 x 800, 600 x 400 and 600 x 800 points in a view 1000
+// wide and 500 high, a gap of 12 around and between them.
+TEST(PdfViewerRules, PagesInViewAndZoomAboutTheMiddle) {
+    PdfPageLayout layout;
+    layout.setPages({QSizeF(600, 800), QSizeF(600, 400), QSizeF(600, 800)});
+    layout.setViewWidth(1000);
+    EXPECT_EQ(layout.contentSize(), QSizeF(1000, 2048));
+    EXPECT_EQ(layout.pageRect(1), QRectF(200, 824, 600, 400));
+    EXPECT_EQ(layout.viewTopFor(1), 812);
+
+    const struct {
+        double top, height;
+        int page;
+    } views[] = {
+        {0, 500, 0},    // the first page alone
+        {812, 500, 1},  // page 2 at the top, page 3 below it
+        {700, 500, 1},  // the end of page 1 above it
+        {1100, 500, 2}, // more of page 3 than of page 2
+        {0, 3000, 0},   // all in view: the upper of the two tallest
+        {813, 5, -1},   // the gap alone
+    };
+    for (const auto& v : views)
+        EXPECT_EQ(layout.pageInView(v.top, v.height), v.page) << v.top << " " << v.height;
+    EXPECT_EQ(layout.pagesBetween(800, 1300), std::make_pair(0, 2));
+    EXPECT_EQ(layout.pagesBetween(813, 820), std::make_pair(-1, -1));
+
+    // At twice the zoom the middle of the view (238 points down page 2, in
+    // the middle across) stays in the middle.
+    const QSizeF view(1000, 500);
+    EXPECT_EQ(layout.zoomedPosition(2, QPointF(0, 812), view), QPointF(112, 1850));
+    // Zoomed out from the end, the view stays within the content.
+    EXPECT_EQ(layout.zoomedPosition(0.5, QPointF(0, 1548), view), QPointF(0, 548));
+    layout.setZoom(2);
+    EXPECT_EQ(layout.contentSize(), QSizeF(1224, 4048));
+    EXPECT_EQ(layout.zoomedPosition(1, QPointF(112, 1850), view), QPointF(0, 812));
+}
+
 QString writePdf(const QTemporaryDir& dir, const QString& name, int pages) {
     const QString path = dir.filePath(name);
     QPdfWriter writer(path);
@@ -388,15 +480,54 @@ protected:
                                     {{"path", path}, {"title", "hafta 1.pdf"}, {"initialPage", initialPage}});
         return page;
     }
+    // The page's item once it shows its rendered image, or null.
+    QQuickItem* drawnPage(int page) {
+        QQuickItem* item = nullptr;
+        kit.waitFor([&] {
+            item = kit.find(QStringLiteral("pdfPage") + QString::number(page));
+            return item != nullptr && item->property("drawn").toBool();
+        });
+        return item != nullptr && item->property("drawn").toBool() ? item : nullptr;
+    }
+    // Rendered at the size it is shown, in device pixels.
+    static QSize shownPixels(QQuickItem* page) {
+        const double ratio = page->window()->effectiveDevicePixelRatio();
+        return QSize(int(std::ceil(page->width() * ratio)), int(std::ceil(page->height() * ratio)));
+    }
+    // The window's pixels over the item.
+    QImage onWindow(QQuickItem* item) {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF shown = box.intersected(QRectF(QPointF(0, 0), kit.window().size()));
+        const double ratio = kit.window().effectiveDevicePixelRatio();
+        return kit.window().grabWindow().copy(QRectF(shown.topLeft() * ratio, shown.size() * ratio).toRect());
+    }
     QTemporaryDir dir;
     ScreenKit kit;
 };
 
+// A page drawn on screen: white paper with the dark strokes of its text.
+void expectDrawnPage(const QImage& shown) {
+    ASSERT_FALSE(shown.isNull());
+    int white = 0, dark = 0, all = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x, ++all) {
+            const QRgb p = shown.pixel(x, y);
+            white += p == qRgb(255, 255, 255);
+            dark += qGray(p) < 100;
+        }
+    EXPECT_GT(white, all * 8 / 10) << "not a white page";
+    EXPECT_GT(dark, 10) << "no text on the page";
+}
+
 TEST_F(PdfViewer, OnePageAndTenPages) {
     ASSERT_NE(open(writePdf(dir, "bir.pdf", 1)), nullptr);
     ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
-    kit.settle(200);
-    // The pages show, not the error text.
+    // The pages show, not the error text, and the first is drawn at its shown size.
+    QQuickItem* first = drawnPage(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->property("imageSize").toSize(), shownPixels(first));
+    kit.settle(100);
+    expectDrawnPage(onWindow(first));
     EXPECT_FALSE(kit.find("pdfError")->isVisible());
     EXPECT_TRUE(kit.onScreen(kit.find("pdfPages")));
     EXPECT_TRUE(kit.onScreen(kit.find("pageCounter")));
@@ -406,102 +537,114 @@ TEST_F(PdfViewer, OnePageAndTenPages) {
 
     ASSERT_NE(open(writePdf(dir, "on.pdf", 10), 10), nullptr);
     ASSERT_TRUE(kit.waitFor([&] { return state()->ready() && state()->currentPage() == 10; }));
-    kit.settle(200);
+    QQuickItem* last = drawnPage(10);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(kit.onScreen(last)) << "the start page is not in view";
     EXPECT_EQ(kit.find("pageCounter")->property("text").toString(), QStringLiteral("10 / 10"));
     EXPECT_TRUE(kit.find("previousPage")->isEnabled());
     EXPECT_FALSE(kit.find("nextPage")->isEnabled());
-    kit.pictures(QStringLiteral("pdf-viewer"));
+    kit.pictures(QStringLiteral("pdf-viewer"), [&] { drawnPage(10); });
     QMetaObject::invokeMethod(kit.item(), "stepPage", Q_ARG(QVariant, -1));
     EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 9; }));
 }
 
-// Qt's viewer reads the document on a reader thread while page images load:
-// a viewer closed at once leaves its document alive for a while.
-TEST_F(PdfViewer, AViewerClosedWhileItLoadsLeavesItsDocumentAWhile) {
-    ASSERT_NE(open(writePdf(dir, "uzun.pdf", 30)), nullptr);
-    QPointer<QObject> document = kit.item()->findChild<QObject*>(QStringLiteral("pdfDocument"));
-    ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
-    ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/PdfViewerScreen.qml"), {{"path", QString()}}),
-              nullptr);
-    kit.settle(300);
-    EXPECT_NE(document, nullptr);
-}
-
-// The viewer's scrolling table of pages.
-QQuickItem* pagesTable(QQuickItem* viewer) {
-    if (viewer == nullptr)
-        return nullptr;
-    for (QQuickItem* child : viewer->childItems())
-        if (QByteArray(child->metaObject()->className()).contains("TableView"))
-            return child;
-    return nullptr;
+// The viewer closed before its file is open, and while its pages are still
+// being rendered: no crash, and the document is closed on the worker.
+TEST_F(PdfViewer, AViewerClosedWhileItLoadsClosesItsDocument) {
+    const QString path = writePdf(dir, "uzun.pdf", 30);
+    for (bool pagesAsked : {false, true}) {
+        SCOPED_TRACE(pagesAsked ? "pages asked for" : "file opening");
+        ASSERT_NE(open(path), nullptr);
+        if (pagesAsked)
+            ASSERT_TRUE(kit.waitFor([&] { return kit.find("pdfPage1") != nullptr; }));
+        ASSERT_NE(kit.load(QStringLiteral("Zelvora/Academics/PdfViewerScreen.qml"), {{"path", QString()}}),
+                  nullptr);
+        EXPECT_TRUE(kit.waitFor([] { return PdfDocument::openCount() == 0; }))
+            << PdfDocument::openCount() << " documents are still open";
+    }
 }
 
 // A page step and a zoom step each take a 200 ms animation; the
-// counter follows the page at once, a zoom keeps the page.
+// counter follows the page at once, a zoom keeps the page and draws the
+// pages again at their new size.
 TEST_F(PdfViewer, PageAndZoomStepsAnimateOver200Ms) {
     kit.setMotion(true);
     ASSERT_NE(open(writePdf(dir, "on.pdf", 10)), nullptr);
     ASSERT_TRUE(kit.waitFor([&] { return state()->ready(); }));
-    kit.settle(300);
+    ASSERT_NE(drawnPage(1), nullptr);
     QQuickItem* screen = kit.item();
-    QQuickItem* viewer = kit.find("pdfPages");
-    QQuickItem* table = pagesTable(viewer);
-    ASSERT_NE(table, nullptr);
+    QQuickItem* pages = kit.find("pdfPages");
+    ASSERT_NE(pages, nullptr);
 
-    const double top = table->property("contentY").toDouble();
+    const double top = pages->property("contentY").toDouble();
     // Read at every frame of the step: a busy machine draws fewer frames,
     // never wrong ones (the animation clock follows the frames, so frames
     // part-way are counted, not milliseconds).
     QList<double> seen;
     QMetaObject::Connection recorder = QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] {
-        seen << table->property("contentY").toDouble();
+        seen << pages->property("contentY").toDouble();
     });
     ASSERT_TRUE(kit.click(QStringLiteral("nextPage")));
     EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 2; })) << "the counter waits";
     EXPECT_TRUE(kit.waitFor([&] { return !screen->property("moving").toBool(); }));
     QObject::disconnect(recorder);
-    const double end = table->property("contentY").toDouble();
+    const double end = pages->property("contentY").toDouble();
     EXPECT_GT(end, top + 100) << "the pages did not move to page 2";
     EXPECT_GE(std::count_if(seen.begin(), seen.end(), [&](double y) { return y > top + 1 && y < end - 1; }),
               2)
         << "no frames between the pages";
     EXPECT_EQ(state()->currentPage(), 2);
+    QQuickItem* second = drawnPage(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(kit.onScreen(second));
 
-    // Zoom in: the pages grow over 200 ms, then are drawn at the new scale on the same page.
-    const double scale = viewer->property("renderScale").toDouble();
+    // Zoom in: the pages grow over 200 ms, then are drawn at the new scale on
+    // the same page, the same spot of it in the middle of the view.
+    const auto middleSpot = [&] {
+        return (pages->height() / 2 - second->mapToItem(pages, QPointF(0, 0)).y()) / second->height();
+    };
+    const double spot = middleSpot();
+    const double scale = screen->property("renderScale").toDouble();
+    const double width = second->width();
     QList<double> shown;
     recorder = QObject::connect(&kit.window(), &QQuickWindow::afterAnimating,
                                 [&] { shown << screen->property("shownScale").toDouble(); });
     ASSERT_TRUE(kit.click(QStringLiteral("zoomIn")));
     EXPECT_TRUE(screen->property("moving").toBool());
-    EXPECT_DOUBLE_EQ(viewer->property("renderScale").toDouble(), scale) << "drawn at the new scale at once";
+    EXPECT_DOUBLE_EQ(screen->property("renderScale").toDouble(), scale) << "drawn at the new scale at once";
     EXPECT_TRUE(kit.waitFor([&] { return !screen->property("moving").toBool(); }));
     QObject::disconnect(recorder);
     EXPECT_GE(std::count_if(shown.begin(), shown.end(),
                             [&](double s) { return s > scale * 1.01 && s < scale * 1.24; }),
               2)
         << "no frames between the scales";
-    EXPECT_NEAR(viewer->property("renderScale").toDouble(), scale * 1.25, 1e-6);
+    EXPECT_NEAR(screen->property("renderScale").toDouble(), scale * 1.25, 1e-6);
     EXPECT_NEAR(screen->property("shownScale").toDouble(), scale * 1.25, 1e-6);
-    kit.settle(200);
+    EXPECT_NEAR(second->width(), width * 1.25, 1);
+    EXPECT_NEAR(middleSpot(), spot, 0.01);
+    EXPECT_TRUE(kit.waitFor([&] { return second->property("imageSize").toSize() == shownPixels(second); }))
+        << "page 2 is not drawn again at its new size";
+    EXPECT_TRUE(kit.onScreen(second));
     EXPECT_EQ(state()->currentPage(), 2) << "the zoom left the page";
     // And out again.
     ASSERT_TRUE(kit.click(QStringLiteral("zoomOut")));
     EXPECT_TRUE(kit.waitFor([&] { return !screen->property("moving").toBool(); }));
-    EXPECT_NEAR(viewer->property("renderScale").toDouble(), scale, 1e-6);
-    kit.settle(200);
+    EXPECT_NEAR(screen->property("renderScale").toDouble(), scale, 1e-6);
+    EXPECT_NEAR(second->width(), width, 1);
     EXPECT_EQ(state()->currentPage(), 2);
 
     // Without motion a step is at once.
     kit.setMotion(false);
     ASSERT_TRUE(kit.click(QStringLiteral("nextPage")));
     EXPECT_FALSE(screen->property("moving").toBool());
-    EXPECT_TRUE(kit.waitFor([&] { return state()->currentPage() == 3; }));
+    EXPECT_EQ(state()->currentPage(), 3);
+    // Page 3 at the top of the view, below the gap.
+    QQuickItem* third = drawnPage(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NEAR(third->mapToItem(pages, QPointF(0, 0)).y(), 12, 1);
 }
 
-TEST_F(PdfViewer, ABrokenFileShowsTheErrorAndOnlyTheOpenElsewhereAction) {
+TEST_F(PdfViewer, AFileThatCannotBeOpenedShowsWhyAndOnlyTheOpenElsewhereAction) {
     const QString whole = writePdf(dir, "tam.pdf", 3);
     QFile full(whole);
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
@@ -511,12 +654,31 @@ TEST_F(PdfViewer, ABrokenFileShowsTheErrorAndOnlyTheOpenElsewhereAction) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(bytes.left(bytes.size() / 3));
     broken.close();
+    const QString locked = dir.filePath("sifreli.pdf");
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {"--encrypt", "kullanici", "sahip", "256", "--", whole, locked});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().constData();
+
+    const struct {
+        QString path;
+        const char* text;
+    } cases[] = {
+        {cut, "PDF açılamadı: dosya biçimi geçersiz ya da dosya bozuk"},
+        {locked, "PDF açılamadı: dosya parola korumalı"},
+        {dir.filePath("yok.pdf"), "PDF açılamadı: dosya bulunamadı"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NE(open(c.path), nullptr);
+        ASSERT_TRUE(kit.waitFor([&] { return kit.find("pdfError")->isVisible(); }));
+        EXPECT_EQ(kit.find("pdfError")->property("text").toString(), QString::fromUtf8(c.text));
+        EXPECT_FALSE(kit.find("pageCounter")->isVisible());
+        EXPECT_FALSE(kit.find("zoomIn")->isVisible());
+        EXPECT_TRUE(kit.find("openElsewhere")->isVisible());
+    }
     ASSERT_NE(open(cut), nullptr);
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("pdfError")->isVisible(); }));
-    EXPECT_EQ(kit.find("pdfError")->property("text").toString(),
-              QStringLiteral("PDF açılamadı: dosya biçimi geçersiz ya da dosya bozuk"));
-    EXPECT_FALSE(kit.find("pageCounter")->isVisible());
-    EXPECT_TRUE(kit.find("openElsewhere")->isVisible());
     kit.pictures(QStringLiteral("pdf-viewer-broken"));
 }
 

@@ -250,7 +250,7 @@ TEST(AccountCardTest, StatesOfTheCardAndTheSignedOutCard) {
     EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "accountErrorRow"); }));
 }
 
-TEST(AccountCardTest, NoProfileYetShowsTheLoadingName) {
+TEST(AccountCardTest, NoProfileYetShowsTheLoadingNameThenTheRetry) {
     ScreenKit kit;
     kit.setMotion(false);
     kit.backend().addUser(QStringLiteral("yeni@zelvora.app"), QStringLiteral("gizli123"));
@@ -265,6 +265,17 @@ TEST(AccountCardTest, NoProfileYetShowsTheLoadingName) {
     EXPECT_TRUE(shown(kit, "accountProgress"));
     kit.pictures(QStringLiteral("account-card-loading"));
     kit.backend().releaseHeld(QStringLiteral("GET"), QStringLiteral("/rest/v1/profiles"));
+
+    // The account has no profiles row: the card says so with its retry, as for a failed read.
+    ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "accountErrorRow"); }));
+    EXPECT_FALSE(shown(kit, "accountProgress"));
+    EXPECT_EQ(textOf(kit, "accountError"), QStringLiteral("Hesap bilgilerin bulunamadı."));
+    kit.pictures(QStringLiteral("account-card-no-profile"));
+    kit.serveProfile(kit.objects().session->userIdText(), QStringLiteral("yeni"));
+    ASSERT_TRUE(kit.click(QStringLiteral("accountRetry")));
+    EXPECT_TRUE(kit.waitFor([&] { return !shown(kit, "accountErrorRow"); }));
+    EXPECT_TRUE(
+        kit.waitFor([&] { return textOf(kit, "accountName") != QStringLiteral("Hesap yükleniyor…"); }));
 }
 
 TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
@@ -276,10 +287,12 @@ TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
     ASSERT_TRUE(openCard(kit, QStringLiteral("Zelvora/Account/AccountSwitcher.qml")));
     ASSERT_TRUE(tap(kit, "signOutButton"));
+    // Signed out while both calls are still held: it did not wait for them.
     EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }));
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }));
-    EXPECT_EQ(kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")), 1)
-        << "the presence call went out, under the user's token";
+    EXPECT_TRUE(kit.waitFor([&] {
+        return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")) == 1;
+    })) << "the presence call went out, under the user's token";
     const auto held =
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline"));
     ASSERT_EQ(held.size(), 1);

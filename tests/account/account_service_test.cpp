@@ -67,6 +67,7 @@ TEST(AccountServiceRun, MapsEveryFailureToItsText) {
         {auth("email_not_confirmed"), "Hesap henüz onaylanmamış."},
         {auth("Invalid_Credentials"), "Giriş hatası: Server says no"}, // codes compare exactly
         {auth(""), "Giriş hatası: Server says no"},
+        {std::make_exception_ptr(AuthSessionMissingError()), "Önce giriş yap."},
         {std::make_exception_ptr(PostgrestError("yetkisiz", 400, "42501", "", "")), "yetkisiz"},
         {std::make_exception_ptr(BackendNetworkError("Connection refused")), "İnternet bağlantısı yok."},
         {std::make_exception_ptr(BackendTimeoutError("slow")), "Sunucu yanıt vermedi, tekrar dene."},
@@ -240,6 +241,16 @@ TEST_F(AccountServiceTest, ChangePassword) {
               QStringLiteral("Şifre çok zayıf. En az 6 karakter kullan."));
     runTask(service.changePassword("gizli123", "yenisi1"));
     EXPECT_EQ(fake.userPassword(userId), QStringLiteral("yenisi1"));
+}
+
+// The session ran out (its refresh refused, as after an admin reset the password): an
+// account action asks to sign in again, in Turkish.
+TEST_F(AccountServiceTest, AnActionAfterTheSessionRanOutAsksToSignInAgain) {
+    fake.setTokenLifetime(std::chrono::seconds(1));
+    signIn();
+    fake.revokeRefreshTokens();
+    EXPECT_EQ(appErrorOf(service.updateAiConsent(false)), QStringLiteral("Önce giriş yap."));
+    EXPECT_FALSE(service.currentUserId().has_value());
 }
 
 TEST_F(AccountServiceTest, AiConsentUpdateAndRead) {

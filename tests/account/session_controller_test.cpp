@@ -193,13 +193,22 @@ TEST_F(SessionControllerTest, AFailedReloadKeepsThePreviousProfileAndShowsTheTex
     EXPECT_FALSE(controller->error());
 }
 
-TEST_F(SessionControllerTest, AUserWithoutAProfileRow) {
+TEST_F(SessionControllerTest, AUserWithoutAProfileRowGetsAnErrorToRetry) {
     profileRows = false;
     signIn("ayse@zelvora.test");
     makeController(service);
     ASSERT_TRUE(waitUntil([&] { return fake.requestsTo("GET", "/rest/v1/profiles").size() == 1; }));
     ASSERT_TRUE(idle());
     EXPECT_FALSE(controller->profile());
+    EXPECT_FALSE(controller->loading());
+    // The screens show the failed read with its retry instead of a name that never comes.
+    EXPECT_EQ(controller->error(), SessionController::profileMissingText);
+
+    // Once the row is there, the retry takes it and the text goes.
+    profileRows = true;
+    runTask(controller->refresh());
+    ASSERT_TRUE(controller->profile());
+    EXPECT_EQ(controller->profile()->id, ayse);
     EXPECT_FALSE(controller->error());
 }
 
@@ -286,7 +295,7 @@ TEST_F(SessionControllerTest, SetAiConsentNotifiesAfterTheUpdate) {
         runTask(controller->setAiConsent(true));
         FAIL();
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.message().startsWith("Giriş hatası: "));
+        EXPECT_EQ(e.message(), QStringLiteral("Önce giriş yap."));
     }
 }
 

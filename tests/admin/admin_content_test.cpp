@@ -296,6 +296,14 @@ TEST_F(AdminContentTest, RefusalsAndSilentNoOpsAreErrors) {
     b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",
                    FakeReply::restError(400, "22023", "Geçersiz durum."));
     EXPECT_EQ(failureOf(admin.resolveReport(99, "x")), "AppError: Geçersiz durum.");
+
+    // An old release outside the version bound cannot be switched on: the table's check
+    // refuses it, and the admin reads the form's Turkish rule instead of the database's text.
+    b.fake.enqueue("POST", "/rest/v1/rpc/admin_set_release_active",
+                   FakeReply::restError(400, "23514",
+                                        "new row for relation \"app_releases\" violates check constraint "
+                                        "\"app_releases_version_check\""));
+    EXPECT_EQ(failureOf(admin.setReleaseActive(3, true)), "AppError: Sürüm 1.0.1 gibi olmalı.");
 }
 
 TEST_F(AdminContentTest, PublishingWithoutTheProcedureExplainsTheSetUp) {

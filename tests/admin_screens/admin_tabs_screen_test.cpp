@@ -68,7 +68,11 @@ TEST_F(OverviewTab, TilesBarsAndTheirColumns) {
     kit.resize(QSize(1280, 720));
     for (const Case& c : {Case{499, 3}, Case{500, 2}, Case{799, 2}, Case{800, 1}}) {
         page->setWidth(c.available + 48);
-        kit.settle();
+        // The layout follows a frame later, later still on a busy machine.
+        kit.waitFor([&] {
+            const QQuickItem* tile = shown("overviewTile:users");
+            return tile && tile->width() == overviewTileWidth(c.available) && tileRows() == c.rows;
+        });
         EXPECT_DOUBLE_EQ(shown("overviewTile:users")->width(), overviewTileWidth(c.available)) << c.available;
         EXPECT_EQ(tileRows(), c.rows) << c.available;
     }

@@ -264,6 +264,12 @@ TEST_F(AdminTabsScreen, Announcements) {
     }
     EXPECT_EQ(textOf(title), QString(200, 'a'));
     EXPECT_EQ(textOf(body), QString(5000, 'b'));
+    // The cut falls on a whole character: an emoji across the limit goes whole.
+    const QString emoji = QString::fromUtf8("🎉");
+    title->setProperty("text", QString(199, 'a') + emoji);
+    body->setProperty("text", QString(4999, 'b') + emoji + "c");
+    EXPECT_EQ(textOf(title), QString(199, 'a'));
+    EXPECT_EQ(textOf(body), QString(4999, 'b'));
 }
 
 TEST_F(AdminTabsScreen, BugReports) {

@@ -276,10 +276,14 @@ TEST_F(ChatFixture, AChangeOfUserClearsTheConversationAndDropsLateAnswers) {
     service.hold = true;
     model.setQuestion(QStringLiteral("ikinci soru"));
     auto late = model.sendTask();
+    model.setQuestion(QStringLiteral("yazılmakta olan soru"));
+    model.setCourse(QStringLiteral("Eski hesabın dersi"));
     user = QStringLiteral("u2");
     service.creditAnswer.reset();
     model.userMaybeChanged();
     EXPECT_TRUE(model.conversation().isEmpty());
+    EXPECT_TRUE(model.question().isEmpty());
+    EXPECT_TRUE(model.course().isEmpty());
     EXPECT_FALSE(model.hasError());
     EXPECT_FALSE(model.quotaKnown());
     EXPECT_FALSE(model.sending());

@@ -234,6 +234,17 @@ TEST(PdfAnalysisRun, StopDuringARetryWaitAllowsOneLastAttempt) {
     EXPECT_EQ(f.controller->step(), AnalysisStep::failed);
 }
 
+TEST(PdfAnalysisRun, AbandonedDuringARetryWaitSendsNothingMore) {
+    Fixture f(1);
+    f.analyzer.script[1] = {ScriptedAnalyzer::fail("Meşgul", true)};
+    f.load();
+    f.waiter->onWait = [&] { f.controller->abandon(); };
+    runTask(f.controller->analyzeAll("", CourseKind::karma));
+    EXPECT_EQ(f.analyzer.callsFor(1), 1) << "no last attempt, unlike a stop";
+    EXPECT_EQ(f.waiter->waits.size(), 1u);
+    EXPECT_EQ(f.controller->step(), AnalysisStep::failed);
+}
+
 TEST(PdfAnalysisRun, RetryFailedRunsOnlyTheFailedChunksAndKeepsEarlierResults) {
     Fixture f(6);
     f.analyzer.script[7] = {ScriptedAnalyzer::fail("Meşgul", true)};

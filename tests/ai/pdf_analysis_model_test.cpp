@@ -265,9 +265,14 @@ TEST(PdfAnalysisSave, ASignInChangeDuringTheRunSavesNothing) {
     auto run = page.model.analyzeTask();
     page.user = QStringLiteral("u2");
     runTask(std::move(run));
-    EXPECT_TRUE(page.model.hasResult());
     EXPECT_TRUE(page.target.calls.isEmpty());
     EXPECT_TRUE(page.notes.isEmpty());
+
+    // Told of the change, the page starts over for the new account.
+    page.model.sourcesChanged();
+    EXPECT_FALSE(page.model.hasResult());
+    EXPECT_FALSE(page.model.controller()->fileName());
+    EXPECT_TRUE(page.model.selectedCourse().isEmpty());
 }
 
 TEST(PdfAnalysisPick, TheDialogsUrlGivesThePlatformsPathAndName) {

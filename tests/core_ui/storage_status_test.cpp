@@ -38,6 +38,12 @@ TEST(SecureBoxBanner, StatusTimesWriteFailed) {
     }
     // Anything ranked above damaged reads as damaged.
     EXPECT_EQ(secureBoxBannerContent(SecureBoxStatus(4), false).text, damaged);
+    // A reset that did nothing says why under the text while the reset is offered.
+    const QString why =
+        QStringLiteral("Sıfırlanamadı: şifreleme çekirdeği çalışmıyor, hiçbir kayıt silinmedi (x).");
+    EXPECT_EQ(secureBoxBannerContent(SecureBoxStatus::locked, false, why).text,
+              locked + QLatin1Char('\n') + why);
+    EXPECT_EQ(secureBoxBannerContent(SecureBoxStatus::ok, true, why).text, failed);
 }
 
 TEST(EncryptionCard, CoreWorkingOrNot) {

@@ -208,6 +208,13 @@ Item { SecureBoxBanner { objectName: "banner"; width: 600 } })"));
     EXPECT_EQ(snack->text(), QStringLiteral("Sıfırlanamadı: şifreleme anahtarı alınamadı (kasa kilitli)."));
     EXPECT_TRUE(locked.prefs.value(QStringLiteral("gpa.terms.v1")).isValid());
     EXPECT_TRUE(harness.find(QStringLiteral("banner"))->isVisible());
+    // The banner keeps saying it after the snack bar has gone.
+    harness.settle();
+    EXPECT_TRUE(
+        harness.find<QObject>(QStringLiteral("secureBoxBannerText"))
+            ->property("text")
+            .toString()
+            .endsWith(QStringLiteral("\nSıfırlanamadı: şifreleme anahtarı alınamadı (kasa kilitli).")));
 }
 
 TEST_F(UiQml, BannerTakesNoSpaceWithoutABox) {

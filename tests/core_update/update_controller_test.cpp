@@ -75,6 +75,54 @@ TEST(UpdateService, LatestReleaseAnswers) {
     EXPECT_TRUE(failure.startsWith("AppError: Güncelleme sunucusuna ulaşılamadı: ")) << failure.toStdString();
 }
 
+// Only the procedure's own answer says that nothing is published. A failing server, a
+// refused key and a page that is not the procedure's answer (a gateway's, a captive
+// portal's) are a failed check with their text, never "up to date".
+TEST(UpdateService, AServerThatFailsIsAFailedCheckNotNothingPublished) {
+    SignedInBackend b;
+    UpdateService service(b.client.get());
+    UpdateDownloader downloader;
+    UpdateController controller{&service, &downloader};
+    const QByteArray gateway = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+    const QByteArray captive = "<!DOCTYPE html><html><body>Ağa bağlanmak için giriş yapın</body></html>";
+    struct Case {
+        const char* what;
+        FakeReply reply;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"gateway page", FakeReply::text(gateway, 502, "text/html"),
+         "Güncelleme sunucusu hata verdi (HTTP 502)."},
+        {"unavailable",
+         FakeReply::restError(503, "PGRST002", "Could not query the database for the schema cache"),
+         "Güncelleme sunucusu hata verdi (HTTP 503)."},
+        {"server error", FakeReply::json(QJsonObject{{"message", "internal"}}, 500),
+         "Güncelleme sunucusu hata verdi (HTTP 500)."},
+        {"wrong key", FakeReply::json(QJsonObject{{"message", "Invalid API key"}}, 401),
+         "Güncelleme sunucusu erişimi reddetti (HTTP 401)."},
+        {"captive portal", FakeReply::text(captive, 200, "text/html"),
+         "Güncelleme sunucusunun cevabı okunamadı."},
+        {"a proxy's refusal", FakeReply::text(captive, 403, "text/html"),
+         "Güncelleme sunucusunun cevabı okunamadı (HTTP 403)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b.fake.enqueue("POST", kLatest, c.reply);
+        EXPECT_EQ(failureOf(service.latestRelease()), "AppError: " + c.text);
+        b.fake.enqueue("POST", kLatest, c.reply);
+        EXPECT_EQ(runTask(controller.check()), std::nullopt);
+        EXPECT_EQ(controller.checkError(), c.text);
+        EXPECT_FALSE(controller.checking());
+    }
+    // The procedure's own refusal and a missing procedure still read as nothing published.
+    for (const FakeReply& refusal : {FakeReply::restError(404, "PGRST202", "Could not find the function"),
+                                     FakeReply::restError(400, "P0001", "kanal yok")}) {
+        b.fake.enqueue("POST", kLatest, refusal);
+        EXPECT_EQ(runTask(controller.check()), std::nullopt);
+        EXPECT_EQ(controller.checkError(), std::nullopt);
+    }
+}
+
 // A build without a server cannot check: that is a failed check, not "up to date".
 TEST(UpdateService, NoServerIsAFailedCheck) {
     MemorySessionStorage storage;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     guarded([&] { (void)zv::collectLinks(html, page); });
     guarded([&] { (void)zv::parseOisSchedule(html); });
     guarded([&] { (void)zv::parseExamResults(html); });
-    guarded([&] { (void)zv::parseMessageDetail(html, page, base); });
+    guarded([&] { (void)zv::parseMessageDetail(html, page); });
     guarded([&] { (void)zv::pageFallbackText(html); });
     return 0;
 }

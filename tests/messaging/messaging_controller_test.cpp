@@ -2,6 +2,7 @@
 #include "messaging/messaging_controller.h"
 #include "support/backend/chat_server.h"
 #include "support/backend/signed_in_backend.h"
+#include "support/debug_capture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -39,12 +40,22 @@ protected:
         server.addProfile("bora", "Bora", "Kaya");
     }
 
-    // Signs in and waits until the chat is ready with its room threads.
+    // Signs in and waits until the chat is ready with its room threads and the
+    // catch-up after the feed's first join has run.
     void start(std::optional<QString> dept = std::nullopt, std::chrono::milliseconds poll = 1h,
                std::chrono::milliseconds presence = 1h) {
         session.signIn(me, dept);
         c = std::make_unique<MessagingController>(&service, &session, nullptr, poll, presence);
         ASSERT_TRUE(waitForReady());
+        ASSERT_TRUE(waitUntil([&] { return !directCatchUps().isEmpty() && !c->isCatchingUp(); }));
+    }
+    // The catch-ups of the user's direct messages asked so far.
+    QList<RecordedRequest> directCatchUps() const {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& r : b.fake.requestsTo("GET", "/rest/v1/messages"))
+            if (r.queryValue("room") == "is.null" && r.queryValue("or").startsWith("(sender.eq."))
+                out << r;
+        return out;
     }
     bool waitForReady() {
         return waitUntil([&] {
@@ -111,14 +122,13 @@ TEST_F(MessagingControllerTest, MessagesWrittenWhileTheFeedWasAwayArriveAfterItR
     server.add("bora", QJsonValue::Null, "genel", "odada", 21);
     server.add("x", "y", QJsonValue::Null, "başkasının", 22);
     ASSERT_TRUE(b.fake.waitForRealtimeFrames("phx_join", joins + 1, 15s));
-    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1 && !c->isCatchingUp(); }));
     const QStringList order = keys(c->orderedConversations());
     EXPECT_LT(order.indexOf("dm:bora"), order.indexOf("dm:cem"));
     EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));
     EXPECT_EQ(unreadOf("room:genel"), 0) << "the open room counts nothing";
     EXPECT_FALSE(c->conversation("dm:x").has_value());
-    const RecordedRequest asked = b.fake.lastRequestTo("GET", "/rest/v1/messages");
-    EXPECT_EQ(asked.queryValue("id"), "gt.8");
+    EXPECT_EQ(directCatchUps().last().queryValue("id"), "gt.8");
 
     // Merged by id: the same messages again change nothing.
     runTask(c->catchUp());
@@ -138,9 +148,65 @@ TEST_F(MessagingControllerTest, ACatchUpIsNotCutOffByAMessageTheFeedDidNotBring)
     ASSERT_EQ(sent.size(), 1);
     ASSERT_GT(sent.first(), 20);
     runTask(c->catchUp());
-    EXPECT_EQ(b.fake.lastRequestTo("GET", "/rest/v1/messages").queryValue("id"), "gt.8");
+    EXPECT_EQ(directCatchUps().last().queryValue("id"), "gt.8");
     EXPECT_EQ(unreadOf("dm:bora"), 1);
     EXPECT_EQ(ids(c->threadOf("room:genel")), sent);
+}
+
+// The first join is refused, then accepted: a direct message and a room message written
+// in between (after the load's reads, before any join) come with the catch-up of that
+// first successful join.
+TEST_F(MessagingControllerTest, WhatCameBeforeTheFirstSuccessfulJoinArrivesAfterIt) {
+    server.add("cem", me, QJsonValue::Null, "selam", 8);
+    b.fake.setJoinRefusal("yoğunluk");
+    session.signIn(me);
+    c = std::make_unique<MessagingController>(&service, &session, nullptr, 1h, 1h);
+    ASSERT_TRUE(waitForReady());
+    ASSERT_TRUE(b.fake.waitForRealtimeFrames("phx_join", 1));
+    server.add("bora", me, QJsonValue::Null, "neredesin?", 20); // never pushed
+    server.add("bora", QJsonValue::Null, "genel", "odada", 21);
+    b.fake.setJoinRefusal(QString());
+    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }));
+    EXPECT_EQ(c->conversation("dm:bora")->title, "Bora Kaya");
+    EXPECT_EQ(c->conversation("dm:bora")->lastMessage->id, 20);
+    EXPECT_EQ(directCatchUps().first().queryValue("id"), "gt.8");
+    ASSERT_TRUE(waitUntil([&] { return c->threadOf("room:genel").size() == 1; }));
+    EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));
+}
+
+// A laptop wakes after a busy hour: 250 room messages came after a direct message. The
+// direct message is read apart from the room, and the room is paged to the end of its
+// thread, so neither loses anything.
+TEST_F(MessagingControllerTest, ABusyRoomDuringAGapCannotHideADirectMessage) {
+    server.add("cem", QJsonValue::Null, "genel", "önce", 5);
+    start();
+    server.add("bora", me, QJsonValue::Null, "önemli", 10);
+    QList<qint64> room{5};
+    for (int i = 0; i < 250; ++i)
+        room << server.add("cem", QJsonValue::Null, "genel", QString::number(i)).value("id").toInteger();
+    runTask(c->catchUp());
+    EXPECT_EQ(unreadOf("dm:bora"), 1);
+    EXPECT_EQ(c->conversation("dm:bora")->lastMessage->body, "önemli");
+    EXPECT_EQ(ids(c->threadOf("room:genel")), room);
+}
+
+// Beyond the catch-up's pages the room starts again from its newest page, so the thread
+// shows no hole, says so in the log, and the older messages load as usual.
+TEST_F(MessagingControllerTest, ACatchUpPastItsBoundStartsTheRoomAfresh) {
+    server.add("cem", QJsonValue::Null, "genel", "önce", 5);
+    start();
+    const int gap = MessagingService::kCatchUpPages * MessagingService::kCatchUpLimit + 100;
+    QList<qint64> room{5};
+    for (int i = 0; i < gap; ++i)
+        room << server.add("cem", QJsonValue::Null, "genel", QString::number(i)).value("id").toInteger();
+    test::DebugCapture debug;
+    runTask(c->catchUp());
+    EXPECT_TRUE(debug.lines().contains("Kaçırılan mesajların sınırına gelindi: room:genel"))
+        << debug.lines().join('\n').toStdString();
+    EXPECT_EQ(ids(c->threadOf("room:genel")), room.mid(room.size() - MessagingService::kPageSize));
+    EXPECT_TRUE(c->canLoadOlder("room:genel"));
+    runTask(c->loadOlder("room:genel"));
+    EXPECT_EQ(ids(c->threadOf("room:genel")), room.mid(room.size() - 2 * MessagingService::kPageSize));
 }
 
 TEST_F(MessagingControllerTest, DepartmentRoomOnlyForANonBlankDepartment) {

@@ -110,6 +110,13 @@ protected:
         c = std::make_unique<MessagingController>(&service, &session, nullptr, 1h, 1h);
         ASSERT_TRUE(
             waitUntil([&] { return c->state() == ChatState::Ready && c->isThreadLoaded("room:genel"); }));
+        // The catch-up after the feed's first join has run too.
+        ASSERT_TRUE(waitUntil([&] {
+            for (const RecordedRequest& r : b.fake.requestsTo("GET", "/rest/v1/messages"))
+                if (r.queryValue("or").startsWith("(sender.eq."))
+                    return !c->isCatchingUp();
+            return false;
+        }));
     }
 
     SignedInBackend b;
@@ -307,6 +314,24 @@ TEST_F(ChatViews, SearchWaitsForTheLastKeystrokeAndDropsStaleAnswers) {
 
     search.setQuery("zz");
     ASSERT_TRUE(waitUntil([&] { return !search.busy() && !search.pending(); }));
+    EXPECT_TRUE(search.nobodyFound());
+}
+
+// A search that fails says only that it failed, never "Kimse bulunamadı." beside it.
+TEST_F(ChatViews, AFailedSearchSaysOnlyThatItFailed) {
+    start();
+    UserSearch search;
+    search.setController(c.get());
+    search.setDebounce(1);
+    b.fake.enqueue("GET", "/rest/v1/profiles", FakeReply::restError(500, "XX000", "arama yapılamadı"));
+    search.setQuery("zz");
+    ASSERT_TRUE(waitUntil([&] { return !search.pending() && !search.busy() && !search.error().isEmpty(); }));
+    EXPECT_EQ(search.error(), "arama yapılamadı");
+    EXPECT_FALSE(search.nobodyFound());
+    // The next search runs and finds nobody: that it says.
+    search.setQuery("zzz");
+    ASSERT_TRUE(waitUntil([&] { return !search.pending() && !search.busy(); }));
+    EXPECT_TRUE(search.error().isEmpty());
     EXPECT_TRUE(search.nobodyFound());
 }
 

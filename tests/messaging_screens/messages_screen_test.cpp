@@ -220,9 +220,11 @@ TEST_F(MessagesScreen, ComposerSendsOnReturnAndBreaksLinesOnShiftReturn) {
     EXPECT_EQ(chat().threadOf("room:genel").last().body, QStringLiteral("ilk satır\nikinci"));
     ASSERT_TRUE(kit.waitFor([&] { return field->property("text").toString().isEmpty(); }));
 
-    // A long paste is cut to the limit.
+    // A long paste is cut to the limit, on a whole character: an emoji across it goes whole.
     field->setProperty("text", QString(2500, QLatin1Char('a')));
     EXPECT_EQ(field->property("text").toString().size(), 2000);
+    field->setProperty("text", QString(1999, QLatin1Char('a')) + QString::fromUtf8("😀 sonra"));
+    EXPECT_EQ(field->property("text").toString(), QString(1999, QLatin1Char('a')));
 }
 
 TEST_F(MessagesScreen, MenuOffersReportOnlyForOthersAndCancelSendsNothing) {

@@ -99,6 +99,34 @@ TEST_F(OisClientTest, DataUriCaptchaNeedsNoRequest) {
     EXPECT_FALSE(dataUriBytes(QUrl(QStringLiteral("data:image/png;base64,"))));
 }
 
+// A captcha served by another host loads, and the portal's session cookie does not go
+// along; the password still goes only to the portal.
+TEST_F(OisClientTest, ACaptchaFromAnotherHostLoadsWithoutThePortalsCookies) {
+    zv::test::FakeHttpsServer images;
+    images.serve(QStringLiteral("/captcha/kod.png"), 200, "\x89PNG-baska", {}, "image/png");
+    const QString src = QStringLiteral("https://localhost:%1/captcha/kod.png").arg(images.port());
+    QByteArray page = zv::test::readFixture(QStringLiteral("portal/data/login.html"));
+    page.replace("/captcha/image?id=1", src.toUtf8());
+    portal.route(
+        QStringLiteral("/auth/login"), [page](const zv::test::SeenRequest& r, QHttpServerResponder& out) {
+            if (r.method == "POST")
+                FakePortal::answer(out, 200, zv::test::readFixture(QStringLiteral("portal/data/home.html")));
+            else
+                FakePortal::answer(out, 200, page, {{"set-cookie", "OISSESSID=oturum1; path=/"}});
+        });
+    EXPECT_EQ(runTask(client.startLogin()), QByteArray("\x89PNG-baska"));
+    EXPECT_EQ(client.loginForm()->captchaUrl, QUrl(src));
+    ASSERT_EQ(images.requestsTo(QStringLiteral("/captcha/kod.png")).size(), 1);
+    EXPECT_FALSE(images.requestsTo(QStringLiteral("/captcha/kod.png")).first().hasHeader("cookie"));
+    EXPECT_EQ(runTask(client.submitLogin(QStringLiteral("20210042"), QStringLiteral("s3cret"),
+                                         QStringLiteral("dogru"))),
+              std::nullopt);
+    const QList<zv::test::SeenRequest> posts = portal.requestsTo(QStringLiteral("/auth/login"));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts.last().header("cookie"), "OISSESSID=oturum1");
+    EXPECT_EQ(images.requests().size(), 1u);
+}
+
 TEST_F(OisClientTest, ScheduleThroughTheMenuWithTheTermChoice) {
     login();
     const OisSchedule schedule = runTask(client.fetchSchedule());
@@ -193,7 +221,7 @@ TEST_F(OisClientTest, MessageListWithoutAnyUserId) {
 TEST_F(OisClientTest, MessageAndAttachment) {
     login();
     const OisMessageDetail d = runTask(client.fetchMessage(5));
-    ASSERT_EQ(d.attachments.size(), 2);
+    ASSERT_EQ(d.attachments.size(), 3);
     EXPECT_EQ(runTask(client.fetchBytes(d.attachments[0].url)), FakePortal::attachmentBytes);
     EXPECT_EQ(failureText(client.fetchMessage(6)), QStringLiteral("OİS hata verdi (HTTP 404)."));
 
@@ -201,7 +229,7 @@ TEST_F(OisClientTest, MessageAndAttachment) {
     const QString offHost = QStringLiteral("https://localhost:%1/sistem/mesaj/ek/1").arg(portal.port());
     for (const QString& url :
          {offHost, QStringLiteral("http://127.0.0.1:%1/sistem/mesaj/ek/1").arg(portal.port()),
-          QStringLiteral("https://evil.test/ek")})
+          QStringLiteral("https://evil.test/ek"), d.attachments[1].url})
         EXPECT_EQ(failureText(client.fetchBytes(url)), QString::fromUtf8("Bu bağlantı OİS dışına çıkıyor."));
     EXPECT_TRUE(portal.requests().empty());
 }
@@ -221,7 +249,7 @@ TEST_F(OisClientTest, ALongPageIsParsedWhileTheEventLoopTurns) {
     QElapsedTimer parseClock;
     parseClock.start();
     const qsizetype paragraphs =
-        parseMessageDetail(QString::fromUtf8(body), QUrl(portal.base()), QUrl(portal.base())).body.count(u'\n');
+        parseMessageDetail(QString::fromUtf8(body), QUrl(portal.base())).body.count(u'\n');
     const qint64 parseMs = parseClock.elapsed();
     ASSERT_GT(paragraphs, 1000);
     ASSERT_GT(parseMs, 150) << "the page parses too fast to show a blocked loop";

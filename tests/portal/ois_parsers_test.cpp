@@ -90,12 +90,16 @@ TEST(LoginForm, RefusesPagesWithoutAFormOnThePortal) {
          ois_text::noLoginForm},
         {form("<input name=u><input type=password name=p>", "https://ois.example.edu.tr:8443/auth/login"),
          ois_text::noLoginForm},
-        {form("<input name=u><input type=password name=p><img src='https://evil.test/c.png'>"),
-         ois_text::noLoginForm},
         {form("<input name=u><input type=password name=p><img src='data:image/png;base64,AAAA'>"), QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.html), c.expected) << c.html.toStdString();
+    // the captcha image may come from another host (fetched without the portal's cookies)
+    EXPECT_EQ(
+        parseLoginForm(form("<input name=u><input type=password name=p><img src='https://img.test/c.png'>"),
+                       loginUrl, base)
+            .captchaUrl,
+        QUrl(QStringLiteral("https://img.test/c.png")));
     // without an action the page itself is the target
     EXPECT_EQ(parseLoginForm(QStringLiteral("<form><input name=u><input type=password name=p></form>"),
                              loginUrl, base)
@@ -382,14 +386,15 @@ TEST(MessageList, UserIdFromThePageScript) {
 
 TEST(MessageDetail, DateBodyAndPortalAttachments) {
     const QUrl pageUrl(QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/goruntule/id/5"));
-    const OisMessageDetail d = parseMessageDetail(page("message.html"), pageUrl, base);
+    const OisMessageDetail d = parseMessageDetail(page("message.html"), pageUrl);
     EXPECT_EQ(d.dateText, QStringLiteral("12.03.2026 14:05"));
     EXPECT_EQ(d.body,
               QString::fromUtf8("Merhaba,\nVize tarihi değişti.\nYeni tarih: 20 Mart\n\nİyi çalışmalar"));
-    // the link to another host is left out
+    // the link to another host is listed too: opening it is refused with its reason
     const QList<OisAttachment> expected{
         {QString::fromUtf8("Vize programı.pdf"),
          QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/ek/1")},
+        {QString::fromUtf8("kötü.exe"), QStringLiteral("https://files.evil.test/ek/2")},
         {QString(), QStringLiteral("https://ois.example.edu.tr/sistem/mesaj/goruntule/id/ek/3")}};
     EXPECT_EQ(d.attachments, expected);
 }
@@ -405,7 +410,7 @@ TEST(MessageDetail, BodyLinesAndFallbackText) {
     EXPECT_EQ(messageBodyText(table.selectFirst(QStringLiteral("#m"))),
               QString::fromUtf8("Takvim:\n\nAra rapor 09.01.2027\n\nSon rapor 28.05.2027\n\nİyi çalışmalar"));
 
-    const OisMessageDetail d = parseMessageDetail(page("message_unknown_layout.html"), QUrl(), base);
+    const OisMessageDetail d = parseMessageDetail(page("message_unknown_layout.html"), QUrl());
     EXPECT_TRUE(d.dateText.isEmpty());
     EXPECT_TRUE(d.attachments.isEmpty());
     EXPECT_EQ(d.body, QString::fromUtf8("Duyuru\nDers iptal\nedildi."));
@@ -428,12 +433,11 @@ QString nestedSpans(int depth, const QString& inner) {
 
 TEST(MessageDetail, DeepBodiesAreReadOrRefusedWithoutCrashing) {
     const int within = html::PageBounds::maxDepth - 10;
-    EXPECT_EQ(
-        parseMessageDetail(messagePage(nestedSpans(within, QString::fromUtf8("iç"))), QUrl(), base).body,
-        QString::fromUtf8("iç"));
+    EXPECT_EQ(parseMessageDetail(messagePage(nestedSpans(within, QString::fromUtf8("iç"))), QUrl()).body,
+              QString::fromUtf8("iç"));
     for (const int depth : {18000, 100000}) {
         try {
-            parseMessageDetail(messagePage(nestedSpans(depth, QStringLiteral("x"))), QUrl(), base);
+            parseMessageDetail(messagePage(nestedSpans(depth, QStringLiteral("x"))), QUrl());
             ADD_FAILURE() << depth;
         } catch (const AppError& e) {
             EXPECT_EQ(e.message(), html::pageRefusedText) << depth;
@@ -443,13 +447,12 @@ TEST(MessageDetail, DeepBodiesAreReadOrRefusedWithoutCrashing) {
 
 TEST(MessageDetail, UnclosedTagsStayWithinAMemoryBudget) {
     // About 64 KB of unclosed tags: refused at once.
-    EXPECT_THROW(parseMessageDetail(messagePage(QStringLiteral("<x>").repeated(21800)), QUrl(), base),
-                 AppError);
+    EXPECT_THROW(parseMessageDetail(messagePage(QStringLiteral("<x>").repeated(21800)), QUrl()), AppError);
     // Within the bounds but full of parse errors, in a layout that takes the
     // fallback text: one document, no kept errors.
     const QString errors = QStringLiteral("<x>").repeated(250) + QStringLiteral("</p>").repeated(240000);
     EXPECT_TRUE(zv::test::runsWithinMemory(192LL << 20, [&] {
-        const OisMessageDetail d = parseMessageDetail(errors, QUrl(), base);
+        const OisMessageDetail d = parseMessageDetail(errors, QUrl());
         if (!d.body.isEmpty())
             throw std::runtime_error("unexpected text");
     }));

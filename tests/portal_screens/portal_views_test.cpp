@@ -281,6 +281,17 @@ TEST(PortalMessage, DetailBodyAndAttachmentThatCannotOpen) {
     // The note itself goes to the window's snack bar (see the screen test).
     EXPECT_EQ(view.errorText(), "");
 
+    // A lecturer's attachment on a file server is listed; a tap on it is refused
+    // with its reason and sends nothing anywhere.
+    ASSERT_EQ(view.attachmentNames(), (QStringList{QString::fromUtf8("Vize programı.pdf"),
+                                                   QString::fromUtf8("kötü.exe"), QStringLiteral("ek")}));
+    portal.clearRequests();
+    runTask(view.openTask(1));
+    EXPECT_EQ(view.errorText(), QString::fromUtf8("Bu bağlantı OİS dışına çıkıyor."));
+    EXPECT_TRUE(portal.requests().empty());
+    EXPECT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(controller.connected()) << "the refusal is no lost session";
+
     // An empty body reads as such and offers no summary.
     OisMessageView empty;
     empty.setController(&controller);

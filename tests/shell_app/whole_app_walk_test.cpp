@@ -17,6 +17,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/update/update_controller.h"
 #include "messaging/messaging_controller.h"
+#include "platform/backend/backend_client.h"
 #include "portal/ois_controller.h"
 #include "portal/ui/ois_connect.h"
 #include "shell/frame/qml_modules.h"
@@ -1306,6 +1307,134 @@ TEST(WholeAppWalk, UserAiChatPdfAnalysisAndMockExam) {
     EXPECT_EQ(
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_analyses")).size(),
         2);
+}
+
+// Two students on one machine, in turn, over a slow link. Ayşe opens
+// "Derslerim" (the server holds its answer) and reads a PDF on the analysis
+// page; her session ends there and Burak signs in from that page. The page is
+// empty for him, with his own credits, and once the server answers, his
+// courses page shows his course alone.
+TEST(WholeAppWalk, TwoStudentsInTurnSeeOnlyTheirOwnCoursesAndAnalysisPage) {
+    ScreenKit kit;
+    kit.setMotion(false);
+    test::FakeBackend& b = kit.backend();
+    struct Student {
+        QString name, id, code, course;
+        int used, limit;
+    };
+    Student ayse{QStringLiteral("ayse"), {}, QStringLiteral("MAT101"), QStringLiteral("Matematik I"), 1, 30};
+    Student burak{QStringLiteral("burak"), {}, QStringLiteral("FIZ102"), QStringLiteral("Fizik II"), 4, 10};
+    for (Student* s : {&ayse, &burak}) {
+        s->id = b.addUser(s->name + QStringLiteral("@zelvora.app"), QStringLiteral("gizli123"),
+                          {{"consent_ai", true}});
+        kit.serveProfile(s->id, s->name, {{"first_name", s->name}, {"last_name", QString()}});
+    }
+    const auto whose = [&](const QString& id) -> const Student& { return id == burak.id ? burak : ayse; };
+    b.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_data"), [&](const RecordedRequest& r) {
+        const Student& s = whose(r.queryValue(QStringLiteral("user_id")).mid(3));
+        return FakeReply::json(QJsonArray{QJsonObject{{"course_code", s.code},
+                                                      {"course_name", s.course},
+                                                      {"manual", true},
+                                                      {"notes", s.name + QStringLiteral(" için not")},
+                                                      {"absence", 3}}});
+    });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        b.route(QStringLiteral("GET"), QString::fromLatin1(table),
+                [](const RecordedRequest&) { return FakeReply::json(QJsonArray{}); });
+    b.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [&](const RecordedRequest& r) {
+        const Student& s = whose(b.userOf(r));
+        return FakeReply::json(QJsonObject{{"used", s.used}, {"limit", s.limit}});
+    });
+    SessionController* session = kit.objects().session.get();
+    Walk walk(kit);
+    walk.start();
+    const auto signInOn = [&](QQuickItem* signIn, const Student& s) {
+        ASSERT_NE(signIn, nullptr);
+        walk.fill(QStringLiteral("usernameFieldInput"), s.name, signIn);
+        walk.fill(QStringLiteral("passwordFieldInput"), QStringLiteral("gizli123"), signIn);
+        ASSERT_TRUE(walk.press(QStringLiteral("signInSubmit"), signIn));
+        ASSERT_TRUE(kit.waitFor([&] {
+            return session->userIdText() == s.id && session->profileLoaded() && !session->loading();
+        })) << s.name.toStdString();
+        ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != signIn && !walk.stackBusy(); }));
+    };
+
+    // Ayşe signs in from the settings and opens "Derslerim": the answer waits.
+    walk.showSettings();
+    signInOn(walk.openPage(QStringLiteral("signedOutSignIn"), QStringLiteral("signInScreen"),
+                           QStringLiteral("signInSubmit")),
+             ayse);
+    const QString rows = QStringLiteral("/rest/v1/course_data");
+    b.hold(QStringLiteral("GET"), rows);
+    walk.section(kCourses);
+    ASSERT_TRUE(kit.waitFor([&] { return b.heldCount(QStringLiteral("GET"), rows) == 1; }));
+
+    // She reads a PDF on the analysis page; her credits show.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ayse hafta 1.pdf"));
+    QStringList pages;
+    for (const QString& topic :
+         {QStringLiteral("Limit"), QStringLiteral("Süreklilik"), QStringLiteral("Türev")})
+        pages << topic +
+                     QStringLiteral(
+                         ": tanımlar, kurallar ve çözümlü örnekler üzerine haftalık ders notu.\n") +
+                     QStringLiteral(
+                         "Her kural bir örnekle ve sınavda çıkabilecek bir soruyla birlikte anlatılır.");
+    ASSERT_TRUE(test::writeTextPdf(pdf, pages));
+    walk.section(kTools);
+    QQuickItem* analysis = walk.openPage(QStringLiteral("tool5"), QStringLiteral("pdfAnalysisScreen"),
+                                         QStringLiteral("analysisPickFile"));
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(walk.press(QStringLiteral("analysisPickFile"), analysis));
+    ASSERT_TRUE(pickFile(walk, pdf));
+    QQuickItem* title = walk.waitShown(QStringLiteral("analysisFileTitle"), analysis);
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(kit.waitFor(
+        [&] { return title->property("text").toString() == QStringLiteral("ayse hafta 1.pdf"); }));
+    QQuickItem* credits = walk.waitShown(QStringLiteral("analysisCredits"), analysis);
+    ASSERT_NE(credits, nullptr);
+    EXPECT_TRUE(kit.waitFor(
+        [&] { return credits->property("text").toString() == QStringLiteral("Kalan hak: 29/30"); }));
+
+    // Her session ends on the page (its renewal is refused); Burak signs in from there.
+    b.revokeRefreshTokens();
+    try {
+        test::runTask(kit.objects().backend->refreshSession());
+    } catch (const std::exception&) {
+    }
+    ASSERT_TRUE(kit.waitFor([&] { return !session->isSignedIn(); }));
+    signInOn(walk.openPage(QStringLiteral("aiSignIn"), QStringLiteral("signInScreen"),
+                           QStringLiteral("signInSubmit")),
+             burak);
+    ASSERT_EQ(kit.topPage(), analysis);
+    // The page is empty for him: no file, his own credits.
+    title = walk.waitShown(QStringLiteral("analysisFileTitle"), analysis);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Ders notu PDF'ini seç"));
+    EXPECT_EQ(walk.shown(QStringLiteral("analysisResultView"), analysis), nullptr);
+    credits = walk.waitShown(QStringLiteral("analysisCredits"), analysis);
+    ASSERT_NE(credits, nullptr);
+    EXPECT_TRUE(kit.waitFor([&] {
+        return credits->property("text").toString() == QStringLiteral("Kalan hak: 6/10");
+    })) << credits->property("text").toString().toStdString();
+    walk.pictures(QStringLiteral("second-student-analysis"));
+    walk.back();
+
+    // His "Derslerim" reads his courses while Ayşe's answer is still out. His
+    // answer comes first, hers last.
+    walk.section(kCourses);
+    ASSERT_TRUE(kit.waitFor([&] { return b.heldCount(QStringLiteral("GET"), rows) == 2; }));
+    ASSERT_EQ(b.releaseHeldIf(QStringLiteral("GET"), rows,
+                              [&](const RecordedRequest& r) { return b.userOf(r) == burak.id; }),
+              1);
+    ASSERT_NE(walk.waitShown(QStringLiteral("courseCard_FIZ102")), nullptr);
+    ASSERT_EQ(b.releaseHeld(QStringLiteral("GET"), rows), 1);
+    // A request sent after her answer was written comes back after it was read.
+    test::runTask(session->refreshAnnouncements());
+    kit.settle();
+    EXPECT_EQ(walk.shown(QStringLiteral("courseCard_MAT101")), nullptr);
+    EXPECT_EQ(kit.root().courseStore()->courses().keys(), QList<QString>{QStringLiteral("FIZ102")});
+    walk.pictures(QStringLiteral("second-student-courses"));
 }
 
 // Signed in with a history: the public room, a direct conversation, a

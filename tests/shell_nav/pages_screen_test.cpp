@@ -596,6 +596,15 @@ TEST(UpdateBanner, InstallingAndMandatoryOnTheHomePage) {
     EXPECT_EQ(kit.findAnywhere("updateStatus")->property("text").toString(), "Doğrulandı ✓ Kuruluyor…");
     EXPECT_FALSE(kit.findAnywhere("updateMain")->isEnabled());
     EXPECT_TRUE(kit.findAnywhere("updateProgress")->property("indeterminate").toBool());
+    // Motion is off: no piece stands still as if that much were done; the whole track shows.
+    QQuickItem* runner = kit.findAnywhere("updateProgressRunner");
+    QQuickItem* still = kit.findAnywhere("updateProgressStill");
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(still, nullptr);
+    EXPECT_FALSE(runner->isVisible());
+    EXPECT_TRUE(still->isVisible());
+    EXPECT_EQ(still->width(), still->parentItem()->width());
+    EXPECT_GT(still->width(), 0);
     EXPECT_EQ(fx.launched.size(), 1);
     pictures(kit, "update-installing");
 }

@@ -476,6 +476,63 @@ TEST_F(SecureBoxTest, AMissingOrFailingCoreGivesABoxWithoutKey) {
     }
 }
 
+// Only a working core can tell a record that does not open. With the library missing
+// (or a core that fails its self-test) the reset removes nothing, not even a copy that
+// truly does not open, and says why; with the library back the records open again.
+TEST_F(SecureBoxTest, AResetWithACoreThatDoesNotWorkRemovesNothing) {
+    struct Case {
+        const char* what;
+        bool missing; // else a stand-in whose self-test fails and which opens nothing
+    };
+    for (const Case& c : {Case{"library missing", true}, Case{"self-test fails", false}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        MemoryPreferencesStore records;
+        const QString session = QStringLiteral("sb-zelvora-auth-token");
+        const QString cache = QStringLiteral("ois.cache.v1");
+        records.seed(K, sealed(QStringLiteral("dönemler"), K, key));
+        records.seed(cache, sealed(QStringLiteral("önbellek"), cache, key));
+        records.seed(session, sealed(QStringLiteral("oturum"), session, key));
+        records.seed(C, sealed(QStringLiteral("eski kopya"), K, otherKey));
+        const QStringList stored = records.keys();
+        const QString library = c.missing
+                                    ? dir.file(QStringLiteral("libzlv_core.so"))
+                                    : test::freshCopy(QStringLiteral("zlv_core_selftest_fails"), dir.path());
+        ZlvCore broken(library);
+        auto box = runTask(openSecureBox(records, keychain, broken));
+        ASSERT_TRUE(box);
+        EXPECT_NE(box->status(), SecureBoxStatus::ok);
+
+        QSignalSpy spy(box.get(), &SecureBox::changed);
+        EXPECT_FALSE(runTask(box->resetUnreadable()));
+        EXPECT_EQ(records.keys(), stored);
+        for (const QString& k : stored)
+            EXPECT_TRUE(records.getString(k).value_or(QString()).startsWith(SecureBox::encryptedPrefix))
+                << k.toStdString();
+        EXPECT_EQ(keychain.writes, 0);
+        EXPECT_TRUE(box->resetFailure().startsWith(
+            QStringLiteral("Sıfırlanamadı: şifreleme çekirdeği çalışmıyor, hiçbir kayıt silinmedi (")))
+            << box->resetFailure().toStdString();
+        EXPECT_GE(spy.count(), 1); // the banner learns why
+    }
+
+    // The library is back: the same records open and only the stale copy goes.
+    test::TempDir dir;
+    const QString library = dir.file(QStringLiteral("libzlv_core.so"));
+    ZlvCore later(library);
+    prefs.seed(K, sealed(QStringLiteral("dönemler"), K, key));
+    prefs.seed(C, sealed(QStringLiteral("eski kopya"), K, otherKey));
+    auto box = runTask(openSecureBox(prefs, keychain, later));
+    ASSERT_FALSE(box->hasKey());
+    EXPECT_FALSE(runTask(box->resetUnreadable()));
+    ASSERT_EQ(test::freshCopy(QStringLiteral("zlv_core"), dir.path()), library);
+    EXPECT_TRUE(runTask(box->resetUnreadable()));
+    EXPECT_TRUE(box->resetFailure().isEmpty());
+    EXPECT_EQ(prefs.keys(), QStringList{K});
+    EXPECT_EQ(box->read(K), QStringLiteral("dönemler"));
+    EXPECT_EQ(box->status(), SecureBoxStatus::ok);
+}
+
 TEST(SecureBoxKeys, CopyKeysAndTheirBase) {
     EXPECT_TRUE(SecureBox::isUnreadableCopyKey(QStringLiteral("a.okunamadi")));
     EXPECT_FALSE(SecureBox::isUnreadableCopyKey(QStringLiteral("a.okunamadi.kilitliyken")));

@@ -19,12 +19,6 @@ bool tolerated(const QString& text) {
     static const QList<QRegularExpression> known = {
         // The QML debugger/profiler port, when a developer turns it on.
         QRegularExpression(QStringLiteral("^QML Debugger: ")),
-        // Qt 6.4's PdfMultiPageView logs a page move through its own logging
-        // category before that category has completed (its name is set in the
-        // same file); the page moves as asked.
-        QRegularExpression(
-            QStringLiteral("QtQuick/Pdf/PdfMultiPageView\\.qml:\\d+: Error: A QmlLoggingCatgory "
-                           "was provided without a valid name")),
     };
     for (const QRegularExpression& re : known)
         if (re.match(text).hasMatch())

@@ -77,6 +77,7 @@ appearance() { # dpi light
 cp -a "$win/bin" "$work/app"
 cp -a "$win/bin" "$work/walk"
 cp "$win"/tests-bin/*.exe "$win"/tests-bin/*.dll "$work/walk/"
+cp -a "$win/tests-bin/pdf" "$work/walk/pdf"
 cp "$win/tests-bin/data/app.so" "$work/walk/data/app.so"
 cp -a "$work/walk" "$work/nocore"
 rm "$work/nocore/zlv_core.dll"

@@ -1,9 +1,9 @@
 // What only Windows does to the program's own code, run under wine: the
 // update's installer started from a folder whose name has spaces and
 // Turkish letters, files picked by their Windows paths, the page reader's
-// process under its job object, and the realtime feed over WinHTTP's
-// websocket against the loopback backend (walk_backend, already running)
-// and against a server of the check's own.
+// process under its job object, PDFium behind the PDF engine, and the
+// realtime feed over WinHTTP's websocket against the loopback backend
+// (walk_backend, already running) and against a server of the check's own.
 #include "backend_control.h"
 #include "raw_websocket_server.h"
 
@@ -14,8 +14,11 @@
 #include "platform/backend/websocket_link.h"
 #include "platform/html/html_document.h"
 #include "platform/html/page_reader.h"
+#include "platform/pdf/pdf_document.h"
+#include "platform/pdf/pdf_text.h"
 #include "support/backend/memory_session_storage.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -91,6 +94,25 @@ quint16 closedPort() {
 
 constexpr int kWaitMs = 20000;
 
+// The committed fixtures beside the program (tests/windows_app/data).
+QString fixture(const QString& name) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/pdf/") + name;
+}
+
+template <typename T> QCoro::Task<T> awaited(QFuture<T> future) {
+    co_return co_await future;
+}
+
+// The reason a file is refused for, or "opened".
+QString refusal(const QString& path) {
+    try {
+        QCoro::waitFor(zv::PdfDocument::open(path));
+    } catch (const zv::PdfOpenError& e) {
+        return zv::pdfOpenReasonText(e.reason());
+    }
+    return QStringLiteral("opened");
+}
+
 } // namespace
 
 class WindowsUnits : public QObject {
@@ -141,6 +163,74 @@ private slots:
         QVERIFY(clock.elapsed() < zv::html::kPageReaderBudgetMs + 3000);
         QVERIFY(!zv::html::Document::parse(QByteArray("<p>yine</p>")).root().isNull());
         zv::html::usePageReader({});
+    }
+
+    // The course PDF's three pages, every letter as written.
+    void pdfTextOfEveryPage() {
+        const QStringList pages = QCoro::waitFor(zv::readPdfPageTexts(fixture(QStringLiteral("ders.pdf"))));
+        QCOMPARE(pages,
+                 (QStringList{QStringLiteral("Matematik I: Türev\r\nDeğişim hızı ve eğim üzerine ders notu."),
+                              QStringLiteral("Sayfa 2: Zincir kuralı\r\nÇarpım ve bölüm kuralları."),
+                              QStringLiteral("Sayfa 3: İntegral ve alan\r\nŞekil, ölçü ve ağırlık.")}));
+    }
+
+    // Page 2 at a point a pixel: white paper, dark text at the top left, and
+    // the green band from 300 to 360 points down.
+    void pdfPageRendered() {
+        const zv::PdfDocument document =
+            QCoro::waitFor(zv::PdfDocument::open(fixture(QStringLiteral("ders.pdf"))));
+        QCOMPARE(document.pageCount(), 3);
+        QCOMPARE(document.pageSize(1).toSize(), QSize(595, 842));
+        const QImage page = QCoro::waitFor(awaited(document.render(1, QSize(595, 842))));
+        QCOMPARE(page.size(), QSize(595, 842));
+        QCOMPARE(QColor(page.pixel(297, 330)), QColor(0, 160, 0));
+        QCOMPARE(QColor(page.pixel(297, 280)), QColor(Qt::white));
+        QCOMPARE(QColor(page.pixel(5, 5)), QColor(Qt::white));
+        int dark = 0;
+        for (int y = 30; y < 100; ++y)
+            for (int x = 50; x < 300; ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        QVERIFY2(dark > 100, "no text drawn");
+    }
+
+    void pdfRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QFile course(fixture(QStringLiteral("ders.pdf")));
+        QVERIFY(course.open(QIODevice::ReadOnly));
+        const QByteArray whole = course.readAll();
+        QFile locked(fixture(QStringLiteral("sifreli.pdf")));
+        QVERIFY(locked.open(QIODevice::ReadOnly));
+        QTest::newRow("damaged") << whole.left(whole.size() / 3)
+                                 << QStringLiteral("dosya biçimi geçersiz ya da dosya bozuk");
+        QTest::newRow("not a PDF") << QByteArray("bu bir PDF değil")
+                                   << QStringLiteral("dosya biçimi geçersiz ya da dosya bozuk");
+        QTest::newRow("password-protected") << locked.readAll() << QStringLiteral("dosya parola korumalı");
+    }
+    void pdfRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir temp;
+        const QString path = temp.filePath(QStringLiteral("kotu.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(refusal(path), reason);
+        QCOMPARE(refusal(temp.filePath(QStringLiteral("yok.pdf"))), QStringLiteral("dosya bulunamadı"));
+    }
+
+    // A file in a folder of Turkish and spaced names opens by its path.
+    void pdfTurkishFileName() {
+        QTemporaryDir temp;
+        const QString folder = temp.filePath(QStringLiteral("Ders Notları/Çalışma Öğrencisi"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("hafta 1 – türev ğüşıöç.pdf"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("ders.pdf")), path));
+        const zv::PdfDocument document = QCoro::waitFor(zv::PdfDocument::open(path));
+        QCOMPARE(document.pageCount(), 3);
+        QCOMPARE(QCoro::waitFor(awaited(document.pageText(2))),
+                 QStringLiteral("Sayfa 3: İntegral ve alan\r\nŞekil, ölçü ve ağırlık."));
     }
 
     void pickedFileByWindowsPath_data() {

@@ -8,8 +8,9 @@
 //   zelvora_walk.exe <script> <pictures folder>
 //
 // Scripts: "walk" (every section, every tools tile, the sign-in on the
-// loopback backend, a direct message over the realtime feed, the PDF
-// analysis signed in, a GPA edit closed at once),
+// loopback backend, a direct message over the realtime feed, dialogs and
+// menus, the PDF analysis signed in, a course PDF in the viewer, a GPA edit
+// closed at once),
 // "verify" (the GPA record written by "walk" is back after the restart),
 // "nocore" (started without the crypto core), "dpi" (the view's scale at the
 // system DPI, the theme before and after Windows switches it). The exit code
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -35,6 +37,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <windows.h>
 
@@ -42,6 +45,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <string>
@@ -113,6 +117,7 @@ public:
             directMessageOverFeed();
             dialogsAndMenus();
             pdfAnalysisSignedIn();
+            coursePdfInViewer();
             gpaEditThenClose();
             return; // the edit's window close ends the walk
         } else if (m_script == QLatin1String("verify")) {
@@ -482,8 +487,89 @@ private:
         picture(QStringLiteral("tools-coming-soon"));
     }
 
-    // Signed in, the analysis offers its file tile: this build cannot read
-    // PDFs, and the screen says so before a file is picked.
+    // The course PDF of the walk's folder, copied under a Turkish name.
+    QString coursePdf() {
+        const QString folder = QDir::temp().filePath(QStringLiteral("Zelvora yürüyüş/Ders Notları"));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("hafta 1 – türev.pdf"));
+        QFile::remove(path);
+        if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/pdf/ders.pdf"), path))
+            fail("cannot copy the course PDF to " + path.toStdString());
+        return path;
+    }
+
+    // A dialog window of this process on screen (the system's file dialog), or null.
+    static HWND dialogWindow() {
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM out) -> BOOL {
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+                    wcscmp(name, L"#32770") != 0)
+                    return TRUE;
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    // The open file dialog gives the file, as a click on it and "Aç" would.
+    // The system's dialog runs on a thread of its own: it is answered once it
+    // shows, and must be gone before the walk goes on.
+    bool pickFile(const QString& path) {
+        QObject* dialog = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            for (QObject* o : item->children())
+                if (o->inherits("QQuickFileDialog") && o->property("visible").toBool())
+                    dialog = o;
+            for (QQuickItem* child : item->childItems())
+                look(child);
+        };
+        waitFor([&] {
+            look(contentRoot());
+            return dialog != nullptr;
+        });
+        if (dialog == nullptr) {
+            fail("no file dialog opened");
+            return false;
+        }
+        waitFor([] { return dialogWindow() != nullptr; }, 10000);
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        QMetaObject::invokeMethod(dialog, "accepted");
+        QMetaObject::invokeMethod(dialog, "close");
+        if (!waitFor([] { return dialogWindow() == nullptr; }, 5000)) {
+            PostMessageW(dialogWindow(), WM_CLOSE, 0, 0);
+            if (!waitFor([] { return dialogWindow() == nullptr; }, 5000)) {
+                fail("the file dialog stays open");
+                return false;
+            }
+        }
+        settle(100);
+        return true;
+    }
+
+    // A visible text item below root showing exactly that text (perhaps
+    // scrolled out of view).
+    static QQuickItem* showingText(QQuickItem* root, const QString& text) {
+        QQuickItem* found = nullptr;
+        std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (found == nullptr && item->property("text").toString() == text)
+                found = item;
+            for (QQuickItem* child : item->childItems())
+                look(child);
+        };
+        look(root);
+        return found;
+    }
+
+    // Signed in, the analysis reads the picked PDF's text through PDFium and
+    // sends it to the loopback backend, whose summaries are each page's first line.
     void pdfAnalysisSignedIn() {
         section(5, "toolTiles");
         QQuickItem* page = openPage(QStringLiteral("tool5"), QStringLiteral("pdfAnalysisScreen"),
@@ -491,9 +577,96 @@ private:
         if (page == nullptr)
             return;
         press(QStringLiteral("aiConsentAccept"), page);
-        if (waitShown(QStringLiteral("analysisPdfUnavailable"), page) == nullptr)
-            fail("the PDF analysis does not say that this build cannot read PDFs");
         picture(QStringLiteral("pdf-analysis-signed-in"));
+        if (!press(QStringLiteral("analysisPickFile"), page) || !pickFile(coursePdf()))
+            return back();
+        QQuickItem* run = waitShown(QStringLiteral("analysisRun"), page);
+        if (run == nullptr || !waitFor([&] { return run->isEnabled(); }, 20000)) {
+            fail("the picked PDF's text was not read for the analysis");
+            return back();
+        }
+        press(QStringLiteral("analysisRun"), page);
+        QQuickItem* result = waitShown(QStringLiteral("analysisResultView"), page, 20000);
+        if (result == nullptr) {
+            fail("no analysis result");
+            return back();
+        }
+        for (const QString& line :
+             {QStringLiteral("Matematik I: Türev"), QStringLiteral("Sayfa 2: Zincir kuralı"),
+              QStringLiteral("Sayfa 3: İntegral ve alan")})
+            if (!waitFor([&] { return showingText(result, line) != nullptr; }, 5000))
+                fail("the analysis does not show \"" + line.toStdString() + "\" read from the PDF");
+        picture(QStringLiteral("pdf-analysis-result"));
+        back();
+    }
+
+    // A course's PDF in the viewer: its pages rendered by PDFium, the counter,
+    // and page 2 drawn with its green band after a step.
+    void coursePdfInViewer() {
+        section(2, "courseCard_MAT101");
+        QQuickItem* detail = openPage(QStringLiteral("courseCard_MAT101"),
+                                      QStringLiteral("courseDetailScreen"), QStringLiteral("addPdf"));
+        if (detail == nullptr)
+            return;
+        if (!press(QStringLiteral("addPdf"), detail) || !pickFile(coursePdf()))
+            return back();
+        QQuickItem* row = nullptr;
+        waitFor([&] {
+            std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+                if (row == nullptr && item->objectName().startsWith(QLatin1String("pdfRow_")) &&
+                    onScreen(item))
+                    row = item;
+                for (QQuickItem* child : item->childItems())
+                    look(child);
+            };
+            look(detail);
+            return row != nullptr;
+        });
+        if (row == nullptr) {
+            fail("the added PDF has no row in the course");
+            return back();
+        }
+        QQuickItem* viewer =
+            openPage(row->objectName(), QStringLiteral("pdfViewerScreen"), QStringLiteral("pdfPages"));
+        if (viewer == nullptr)
+            return back();
+        const auto counterIs = [&](const QString& text) {
+            QQuickItem* counter = shown(QStringLiteral("pageCounter"), viewer);
+            return counter != nullptr && counter->property("text").toString() == text;
+        };
+        const auto drawn = [&](const QString& name) {
+            QQuickItem* item = shown(name, viewer);
+            return item != nullptr && item->property("drawn").toBool() ? item : nullptr;
+        };
+        if (!waitFor([&] { return counterIs(QStringLiteral("1 / 3")); }))
+            fail("the viewer's counter does not say 1 / 3");
+        if (!waitFor([&] { return drawn(QStringLiteral("pdfPage1")) != nullptr; }, 20000))
+            fail("page 1 is not drawn");
+        press(QStringLiteral("nextPage"), viewer);
+        QQuickItem* second = nullptr;
+        if (!waitFor(
+                [&] {
+                    return counterIs(QStringLiteral("2 / 3")) && !viewer->property("moving").toBool() &&
+                           (second = drawn(QStringLiteral("pdfPage2"))) != nullptr;
+                },
+                20000)) {
+            fail("page 2 is not drawn after a step");
+        } else {
+            const QImage shot = picture(QStringLiteral("pdf-viewer-page-2"));
+            // The band runs from 300 to 360 points down the page, a point a pixel at zoom 1.
+            const double ratio = m_window->devicePixelRatio();
+            const QPointF band =
+                second->mapToScene(QPointF(second->width() / 2, second->height() * 330 / 842));
+            const QPointF paper =
+                second->mapToScene(QPointF(second->width() / 2, second->height() * 250 / 842));
+            const QColor green = shot.pixelColor((band * ratio).toPoint());
+            const QColor white = shot.pixelColor((paper * ratio).toPoint());
+            if (green.green() < 130 || green.red() > 40 || green.blue() > 40)
+                fail("page 2 shows no green band: " + green.name().toStdString());
+            if (white != QColor(Qt::white))
+                fail("page 2 is not white paper: " + white.name().toStdString());
+        }
+        back();
         back();
     }
 

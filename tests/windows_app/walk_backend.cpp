@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -91,6 +92,37 @@ int main(int argc, char** argv) {
     fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [](const zv::test::RecordedRequest&) {
         return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
     });
+    // One course of the signed-in user, for its detail page and PDF viewer.
+    fake.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_data"),
+               [](const zv::test::RecordedRequest&) {
+                   return zv::test::FakeReply::json(QJsonArray{QJsonObject{{"course_code", "MAT101"},
+                                                                           {"course_name", "Matematik I"},
+                                                                           {"manual", true},
+                                                                           {"notes", ""},
+                                                                           {"absence", 0}}});
+               });
+    fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_data"),
+               [](const zv::test::RecordedRequest&) { return zv::test::FakeReply::empty(201); });
+    for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
+        fake.route(QStringLiteral("GET"), QString::fromLatin1(table),
+                   [](const zv::test::RecordedRequest&) { return zv::test::FakeReply::json(QJsonArray{}); });
+    // The analysis of a chunk: each page's summary is the first line of the
+    // text the program read from it, so the walk sees what was extracted.
+    fake.route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"),
+               [](const zv::test::RecordedRequest& r) {
+                   const QString text = r.json().toObject().value("text").toString();
+                   QJsonArray summaries;
+                   const QStringList parts = text.split(QStringLiteral("=== Sayfa "), Qt::SkipEmptyParts);
+                   for (const QString& part : parts) {
+                       const QStringList lines = part.split(u'\n');
+                       const int page = lines.first().section(u' ', 0, 0).toInt();
+                       summaries.append(QJsonObject{{"page", page}, {"summary", lines.value(1).trimmed()}});
+                   }
+                   return zv::test::FakeReply::json(QJsonObject{{"pages", summaries},
+                                                                {"formulas", QJsonArray{}},
+                                                                {"terms", QJsonArray{}},
+                                                                {"questions", QJsonArray{}}});
+               });
     std::printf("listening on %s\n", qPrintable(fake.url().toString()));
     std::fflush(stdout);
     return app.exec();

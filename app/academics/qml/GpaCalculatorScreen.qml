@@ -54,6 +54,14 @@ Rectangle {
             width: Math.min(900, flick.width - 2 * flick.margin)
             spacing: 0
 
+            // Edits that will not be kept say so here at once, not only on the home page.
+            SecureBoxBanner {
+                id: storageNotice
+                objectName: "gpaStorageNotice"
+                width: parent.width
+                recordKey: GpaScope.storageKey
+            }
+            Item { width: 1; height: storageNotice.visible ? 16 : 0 }
             FadeSlideIn {
                 width: parent.width
                 GpaSummaryCard { width: parent.width; view: gpa }

@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Pdf
 import Zelvora.Ui
 import Zelvora.Academics
 
-// One PDF inside the application: the pages scroll in QtPdf's viewer; the
-// bar steps pages, zooms and hands the file to another application.
+// One PDF inside the application: the pages scroll in one column, each
+// rendered on the PDF worker at the size it is shown; the bar steps pages,
+// zooms and hands the file to another application.
 Rectangle {
     id: screen
     objectName: "pdfViewerScreen"
@@ -15,82 +15,100 @@ Rectangle {
     property string title
     property int initialPage: 1
     property alias state: pages
+    property alias document: pdf
 
     PdfViewerState { id: pages; initialPage: screen.initialPage }
-    Component.onDestruction: pages.outliveViewer(document)
+    PdfViewerDocument { id: pdf; path: screen.path }
 
-    readonly property bool failed: pages.isFailure(document.status)
+    readonly property bool failed: pdf.failed
 
     // The page and zoom moves take 200 ms (none while motion is off); read
     // at each move, as a binding would not follow the motion switch.
     function moveMs() { return Motion.duration(200) }
     // A page or zoom move is under way.
     readonly property bool moving: pageMove.running || zoomMove.running
-    // The zoom as drawn now: the viewer's scale times the growth in flight.
-    readonly property real shownScale: viewer.renderScale * zoomLook.xScale
+    // The zoom the pages are drawn at, and as shown now with the growth in flight.
+    readonly property real renderScale: pageList.zoom
+    readonly property real shownScale: pageList.zoom * zoomLook.xScale
 
-    // The viewer's scrolling table of pages (PdfMultiPageView keeps it to
-    // itself); null if a later viewer has none.
-    function pagesTable() {
-        for (var i = 0; i < viewer.children.length; ++i) {
-            var child = viewer.children[i]
-            if (child && "rowHeightProvider" in child && "contentY" in child)
-                return child
-        }
-        return null
+    // Where the view was put by a step, a zoom or the start: the counter keeps
+    // the page it was given until the view moves from there.
+    property bool placing: false
+    property real placedY: -1
+
+    function clampY(y) { return Math.max(0, Math.min(y, flick.contentHeight - flick.height)) }
+
+    function place(y) {
+        screen.placing = true
+        flick.contentY = screen.clampY(y)
+        screen.placing = false
+        screen.placedY = flick.contentY
     }
 
-    // One page up or down: the viewer goes to the page at once (its page
-    // counter follows), then the pages glide there from where they stood.
+    // The pages are laid out: the start page at the top.
+    function begin() {
+        if (pages.ready || !pdf.ready || pageList.pageCount === 0)
+            return
+        var first = Math.max(1, Math.min(screen.initialPage, pageList.pageCount))
+        pages.viewerReady(pageList.pageCount, first)
+        screen.place(pageList.viewTopFor(first))
+    }
+
+    // The counter follows the page that fills most of the view as the user scrolls.
+    function followView() {
+        if (!pages.ready || screen.placing || screen.moving || Math.abs(flick.contentY - screen.placedY) < 0.5)
+            return
+        screen.placedY = -1
+        var page = pageList.pageInView(flick.contentY, flick.height)
+        if (page > 0 && page !== pages.currentPage)
+            pages.pageChanged(page)
+    }
+
+    // One page up or down: the counter goes to the page at once, then the
+    // pages glide there from where they stood.
     function stepPage(delta) {
         var target = pages.stepTarget(delta)
         if (target <= 0)
             return
         if (pageMove.running)
             pageMove.complete()
-        var table = pagesTable()
+        if (zoomMove.running)
+            zoomMove.complete()
+        pages.pageChanged(target)
+        var to = screen.clampY(pageList.viewTopFor(target))
         var ms = screen.moveMs()
-        if (!table || ms === 0) {
-            viewer.goToPage(target - 1)
+        if (ms === 0 || Math.abs(to - flick.contentY) < 0.5) {
+            screen.place(to)
             return
         }
-        if ("animate" in table)
-            table.animate = false
-        var from = table.contentY
-        viewer.goToPage(target - 1)
-        table.forceLayout()
-        var to = table.contentY
-        if (Math.abs(to - from) < 0.5)
-            return
-        table.contentY = from
-        pageMove.target = table
-        pageMove.from = from
+        pageMove.from = flick.contentY
         pageMove.to = to
         pageMove.duration = ms
         pageMove.start()
     }
 
     // One zoom step: the pages grow (or shrink) about the middle of the view
-    // over 200 ms, then the viewer draws them at the new scale with the same
-    // spot in the middle.
+    // over 200 ms, then are drawn at the new zoom with the same spot in the middle.
     function zoom(factor) {
         if (zoomMove.running)
             zoomMove.complete()
-        var scale = Math.max(0.25, Math.min(6, viewer.renderScale * factor))
-        if (Math.abs(scale - viewer.renderScale) < 1e-6)
+        if (pageMove.running)
+            pageMove.complete()
+        var scale = Math.max(0.25, Math.min(6, pageList.zoom * factor))
+        if (Math.abs(scale - pageList.zoom) < 1e-6)
             return
         var ms = screen.moveMs()
-        if (ms === 0 || !pagesTable()) {
-            applyZoom(scale)
+        if (ms === 0) {
+            screen.applyZoom(scale)
             return
         }
         zoomMove.scale = scale
-        zoomGrowth.to = scale / viewer.renderScale
+        zoomGrowth.to = scale / pageList.zoom
         zoomGrowth.duration = ms
         zoomMove.start()
     }
 
-    // The end of a zoom step: drawn at the new scale, the growth undone.
+    // The end of a zoom step: drawn at the new zoom, the growth undone.
     function finishZoom() {
         screen.applyZoom(zoomMove.scale)
         zoomLook.xScale = 1
@@ -98,29 +116,21 @@ Rectangle {
     }
 
     function applyZoom(scale) {
-        var table = pagesTable()
-        if (!table) {
-            viewer.renderScale = scale
-            return
-        }
-        var before = viewer.renderScale
-        var cell = table.cellAtPos(table.width / 2, table.height / 2, true)
-        var holder = cell.y >= 0 ? table.itemAtCell(cell) : null
-        var across = table.contentWidth > 0 ? (table.contentX + table.width / 2) / table.contentWidth : 0.5
-        var down = holder ? (table.contentY + table.height / 2 - holder.y) / before : 0
-        viewer.renderScale = scale
-        table.forceLayout()
-        if (holder)
-            table.positionViewAtCell(Qt.point(0, cell.y), TableView.AlignTop, Qt.point(0, down * scale - table.height / 2))
-        table.forceLayout()
-        table.contentX = Math.max(0, Math.min(table.contentWidth - table.width, across * table.contentWidth - table.width / 2))
-        table.returnToBounds()
+        var to = pageList.zoomedPosition(scale, flick.contentX, flick.contentY, flick.width, flick.height)
+        screen.placing = true
+        pageList.zoom = scale
+        flick.contentX = to.x
+        flick.contentY = to.y
+        screen.placing = false
+        screen.placedY = flick.contentY
     }
 
     NumberAnimation {
         id: pageMove
+        target: flick
         property: "contentY"
         easing.type: Easing.InOutCubic
+        onFinished: screen.placedY = flick.contentY
     }
     SequentialAnimation {
         id: zoomMove
@@ -133,20 +143,6 @@ Rectangle {
             easing.type: Easing.InOutCubic
         }
         ScriptAction { script: screen.finishZoom() }
-    }
-
-    PdfDocument {
-        id: document
-        objectName: "pdfDocument"
-        source: screen.path.length > 0 ? Ui.fileUrl(screen.path) : ""
-        onStatusChanged: function () {
-            if (document.status !== PdfDocument.Ready || pages.ready)
-                return
-            pages.viewerReady(document.pageCount, 0)
-            var first = Math.max(1, Math.min(screen.initialPage, document.pageCount))
-            if (first > 1)
-                viewer.goToPage(first - 1)
-        }
     }
 
     PageBar {
@@ -213,17 +209,31 @@ Rectangle {
         clip: true
         visible: !screen.failed
 
-        PdfMultiPageView {
-            id: viewer
+        Flickable {
+            id: flick
             objectName: "pdfPages"
             anchors.fill: parent
-            document: document
+            contentWidth: pageList.width
+            contentHeight: pageList.height
+            boundsBehavior: Flickable.StopAtBounds
+            onContentYChanged: screen.followView()
             transform: Scale {
                 id: zoomLook
-                origin.x: viewer.width / 2
-                origin.y: viewer.height / 2
+                origin.x: flick.width / 2
+                origin.y: flick.height / 2
             }
-            onCurrentPageChanged: if (pages.ready) pages.pageChanged(currentPage + 1)
+            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.horizontal: ScrollBar {}
+
+            PdfPages {
+                id: pageList
+                objectName: "pdfPageColumn"
+                document: pdf
+                viewWidth: flick.width
+                viewTop: flick.contentY
+                viewHeight: flick.height
+                onLayoutChanged: screen.begin()
+            }
         }
     }
 
@@ -232,11 +242,11 @@ Rectangle {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
         visible: screen.failed
-        anchors.centerIn: parent
-        width: parent.width - 48
+        anchors.centerIn: pagesFrame
+        width: pagesFrame.width - 48
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: "PDF açılamadı: " + pages.errorText(document.error)
+        text: "PDF açılamadı: " + pdf.reason
         textFormat: Text.PlainText
         font: Style.bodyLarge
         color: Style.colors.error

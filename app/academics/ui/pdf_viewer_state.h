@@ -19,9 +19,6 @@ class PdfViewerState : public QObject {
     Q_PROPERTY(QString counter READ counter NOTIFY changed)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed)
-    // False in a build without the PDF engine, which shows the text instead.
-    Q_PROPERTY(bool engineAvailable READ engineAvailable CONSTANT)
-    Q_PROPERTY(QString engineMissingText READ engineMissingText CONSTANT)
 
 public:
     using QObject::QObject;
@@ -34,8 +31,6 @@ public:
     QString counter() const;
     bool canGoBack() const { return shownPage() >= 2; }
     bool canGoForward() const { return shownPage() < m_pageCount; }
-    bool engineAvailable() const;
-    QString engineMissingText() const;
 
     // The viewer is ready: its page count and its current page (0 for none).
     Q_INVOKABLE void viewerReady(int pageCount, int currentPage);
@@ -43,16 +38,6 @@ public:
     // The page to go to for a step of -1 or +1, or 0 when nothing happens.
     Q_INVOKABLE int stepTarget(int delta) const;
     Q_INVOKABLE void openElsewhere(const QString& path) const;
-    // Whether a PdfDocument status (QPdfDocument::Status) means the file
-    // could not be opened; compared here, where the enum is unambiguous.
-    Q_INVOKABLE bool isFailure(int status) const;
-    // The engine's error text (QtPdf's English words) in Turkish.
-    Q_INVOKABLE QString errorText(const QString& engineError) const;
-    // The viewer is going: its document stays a while longer. Qt's viewer
-    // loads page images on a reader thread that reads the document, and a
-    // document deleted under such a load ends the process.
-    Q_INVOKABLE void outliveViewer(QObject* document) const;
-    static constexpr int kDocumentGraceMs = 10000;
 
 Q_SIGNALS:
     void changed();

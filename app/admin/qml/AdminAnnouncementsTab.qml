@@ -45,6 +45,12 @@ Item {
                             Layout.fillWidth: true
                             label: "Başlık"
                             maximumLength: vm.titleLimit
+                            // A paste across the limit loses its last character whole, not half of it.
+                            onTextChanged: {
+                                const half = Ui.halfCharacterAt(text)
+                                if (half >= 0)
+                                    remove(half, half + 1)
+                            }
                         }
                         AppScrollView {
                             Layout.fillWidth: true
@@ -56,8 +62,8 @@ Item {
                                 objectName: "announcementBody"
                                 label: "Metin"
                                 wrapMode: TextEdit.Wrap
-                                // The limit cuts typing and pasting alike.
-                                onTextChanged: if (length > vm.bodyLimit) remove(vm.bodyLimit, length)
+                                // The limit cuts typing and pasting alike, on a whole character.
+                                onTextChanged: if (length > vm.bodyLimit) remove(Ui.wholeCharacterCut(text, vm.bodyLimit), length)
                             }
                         }
                         FilledButton {

@@ -19,6 +19,7 @@ Rectangle {
         id: vm
         objectName: "bugReportForm"
         onSubmitted: { titleField.clear(); bodyField.clear() }
+        onCleared: { titleField.clear(); bodyField.clear() }
     }
 
     // The top bar: back and the title.

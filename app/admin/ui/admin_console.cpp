@@ -1,5 +1,6 @@
 #include "admin/ui/admin_console.h"
 
+#include "account/session_controller.h"
 #include "admin/admin_scope.h"
 #include "core/errors/app_error.h"
 #include "core/ui/scopes.h"
@@ -20,7 +21,15 @@ AdminContext AdminContext::of(const QObject* qmlObject) {
         context.service = holder->service();
     if (QQmlEngine* engine = qmlObject ? qmlEngine(qmlObject) : nullptr)
         context.snack = SnackBar::of(engine);
+    context.session = scopeFor<SessionController>(qmlObject, scope_names::session);
     return context;
+}
+
+AccountGuard::UserSource AdminContext::currentUser() const {
+    QPointer<SessionController> s = session;
+    return [s]() -> std::optional<QString> {
+        return s && s->isSignedIn() ? std::optional<QString>(s->userIdText()) : std::nullopt;
+    };
 }
 
 QString adminFailureText(std::exception_ptr failure) {
@@ -37,6 +46,8 @@ QString adminFailureText(std::exception_ptr failure) {
 
 QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action, std::optional<QString> successText,
                                  AdminReload reload, bool reloadOnSuccess) {
+    const AccountGuard account(context.currentUser());
+    const AccountGuard::Ticket ticket = account.ticket();
     std::optional<QString> failure;
     bool rowGone = false;
     if (!context.service) {
@@ -51,6 +62,8 @@ QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action, std::
             failure = adminFailureText(std::current_exception());
         }
     }
+    if (!account.holds(ticket))
+        co_return false;
     if (failure) {
         if (context.snack)
             context.snack->show(*failure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/admin_service.h"
+#include "platform/async/account_guard.h"
 
 #include <QCoroTask>
 #include <QJSValue>
@@ -17,18 +18,22 @@
 
 namespace zv {
 
+class SessionController;
 class SnackBar;
 
-// What a console control needs from its surroundings: the one admin service
-// and the window's snack bar. Screens take it from their engine; tests build
-// it directly.
+// What a console control needs from its surroundings: the one admin service,
+// the window's snack bar and the session whose account it works for. Screens
+// take it from their engine; tests build it directly.
 struct AdminContext {
     const AdminService* service = nullptr;
     QPointer<SnackBar> snack;
+    QPointer<SessionController> session;
 
-    // From the engine a QML-created object lives in (AdminScope and the
-    // snack bar); empty outside an engine.
+    // From the engine a QML-created object lives in (AdminScope, the snack
+    // bar and SessionScope); empty outside an engine.
     static AdminContext of(const QObject* qmlObject);
+    // The signed-in account's id, or none (also without a session).
+    AccountGuard::UserSource currentUser() const;
 };
 
 using AdminAction = std::function<QCoro::Task<void>(const AdminService&)>;
@@ -44,6 +49,8 @@ QString adminFailureText(std::exception_ptr failure);
 // does not reload, unless the row acted on is gone (AdminRowGoneError): then
 // the list is reloaded too. reloadOnSuccess false keeps the reload for that case
 // only (a step that another action follows). True when the action succeeded.
+// An action that ends after the signed-in account changed says nothing and
+// reloads nothing (false).
 QCoro::Task<bool> runAdminAction(AdminContext context, AdminAction action,
                                  std::optional<QString> successText = std::nullopt, AdminReload reload = {},
                                  bool reloadOnSuccess = true);

@@ -1,5 +1,6 @@
 #include "admin/ui/admin_section.h"
 
+#include "account/session_controller.h"
 #include "platform/async/spawn.h"
 
 #include <QJSEngine>
@@ -50,7 +51,24 @@ void AdminSection::start() {
     if (m_started)
         return;
     m_started = true;
+    m_account.setUserSource(m_context.currentUser());
+    if (m_context.session)
+        connect(m_context.session, &SessionController::changed, this, &AdminSection::accountMaybeChanged);
     spawn(load());
+}
+
+void AdminSection::accountMaybeChanged() {
+    if (!m_account.accountChanged())
+        return;
+    forgetAccount();
+    startAfresh();
+}
+
+void AdminSection::replaceKey(const QVariant& key) {
+    if (key == m_key)
+        return;
+    m_key = key;
+    Q_EMIT keyChanged();
 }
 
 void AdminSection::setKey(const QVariant& key) {
@@ -60,7 +78,11 @@ void AdminSection::setKey(const QVariant& key) {
     Q_EMIT keyChanged();
     if (!m_started)
         return;
-    // A fresh section: nothing shown, results of the old key dropped.
+    startAfresh();
+}
+
+void AdminSection::startAfresh() {
+    // A fresh section: nothing shown, results of the old key or account dropped.
     ++m_generation;
     m_pending.clear();
     m_value = QVariant();
@@ -73,6 +95,7 @@ void AdminSection::setKey(const QVariant& key) {
 QCoro::Task<void> AdminSection::load() {
     QPointer<AdminSection> self(this);
     const int generation = m_generation;
+    const AccountGuard::Ticket account = m_account.ticket();
     const int serial = ++m_serial;
     const AdminService* service = m_context.service;
     if (!service) {
@@ -91,6 +114,11 @@ QCoro::Task<void> AdminSection::load() {
     }
     if (!self || generation != m_generation)
         co_return;
+    if (!m_account.holds(account)) {
+        // The session has not said so yet: the account changed all the same.
+        accountMaybeChanged();
+        co_return;
+    }
     m_pending.remove(serial);
     if (serial > m_shownSerial) {
         if (failure) {

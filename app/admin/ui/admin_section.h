@@ -16,7 +16,9 @@ namespace zv {
 // when the component completes), again through reload(), and afresh when
 // its key changes. A failed first load leaves `error` without a value (the
 // error view); a failed reload keeps the value shown. A result that arrives
-// after the key changed, or after a newer load was shown, is dropped.
+// after the key changed, or after a newer load was shown, is dropped. Another
+// signed-in account is treated like a new key: nothing of the last one stays
+// shown and the section loads afresh.
 //
 // Subclasses implement fetch(). It runs eagerly up to its first co_await:
 // read members before it, never after (the section may be gone by then).
@@ -66,6 +68,12 @@ Q_SIGNALS:
 
 protected:
     virtual QCoro::Task<QVariant> fetch(const AdminService& service) = 0;
+    // Another account signed in: a subclass forgets what the last one typed or
+    // chose (the section then loads afresh).
+    virtual void forgetAccount() {}
+    // Sets the key without a load of its own (inside forgetAccount()).
+    void replaceKey(const QVariant& key);
+    const AccountGuard& account() const { return m_account; }
 
     // runAdminAction with this section's context and reload; done(bool) is
     // called in QML when the section still exists.
@@ -73,7 +81,12 @@ protected:
     QCoro::Task<bool> runAction(AdminAction action, std::optional<QString> successText);
 
 private:
+    // Forgets what is shown and loads again (a new key or account).
+    void startAfresh();
+    void accountMaybeChanged();
+
     AdminContext m_context;
+    AccountGuard m_account;
     QVariant m_key;
     QVariant m_value;
     QString m_error;

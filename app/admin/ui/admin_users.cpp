@@ -77,6 +77,14 @@ void AdminUsersModel::setQuery(const QString& query) {
     setKey(query);
 }
 
+void AdminUsersModel::forgetAccount() {
+    if (m_query.isEmpty())
+        return;
+    m_query.clear();
+    Q_EMIT queryChanged();
+    replaceKey(m_query);
+}
+
 QCoro::Task<QVariant> AdminUsersModel::fetch(const AdminService& service) {
     const QString query = m_query; // read before the first await
     const QList<AdminUserEntry> entries = co_await service.searchUsers(query);

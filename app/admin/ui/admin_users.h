@@ -42,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<QVariant> fetch(const AdminService& service) override;
+    void forgetAccount() override;
 
 private:
     QString m_query;

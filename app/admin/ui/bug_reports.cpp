@@ -71,17 +71,23 @@ void BugReportForm::componentComplete() {
 }
 
 void BugReportForm::attach() {
+    m_account.setUserSource([this] { return std::optional<QString>(currentUser()); });
     if (m_session)
-        connect(m_session, &SessionController::changed, this, [this] {
-            // Another account's reports never stay on screen.
-            if (m_listUser != currentUser()) {
-                m_reports.reset();
-                m_error.reset();
-                m_listUser.clear();
-            }
-            Q_EMIT changed();
-            loadIfNeeded();
-        });
+        connect(m_session, &SessionController::changed, this, &BugReportForm::sessionChanged);
+    loadIfNeeded();
+}
+
+void BugReportForm::sessionChanged() {
+    if (m_account.accountChanged()) {
+        // Another account's reports and typing never stay on screen.
+        m_reports.reset();
+        m_error.reset();
+        m_titleError.clear();
+        m_bodyError.clear();
+        m_busy = false;
+        Q_EMIT cleared();
+    }
+    Q_EMIT changed();
     loadIfNeeded();
 }
 
@@ -138,6 +144,7 @@ QCoro::Task<bool> BugReportForm::submitTask(QString title, QString body) {
         co_return false;
     QPointer<BugReportForm> self(this);
     const QString userId = m_session->profile()->id;
+    const AccountGuard::Ticket account = m_account.ticket();
     m_busy = true;
     Q_EMIT changed();
     std::optional<QString> failure;
@@ -148,6 +155,11 @@ QCoro::Task<bool> BugReportForm::submitTask(QString title, QString body) {
     }
     if (!self)
         co_return !failure;
+    // Sent for the account that left: the new one is told nothing of it.
+    if (!m_account.holds(account)) {
+        sessionChanged();
+        co_return false;
+    }
     m_busy = false;
     Q_EMIT changed();
     if (failure) {
@@ -164,7 +176,7 @@ QCoro::Task<void> BugReportForm::reloadTask() {
     if (!m_service)
         co_return;
     QPointer<BugReportForm> self(this);
-    const QString user = currentUser();
+    const AccountGuard::Ticket account = m_account.ticket();
     m_loading = true;
     std::optional<QString> failure;
     QList<MyBugReport> reports;
@@ -176,12 +188,11 @@ QCoro::Task<void> BugReportForm::reloadTask() {
     if (!self)
         co_return;
     m_loading = false;
-    if (user != currentUser()) {
+    if (!m_account.holds(account)) {
         // Signed out or switched meanwhile: this answer was for someone else.
-        loadIfNeeded();
+        sessionChanged();
         co_return;
     }
-    m_listUser = user;
     if (failure) {
         m_error = *failure;
     } else {

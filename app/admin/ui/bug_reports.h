@@ -4,6 +4,7 @@
 #include "admin/ui/admin_section.h"
 #include "core/ui/keyed_list_model.h"
 #include "core/update/update_service.h"
+#include "platform/async/account_guard.h"
 
 #include <QHash>
 #include <QObject>
@@ -50,6 +51,7 @@ inline constexpr int kBugBodyMin = 10;
 inline constexpr int kBugBodyMax = 2000;
 
 // The users' "Hata bildir" screen: the form and the user's own reports.
+// Another account finds neither the last one's reports nor what it typed.
 class BugReportForm : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -98,9 +100,12 @@ public:
 Q_SIGNALS:
     void changed();
     void submitted();
+    // Another account signed in: the fields empty as after a send.
+    void cleared();
 
 private:
     void attach();
+    void sessionChanged();
     void loadIfNeeded();
     void showSnack(const QString& text);
     QString currentUser() const;
@@ -112,7 +117,7 @@ private:
     bool m_busy = false;
     bool m_loading = false;
     std::optional<QList<MyBugReport>> m_reports;
-    QString m_listUser; // whose reports are held
+    AccountGuard m_account; // whose reports are held and whose sends are under way
     std::optional<QString> m_error;
     QString m_titleError;
     QString m_bodyError;
@@ -159,6 +164,7 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<QVariant> fetch(const AdminService& service) override;
+    void forgetAccount() override { m_tiles.clear(); }
 
 private:
     struct TileState {

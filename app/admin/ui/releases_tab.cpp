@@ -63,7 +63,7 @@ QString releaseChannelLabel(const QString& channel) {
 
 QString validateReleaseForm(const QString& version, const QString& url, const QString& sha256) {
     if (!matchesWhole(releaseVersionPattern, version.trimmed()))
-        return QStringLiteral("Sürüm 1.0.1 gibi olmalı.");
+        return releaseVersionShapeText;
     // The server compares each part as a number of at most 9 digits and refuses longer ones.
     for (const QString& part : version.trimmed().split(QLatin1Char('.')))
         if (part.size() > 9)
@@ -133,6 +133,7 @@ QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
     if (!admin || path.isEmpty() || !m_uploadingName.isEmpty())
         co_return;
     QPointer<ReleasesTabModel> self(this);
+    const AccountGuard::Ticket ticket = account().ticket();
     const QString name = QFileInfo(path).fileName();
     m_uploadingName = name;
     Q_EMIT formChanged();
@@ -141,6 +142,9 @@ QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
     try {
         const ReleaseUpload up = co_await admin->uploadReleaseFile(path, name);
         if (!self)
+            co_return;
+        // Uploaded for the account that left: nothing of it fills the form.
+        if (!account().holds(ticket))
             co_return;
         setChannel(releaseChannelForFile(name));
         if (const std::optional<QString> guess = guessReleaseVersion(name))
@@ -157,7 +161,8 @@ QCoro::Task<void> ReleasesTabModel::uploadTask(QString path) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // The form was emptied for the new account (which may upload by now).
+    if (!self || !account().holds(ticket))
         co_return;
     // Whatever ended the upload, the form is usable again.
     m_uploadingName.clear();
@@ -226,15 +231,24 @@ QCoro::Task<bool> ReleasesTabModel::publishTask() {
     };
     std::optional<QString> success = QStringLiteral("v") + version + QStringLiteral(" yayınlandı.");
     const bool ok = co_await runAction(std::move(action), std::move(success));
-    if (ok && self) {
-        m_version.clear();
-        m_url.clear();
-        m_sha256.clear();
-        m_notes.clear();
-        m_mandatory = false;
-        Q_EMIT formChanged();
-    }
+    if (ok && self)
+        clearForm();
     co_return ok;
+}
+
+void ReleasesTabModel::clearForm() {
+    m_version.clear();
+    m_url.clear();
+    m_sha256.clear();
+    m_notes.clear();
+    m_mandatory = false;
+    Q_EMIT formChanged();
+}
+
+void ReleasesTabModel::forgetAccount() {
+    // An upload under way for the account that left no longer shows.
+    m_uploadingName.clear();
+    clearForm();
 }
 
 void ReleasesTabModel::publish() {

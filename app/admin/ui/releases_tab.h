@@ -89,8 +89,11 @@ Q_SIGNALS:
 
 protected:
     QCoro::Task<QVariant> fetch(const AdminService& service) override;
+    void forgetAccount() override;
 
 private:
+    void clearForm();
+
     QString m_channel = QStringLiteral("windows");
     bool m_mandatory = false;
     QString m_version, m_url, m_sha256, m_notes, m_uploadingName;

@@ -130,19 +130,6 @@ Rectangle {
                                     width: parent.width - 32
                                     spacing: 14
 
-                                    Text {
-                                        objectName: "analysisPdfUnavailable"
-                                        Accessible.role: Accessible.StaticText
-                                        Accessible.name: text
-                                        Layout.fillWidth: true
-                                        visible: analysisModel.pdfUnavailableText.length > 0
-                                        text: analysisModel.pdfUnavailableText
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        font: Style.bodyMedium
-                                        color: Style.colors.error
-                                    }
-
                                     // The file tile: opens the file picker, and does
                                     // nothing (and stays still) while a file is read or
                                     // analysed.

@@ -81,7 +81,8 @@ void AiChatModel::setSession(SessionController* session) {
 
 void AiChatModel::setUserSource(std::function<QString()> currentUserId) {
     m_userSource = std::move(currentUserId);
-    m_userId = m_userSource ? m_userSource() : QString();
+    m_account.setUserSource(
+        [this] { return std::optional<QString>(m_userSource ? m_userSource() : QString()); });
     Q_EMIT changed();
     userMaybeChanged();
 }
@@ -102,23 +103,22 @@ void AiChatModel::resolveServices() {
 }
 
 bool AiChatModel::signedIn() const {
-    return !m_userId.isEmpty();
+    return m_account.currentUser().has_value();
 }
 
 void AiChatModel::userMaybeChanged() {
-    const QString now = m_userSource ? m_userSource() : QString();
-    if (now != m_userId) {
+    if (m_account.accountChanged()) {
         // Another account: nothing of the last one may be shown or sent under it.
-        m_userId = now;
-        ++m_epoch;
         m_messages.clear();
         m_error.reset();
         m_quota.reset();
         m_sending = false;
         m_quotaRequested = false;
+        setQuestion(QString());
+        setCourse(QString());
         Q_EMIT changed();
     }
-    if (!m_quotaRequested && !m_userId.isEmpty()) {
+    if (!m_quotaRequested && signedIn()) {
         m_quotaRequested = true;
         loadQuota();
     }
@@ -196,7 +196,7 @@ QCoro::Task<void> AiChatModel::sendTask(std::optional<QString> text) {
     if (!chat)
         co_return;
     QPointer<AiChatModel> self(this);
-    const int epoch = m_epoch;
+    const AccountGuard::Ticket account = m_account.ticket();
     m_messages.append(AiChatMessage{true, cutQuestion(trimmed)});
     setQuestion(QString());
     m_sending = true;
@@ -228,14 +228,22 @@ QCoro::Task<void> AiChatModel::sendTask(std::optional<QString> text) {
             // An answer of an unexpected shape: the page must not stay busy.
             failure = genericError;
         }
-        if (!self || m_epoch != epoch)
+        if (!self)
             co_return;
+        if (!m_account.holds(account)) {
+            userMaybeChanged();
+            co_return;
+        }
         if (!retry)
             break;
         retried = true;
         co_await waiter->wait(kRetryDelay);
-        if (!self || m_epoch != epoch)
+        if (!self)
             co_return;
+        if (!m_account.holds(account)) {
+            userMaybeChanged();
+            co_return;
+        }
     }
     if (reply) {
         m_messages.append(AiChatMessage{false, reply->reply});
@@ -280,7 +288,7 @@ QCoro::Task<void> AiChatModel::loadQuotaTask() {
     if (!credits)
         co_return;
     QPointer<AiChatModel> self(this);
-    const int epoch = m_epoch;
+    const AccountGuard::Ticket account = m_account.ticket();
     std::optional<AiQuota> quota;
     try {
         quota.emplace(co_await credits->chatQuota());
@@ -288,7 +296,7 @@ QCoro::Task<void> AiChatModel::loadQuotaTask() {
         // The credit line simply stays hidden.
     } catch (...) {
     }
-    if (!self || m_epoch != epoch || !quota)
+    if (!self || !m_account.holds(account) || !quota)
         co_return;
     m_quota = quota;
     Q_EMIT changed();

@@ -3,6 +3,7 @@
 #include "ai/pdf_analyzer.h"
 #include "core/ai/ai_chat.h"
 #include "core/ai/ai_types.h"
+#include "platform/async/account_guard.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -47,7 +48,9 @@ private:
 
 // The course assistant's page state: one conversation in memory, sent whole
 // with every question; one automatic retry 2 s after a retryable failure;
-// the chat credits fetched once per signed-in user.
+// the chat credits fetched once per signed-in user. Another account finds the
+// page empty: conversation, both fields, error and credits go, and answers
+// asked for by the last account are dropped.
 class AiChatModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -139,9 +142,7 @@ private:
     std::optional<QString> m_error;
     std::optional<AiQuota> m_quota;
     bool m_quotaRequested = false;
-    QString m_userId;
-    // Grows with every change of user: answers of an older one are dropped.
-    int m_epoch = 0;
+    AccountGuard m_account;
 };
 
 } // namespace zv

@@ -8,7 +8,6 @@
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "platform/async/spawn.h"
-#include "platform/pdf/pdf_text.h"
 #include "portal/ois_controller.h"
 
 #include <QFileInfo>
@@ -129,6 +128,10 @@ private:
 
 } // namespace
 
+std::unique_ptr<AnalysisSaveTarget> courseStoreTarget(CourseStore* store) {
+    return std::make_unique<CourseStoreTarget>(store);
+}
+
 // ---- PdfAnalysisModel ----------------------------------------------------
 
 PdfAnalysisModel::PdfAnalysisModel(QObject* parent) : QObject(parent) {}
@@ -136,6 +139,7 @@ PdfAnalysisModel::~PdfAnalysisModel() = default;
 
 void PdfAnalysisModel::setServices(Services services) {
     m_services = std::move(services);
+    m_account.setUserSource([this] { return std::optional<QString>(currentUser()); });
 }
 
 void PdfAnalysisModel::componentComplete() {
@@ -159,7 +163,7 @@ void PdfAnalysisModel::componentComplete() {
                 SnackBar::of(engine)->show(text);
     };
     if (s.courses) {
-        m_ownTarget = std::make_unique<CourseStoreTarget>(s.courses);
+        m_ownTarget = courseStoreTarget(s.courses);
         s.target = m_ownTarget.get();
         connect(s.courses, &CourseStore::changed, this, &PdfAnalysisModel::changed);
         connect(s.courses, &CourseStore::changed, this, &PdfAnalysisModel::sourcesChanged);
@@ -180,8 +184,8 @@ void PdfAnalysisModel::init() {
     if (m_initialized || !m_services.analyzer)
         return;
     m_initialized = true;
-    m_controller = std::make_unique<PdfAnalysisController>(*m_services.analyzer, nullptr, m_services.waiter);
-    connect(m_controller.get(), &PdfAnalysisController::changed, this, &PdfAnalysisModel::changed);
+    m_openedFor = m_account.ticket();
+    makeController();
     m_courseText = m_courseParamName;
     if (CourseStore* store = m_services.courses; store && !store->loaded() && !currentUser().isEmpty()) {
         QPointer<CourseStore> guard(store);
@@ -197,6 +201,42 @@ void PdfAnalysisModel::init() {
         spawn(m_controller->load(m_initialPath, m_initialName));
     }
     Q_EMIT changed();
+}
+
+void PdfAnalysisModel::makeController() {
+    m_controller = std::make_unique<PdfAnalysisController>(*m_services.analyzer, nullptr, m_services.waiter);
+    connect(m_controller.get(), &PdfAnalysisController::changed, this, &PdfAnalysisModel::changed);
+}
+
+void PdfAnalysisModel::startOverForAccount() {
+    // The old run sends nothing more; what it still gets lands in its own state.
+    if (m_controller)
+        m_controller->abandon();
+    makeController();
+    m_picked.reset();
+    m_savedAnalysisId.reset();
+    m_pdfUploaded = false;
+    m_initialName.clear();
+    m_initialPath.clear();
+    m_courseText.clear();
+    m_selected.reset();
+    m_selectedUser.clear();
+    if (!currentUser().isEmpty())
+        spawn(m_controller->refreshQuota());
+    Q_EMIT selectionChanged();
+    Q_EMIT changed();
+}
+
+bool PdfAnalysisModel::courseParamFits() const {
+    if (m_courseCode.isEmpty())
+        return false;
+    if (m_account.holds(m_openedFor))
+        return true;
+    for (const CourseEntry& e : courseEntryList()) {
+        if (e.code == m_courseCode)
+            return true;
+    }
+    return false;
 }
 
 QString PdfAnalysisModel::currentUser() const {
@@ -272,6 +312,8 @@ QString PdfAnalysisModel::selectedCourse() const {
 }
 
 void PdfAnalysisModel::sourcesChanged() {
+    if (m_initialized && m_account.accountChanged())
+        startOverForAccount();
     const QList<CourseEntry> entries = courseEntryList();
     const QVariantList options = optionsOf(entries);
     if (options != m_lastOptions) {
@@ -367,12 +409,6 @@ QString PdfAnalysisModel::creditWarning() const {
         .arg(m_controller->chunkCount());
 }
 
-QString PdfAnalysisModel::pdfUnavailableText() const {
-    return pdfEngineAvailable() ? QString()
-                                : QStringLiteral("Bu Windows sürümü PDF'lerden metin okuyamıyor: PDF analizi bu "
-                                                 "sürümde yapılamıyor.");
-}
-
 bool PdfAnalysisModel::canAnalyze() const {
     return m_controller && m_controller->chunkCount() > 0 && !busy() && m_controller->hasEnoughCredits();
 }
@@ -462,6 +498,7 @@ QCoro::Task<void> PdfAnalysisModel::analyzeTask(bool onlyFailed) {
     QPointer<PdfAnalysisModel> self(this);
     // The save belongs to whoever started the run.
     const QString runUser = currentUser();
+    const AccountGuard::Ticket account = m_account.ticket();
     const QString course = m_courseText.trimmed();
     PdfAnalysisController* controller = m_controller.get();
     if (onlyFailed) {
@@ -470,7 +507,7 @@ QCoro::Task<void> PdfAnalysisModel::analyzeTask(bool onlyFailed) {
         m_savedAnalysisId.reset();
         co_await controller->analyzeAll(course, m_kind);
     }
-    if (!self || !m_controller || m_controller->result().isEmpty())
+    if (!self || !m_account.holds(account) || !m_controller || m_controller->result().isEmpty())
         co_return;
     co_await saveToCourse(runUser);
 }
@@ -481,7 +518,7 @@ void PdfAnalysisModel::stop() {
 }
 
 std::optional<CourseEntry> PdfAnalysisModel::targetCourse() const {
-    if (!m_courseCode.isEmpty())
+    if (courseParamFits())
         return CourseEntry{m_courseCode, m_courseParamName, {}, {}, false};
     return validSelection();
 }
@@ -495,13 +532,14 @@ QCoro::Task<void> PdfAnalysisModel::saveToCourse(QString runUser) {
     if (runUser.isEmpty() || currentUser() != runUser)
         co_return;
     QPointer<PdfAnalysisModel> self(this);
+    const AccountGuard::Ticket account = m_account.ticket();
     const bool cloud = m_services.isAdmin && m_services.isAdmin();
     std::optional<QString> firstFailure;
-    if (m_courseCode.isEmpty() && !m_pdfUploaded && m_picked) {
+    if (!courseParamFits() && !m_pdfUploaded && m_picked) {
         const QPair<QString, QString> picked = *m_picked;
         const std::optional<QString> failed =
             co_await target->addPdf(course->code, picked.second, picked.first, cloud);
-        if (!self)
+        if (!self || !m_account.holds(account))
             co_return;
         if (failed)
             firstFailure = failed;
@@ -513,7 +551,7 @@ QCoro::Task<void> PdfAnalysisModel::saveToCourse(QString runUser) {
     const AnalysisResult result = m_controller->result();
     const bool partial = m_controller->hasFailed();
     const AnalysisSaveTarget::Saved saved = co_await target->saveAnalysis(course->code, fileName, result);
-    if (!self)
+    if (!self || !m_account.holds(account))
         co_return;
     // A failed save leaves the earlier row in the course: it stays the one to replace.
     m_savedAnalysisId = saved.id ? saved.id : replaced;
@@ -522,7 +560,7 @@ QCoro::Task<void> PdfAnalysisModel::saveToCourse(QString runUser) {
     // The earlier row goes only once its replacement is stored.
     if (saved.id && replaced) {
         const std::optional<QString> failed = co_await target->deleteAnalysis(*replaced);
-        if (!self)
+        if (!self || !m_account.holds(account))
             co_return;
         if (failed && !firstFailure)
             firstFailure = failed;

@@ -3,6 +3,7 @@
 #include "academics/analysis_result.h"
 #include "academics/course_types.h"
 #include "ai/pdf_analysis_controller.h"
+#include "platform/async/account_guard.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -37,6 +38,9 @@ public:
     };
     virtual QCoro::Task<Saved> saveAnalysis(QString code, QString fileName, AnalysisResult result) = 0;
 };
+
+// The course store as the page's save target.
+std::unique_ptr<AnalysisSaveTarget> courseStoreTarget(CourseStore* store);
 
 // The mock exam's answers, by question position; the first choice of a
 // question is final until reset().
@@ -75,7 +79,10 @@ private:
 };
 
 // The PDF analysis page: the file, the course it belongs to, the runs of its
-// controller and saving the result to the course.
+// controller and saving the result to the course. When another account signs
+// in the page starts over empty: the run is stopped, result, file and credits
+// go (the credits are read for the new account), and the course it was opened
+// from stays its target only while that account lists the course too.
 class PdfAnalysisModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -102,8 +109,6 @@ class PdfAnalysisModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool quotaKnown READ quotaKnown NOTIFY changed)
     Q_PROPERTY(QString quotaText READ quotaText NOTIFY changed)
     Q_PROPERTY(QString creditWarning READ creditWarning NOTIFY changed)
-    // Said before a file is picked when this build cannot read PDFs.
-    Q_PROPERTY(QString pdfUnavailableText READ pdfUnavailableText CONSTANT)
     Q_PROPERTY(bool canAnalyze READ canAnalyze NOTIFY changed)
     Q_PROPERTY(QString analyzeLabel READ analyzeLabel NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
@@ -154,7 +159,8 @@ public:
     bool hasInitialFile() const { return !m_initialPath.isEmpty(); }
     QVariantList courseOptions() const;
     QVariantList courseChoices() const;
-    // The course list or the account changed: a selection that no longer fits is dropped.
+    // The course list or the account changed: a selection that no longer fits is
+    // dropped, and another account starts the page over.
     void sourcesChanged();
     QList<CourseEntry> courseEntryList() const;
     static QVariantList optionsOf(const QList<CourseEntry>& entries);
@@ -165,7 +171,6 @@ public:
     bool quotaKnown() const;
     QString quotaText() const;
     QString creditWarning() const;
-    QString pdfUnavailableText() const;
     bool canAnalyze() const;
     QString analyzeLabel() const;
     QString errorText() const;
@@ -205,6 +210,10 @@ Q_SIGNALS:
 
 private:
     QString currentUser() const;
+    void startOverForAccount();
+    void makeController();
+    // The page's course parameter, while it is a course of the signed-in account.
+    bool courseParamFits() const;
     std::optional<CourseEntry> targetCourse() const;
     std::optional<CourseEntry> validSelection() const;
 
@@ -212,6 +221,8 @@ private:
     std::unique_ptr<AnalysisSaveTarget> m_ownTarget;
     std::unique_ptr<PdfAnalysisController> m_controller;
     QPointer<SessionController> m_session;
+    AccountGuard m_account;
+    AccountGuard::Ticket m_openedFor; // the account the page was opened for
     bool m_initialized = false;
     bool m_openOnQuestions = false;
     QString m_initialName;

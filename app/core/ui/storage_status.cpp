@@ -2,17 +2,20 @@
 
 namespace zv {
 
-SecureBoxBannerContent secureBoxBannerContent(SecureBoxStatus status, bool writeFailed) {
+namespace {
+
+const QString kLockedText = QStringLiteral("Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler "
+                                           "kaydedilmiyor. Uygulamayı kapatıp yeniden aç.");
+const QString kWriteFailedText = QStringLiteral("Son değişikliklerin kaydedilemedi.");
+
+SecureBoxBannerContent statusContent(SecureBoxStatus status, bool writeFailed) {
     // Compared by declaration order, so a status added after `damaged` still
     // gets the most serious text.
     const int rank = int(status);
     if (rank >= int(SecureBoxStatus::damaged))
         return {true, QStringLiteral("Bu cihazdaki bazı şifreli kayıtlar açılamıyor."), true};
     if (rank == int(SecureBoxStatus::locked))
-        return {true,
-                QStringLiteral("Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. "
-                               "Uygulamayı kapatıp yeniden aç."),
-                true};
+        return {true, kLockedText, true};
     if (rank == int(SecureBoxStatus::unavailable))
         return {
             true,
@@ -20,8 +23,26 @@ SecureBoxBannerContent secureBoxBannerContent(SecureBoxStatus status, bool write
                            "girişin hatırlanmıyor."),
             false};
     if (writeFailed)
-        return {true, QStringLiteral("Son değişikliklerin kaydedilemedi."), false};
+        return {true, kWriteFailedText, false};
     return {};
+}
+
+} // namespace
+
+SecureBoxBannerContent recordEditNotice(bool recordWritable, bool writeFailed) {
+    if (!recordWritable)
+        return {true, kLockedText, false};
+    if (writeFailed)
+        return {true, kWriteFailedText, false};
+    return {};
+}
+
+SecureBoxBannerContent secureBoxBannerContent(SecureBoxStatus status, bool writeFailed,
+                                              const QString& resetFailure) {
+    SecureBoxBannerContent content = statusContent(status, writeFailed);
+    if (content.showReset && !resetFailure.isEmpty())
+        content.text += QLatin1Char('\n') + resetFailure;
+    return content;
 }
 
 EncryptionCardContent encryptionCardContent(const CoreStatus& status) {

@@ -13,7 +13,14 @@ struct SecureBoxBannerContent {
     QString text;
     bool showReset = false;
 };
-SecureBoxBannerContent secureBoxBannerContent(SecureBoxStatus status, bool writeFailed);
+// A reset that did nothing says why under the text, as long as the reset is offered.
+SecureBoxBannerContent secureBoxBannerContent(SecureBoxStatus status, bool writeFailed,
+                                              const QString& resetFailure = {});
+
+// What a screen that edits one sealed record says beside the edit: the locked text
+// while the record cannot be written at all, the write-failed text after a failed
+// write, else nothing. Never offers the reset (the banner does).
+SecureBoxBannerContent recordEditNotice(bool recordWritable, bool writeFailed);
 
 // The encryption card's texts for the native-core probe.
 struct EncryptionCardContent {

@@ -8,6 +8,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/storage_status.h"
 #include "platform/async/spawn.h"
+#include "platform/base/whole_characters.h"
 #include "storage/secure_box.h"
 
 #include <QPointer>
@@ -18,11 +19,6 @@ namespace {
 
 CoreStatus toCoreStatus(const QVariantMap& map) {
     return CoreStatus{map.value(QStringLiteral("ok")).toBool(), map.value(QStringLiteral("text")).toString()};
-}
-
-QString resetFailedText(const QString& why) {
-    const QString text = QStringLiteral("Sıfırlanamadı: şifreleme anahtarı alınamadı");
-    return why.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (") + why + QStringLiteral(").");
 }
 
 // done(true) only when the reset did its work; a reset that found no key or
@@ -40,7 +36,7 @@ QCoro::Task<void> resetAndReport(QPointer<SecureBox> box, QJSValue done, QPointe
         co_return;
     finally.reset = co_await box->resetUnreadable();
     if (!finally.reset && box && snack)
-        snack->show(resetFailedText(box->resetFailure()));
+        snack->show(box->resetFailure());
 }
 
 } // namespace
@@ -57,12 +53,28 @@ QString UiHelpers::formatDateWithWeekday(const QDateTime& time) const {
 QString UiHelpers::turkishUpperCase(const QString& text) const {
     return zv::turkishUpperCase(text);
 }
+int UiHelpers::wholeCharacterCut(const QString& text, int maxUnits) const {
+    return int(wholeCharacterLength(text, maxUnits));
+}
+int UiHelpers::halfCharacterAt(const QString& text) const {
+    return int(zv::halfCharacterAt(text));
+}
 
 QVariantMap UiHelpers::secureBoxBanner(QObject* obj) const {
     auto* box = qobject_cast<SecureBox*>(obj);
     SecureBoxBannerContent content;
     if (box)
-        content = secureBoxBannerContent(box->status(), box->writeFailed());
+        content = secureBoxBannerContent(box->status(), box->writeFailed(), box->resetFailure());
+    return {{QStringLiteral("visible"), content.visible},
+            {QStringLiteral("text"), content.text},
+            {QStringLiteral("showReset"), content.showReset}};
+}
+
+QVariantMap UiHelpers::recordNotice(QObject* obj, const QString& recordKey) const {
+    auto* box = qobject_cast<SecureBox*>(obj);
+    SecureBoxBannerContent content;
+    if (box)
+        content = recordEditNotice(box->canWrite(recordKey), box->writeFailed());
     return {{QStringLiteral("visible"), content.visible},
             {QStringLiteral("text"), content.text},
             {QStringLiteral("showReset"), content.showReset}};

@@ -31,6 +31,11 @@ public:
     Q_INVOKABLE QString formatDateTime(const QDateTime& time) const;
     Q_INVOKABLE QString formatDateWithWeekday(const QDateTime& time) const;
     Q_INVOKABLE QString turkishUpperCase(const QString& text) const;
+    // Where a field's text is cut to at most maxUnits UTF-16 units: never inside a
+    // surrogate pair (see wholeCharacterLength).
+    Q_INVOKABLE int wholeCharacterCut(const QString& text, int maxUnits) const;
+    // Where a field's maximumLength left half a character, or -1 (see halfCharacterAt).
+    Q_INVOKABLE int halfCharacterAt(const QString& text) const;
     // A local file's URL (also for Windows paths, where "file://" + path is not one).
     Q_INVOKABLE QUrl fileUrl(const QString& path) const;
     // {name, path} of a file a dialog picked: the local path and the part of
@@ -42,6 +47,9 @@ public:
     Q_INVOKABLE QVariantMap secureBoxBanner(QObject* box) const;
     // {ok, title, body} and the chip's texts for a core status {ok, text}.
     Q_INVOKABLE QVariantMap encryptionCard(const QVariantMap& coreStatus) const;
+    // {visible, text, showReset} beside an edit of one record: whether its edits are
+    // kept (recordEditNotice); invisible without a box.
+    Q_INVOKABLE QVariantMap recordNotice(QObject* box, const QString& recordKey) const;
     // True when the box has no key and keeps its records in plain text.
     Q_INVOKABLE bool keepsPlainText(QObject* box) const;
     Q_INVOKABLE QString coreStatusLabel(const QVariantMap& coreStatus) const;

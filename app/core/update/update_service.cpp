@@ -75,6 +75,25 @@ QString UpdateService::appVersionText() {
     return QString::fromUtf8(build::appVersion) + QStringLiteral(" (") + defaultChannel() + QLatin1Char(')');
 }
 
+namespace {
+
+// An error answer of the release procedure: its own refusal (a database or REST
+// error the server wrote as such) means nothing is published for us; a failing
+// server, a refused key or an answer that is not the procedure's is a failed check.
+std::optional<QString> checkFailureOf(const PostgrestError& e) {
+    if (e.status() >= 200 && e.status() < 300)
+        return QStringLiteral("Güncelleme sunucusunun cevabı okunamadı.");
+    if (e.status() >= 500)
+        return QStringLiteral("Güncelleme sunucusu hata verdi (HTTP %1).").arg(e.status());
+    if (e.status() == 401)
+        return QStringLiteral("Güncelleme sunucusu erişimi reddetti (HTTP 401).");
+    if (e.code().isEmpty()) // not the REST interface's error body (a proxy's or a login page)
+        return QStringLiteral("Güncelleme sunucusunun cevabı okunamadı (HTTP %1).").arg(e.status());
+    return std::nullopt;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<ReleaseInfo>> UpdateService::latestRelease(QString channel) const {
     const QString procedure = QStringLiteral("latest_release_for");
     QJsonObject args;
@@ -85,8 +104,10 @@ QCoro::Task<std::optional<ReleaseInfo>> UpdateService::latestRelease(QString cha
         answer = co_await m_client->rpc(procedure, args);
     } catch (const BackendNotConfiguredError& e) {
         failure = e.message(); // nobody to ask: the check could not run
-    } catch (const PostgrestError&) {
-        co_return std::nullopt; // refused or missing: as if nothing were published
+    } catch (const PostgrestError& e) {
+        failure = checkFailureOf(e);
+        if (!failure)
+            co_return std::nullopt; // refused or missing: as if nothing were published
     } catch (const AppError&) {
         throw;
     } catch (const std::logic_error&) {

@@ -54,12 +54,13 @@ Rectangle {
                 textFormat: TextEdit.PlainText
                 font: Style.bodyMedium
                 inputMethodHints: Qt.ImhMultiLine
-                // Typed or pasted text past the limit is cut off.
+                // Typed or pasted text past the limit is cut off, on a whole character.
                 onTextChanged: {
                     if (length > 2000) {
                         const at = cursorPosition
-                        text = text.substring(0, 2000)
-                        cursorPosition = Math.min(at, 2000)
+                        const cut = Ui.wholeCharacterCut(text, 2000)
+                        text = text.substring(0, cut)
+                        cursorPosition = Math.min(at, cut)
                     }
                 }
                 Keys.onPressed: function (event) {

@@ -516,7 +516,8 @@ QVariantList UserSearch::results() const {
 }
 
 bool UserSearch::nobodyFound() const {
-    return m_results.isEmpty() && !m_busy && m_query.trimmed().size() >= 2;
+    // A failed search found nobody only in the sense that it did not run: it says it failed.
+    return m_results.isEmpty() && !m_busy && m_error.isEmpty() && m_query.trimmed().size() >= 2;
 }
 
 QCoro::Task<void> UserSearch::search(QString query) {

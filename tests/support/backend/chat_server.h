@@ -93,40 +93,42 @@ private:
     FakeReply answerMessages(const RecordedRequest& r) const {
         const QString room = r.queryValue("room");
         const QString orFilter = r.queryValue("or");
-        const QString lt = r.queryValue("id");
+        QStringList idFilters; // "lt.5", "gt.2": a catch-up page sends both
+        for (const auto& [name, value] : r.queryItems())
+            if (name == "id")
+                idFilters << value;
         QStringList pair;
         static const QRegularExpression party("and\\(sender\\.eq\\.([^,]+),recipient\\.eq\\.([^)]+)\\)");
         const QRegularExpressionMatch m = party.match(orFilter);
         if (m.hasMatch())
             pair << m.captured(1) << m.captured(2);
-        // The catch-up after a rejoin: "(room.in.(a,\"b:c\"),sender.eq.u,recipient.eq.u)".
-        static const QRegularExpression catchUp(
-            "^\\(room\\.in\\.\\(([^)]*)\\),sender\\.eq\\.([^,]+),recipient\\.eq\\.([^)]+)\\)$");
-        const QRegularExpressionMatch since = catchUp.match(orFilter);
-        QStringList sinceRooms;
-        if (since.hasMatch())
-            for (const QString& name : since.captured(1).split(','))
-                sinceRooms << QString(name).remove('"');
+        // The direct catch-up: "(sender.eq.u,recipient.eq.u)".
+        static const QRegularExpression either("^\\(sender\\.eq\\.([^,]+),recipient\\.eq\\.([^)]+)\\)$");
+        const QRegularExpressionMatch own = either.match(orFilter);
         QList<QJsonObject> hits;
         for (const QJsonObject& row : messages) {
             if (room.startsWith("eq.") && row.value("room").toString() != room.mid(3))
                 continue;
             if (room == "is.null" && !row.value("room").isNull())
                 continue;
-            if (since.hasMatch() && !sinceRooms.contains(row.value("room").toString()) &&
-                row.value("sender").toString() != since.captured(2) &&
-                row.value("recipient").toString() != since.captured(3))
+            if (own.hasMatch() && row.value("sender").toString() != own.captured(1) &&
+                row.value("recipient").toString() != own.captured(2))
                 continue;
             if (!pair.isEmpty()) {
                 const QStringList parties{row.value("sender").toString(), row.value("recipient").toString()};
                 if (!(parties == pair || parties == QStringList{pair.at(1), pair.at(0)}))
                     continue;
             }
-            if (lt.startsWith("lt.") && row.value("id").toInteger() >= lt.mid(3).toLongLong())
-                continue;
-            if (lt.startsWith("gt.") && row.value("id").toInteger() <= lt.mid(3).toLongLong())
-                continue;
-            hits.append(row);
+            const qint64 id = row.value("id").toInteger();
+            bool inRange = true;
+            for (const QString& f : std::as_const(idFilters)) {
+                if (f.startsWith("lt.") && id >= f.mid(3).toLongLong())
+                    inRange = false;
+                if (f.startsWith("gt.") && id <= f.mid(3).toLongLong())
+                    inRange = false;
+            }
+            if (inRange)
+                hits.append(row);
         }
         std::sort(hits.begin(), hits.end(), [](const QJsonObject& a, const QJsonObject& b) {
             return a.value("id").toInteger() > b.value("id").toInteger();

@@ -255,11 +255,16 @@ void FakeBackend::hold(const QString& method, const QString& path) {
 }
 
 int FakeBackend::releaseHeld(const QString& method, const QString& path) {
+    m_holding.removeAll(key(method, path));
+    return releaseHeldIf(method, path, [](const RecordedRequest&) { return true; });
+}
+
+int FakeBackend::releaseHeldIf(const QString& method, const QString& path,
+                               const std::function<bool(const RecordedRequest&)>& which) {
     const QString k = key(method, path);
-    m_holding.removeAll(k);
     QList<std::shared_ptr<Held>> release;
     for (auto it = m_held.begin(); it != m_held.end();) {
-        if ((*it)->key == k) {
+        if ((*it)->key == k && which((*it)->request)) {
             release << *it;
             it = m_held.erase(it);
         } else {
@@ -422,11 +427,19 @@ QJsonObject FakeBackend::userJson(const Account& a) const {
         {QStringLiteral("app_metadata"), QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")}}}};
 }
 
+QString FakeBackend::userOf(const RecordedRequest& request) const {
+    const QByteArray authorization = request.header("authorization");
+    if (!authorization.startsWith("Bearer "))
+        return {};
+    return m_issuedTokens.value(QString::fromUtf8(authorization.mid(7)));
+}
+
 QJsonObject FakeBackend::newSession(const QString& userId, qint64 expiresAt) {
     ++m_tokenCounter;
     const QString access = QStringLiteral("fake-access-%1").arg(m_tokenCounter);
     const QString refresh = QStringLiteral("fake-refresh-%1").arg(m_tokenCounter);
     m_accessTokens.insert(access, userId);
+    m_issuedTokens.insert(access, userId);
     m_refreshTokens.insert(refresh, userId);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     return QJsonObject{{QStringLiteral("access_token"), access},

@@ -102,6 +102,9 @@ public:
     void hold(const QString& method, const QString& path);
     int releaseHeld(const QString& method,
                     const QString& path); // answers and stops holding; returns how many
+    // Answers the held requests `which` picks and goes on holding the rest; returns how many.
+    int releaseHeldIf(const QString& method, const QString& path,
+                      const std::function<bool(const RecordedRequest&)>& which);
     int heldCount(const QString& method, const QString& path) const;
     // Answers method+path with `whole` cut off in each way of kTransferCuts,
     // kCutRounds rounds each, calling `round` once per round. Every request
@@ -131,6 +134,9 @@ public:
     // A session text as the client stores it, for a known user (restore tests).
     QJsonObject issueSession(const QString& userId, qint64 expiresAt = 0);
     bool isValidAccessToken(const QString& token) const { return m_accessTokens.contains(token); }
+    // The user whose access token the request carries, also once that token
+    // has ended (a held request answered after its sign-out); empty for none.
+    QString userOf(const RecordedRequest& request) const;
 
     // --- Realtime -----------------------------------------------------------
     void setAnswerHeartbeats(bool answer) { m_answerHeartbeats = answer; }
@@ -178,6 +184,7 @@ private:
 
     QHash<QString, Account> m_accounts;      // by id
     QHash<QString, QString> m_accessTokens;  // token -> user id
+    QHash<QString, QString> m_issuedTokens;  // every access token issued -> user id
     QHash<QString, QString> m_refreshTokens; // token -> user id
     int m_tokenCounter = 0;
     std::chrono::seconds m_tokenLifetime{3600};

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 
 // A progress bar whose running stripe (no known amount yet) goes through
-// Motion: with motion off a still stripe stands in the middle of the track.
+// Motion: with motion off nothing moves, and the whole track shows at low
+// emphasis, since a piece standing still would read as that much done.
 ProgressBar {
     id: bar
 
@@ -21,10 +22,8 @@ ProgressBar {
         Rectangle {
             objectName: "progressStill"
             visible: bar.indeterminate && Motion.disabled
-            x: parent.width * 0.3
-            width: parent.width * 0.4
-            height: parent.height
-            color: bar.Material.accentColor
+            anchors.fill: parent
+            color: Style.alpha(bar.Material.accentColor, 0.4)
         }
     }
 }

@@ -3,13 +3,19 @@ import Zelvora.Ui
 import QtQuick.Layouts
 
 // How the local encryption stands, whenever it is not plainly fine. Takes no
-// space when there is nothing to say or no box in scope.
+// space when there is nothing to say or no box in scope. With a recordKey it
+// speaks only of that record, beside the screen that edits it: whether the
+// edits are kept.
 Item {
     id: banner
 
+    property string recordKey: ""
     readonly property var box: AppScope.box
     // Re-read whenever the box notifies.
-    readonly property var content: { AppScope.revision; return Ui.secureBoxBanner(AppScope.box) }
+    readonly property var content: {
+        AppScope.revision
+        return recordKey.length > 0 ? Ui.recordNotice(AppScope.box, recordKey) : Ui.secureBoxBanner(AppScope.box)
+    }
 
     visible: content.visible
     implicitHeight: content.visible && card.item ? card.item.implicitHeight : 0

@@ -106,7 +106,7 @@ Item {
                         }
                     }
                 }
-                ProgressLine {
+                ProgressBar {
                     id: bar
                     objectName: "updateProgress"
                     Layout.fillWidth: true
@@ -128,20 +128,33 @@ Item {
                             radius: 3
                             color: Style.colors.primary
                         }
+                        // Moves without a value.
                         Rectangle {
                             id: runner
-                            visible: bar.indeterminate
+                            objectName: "updateProgressRunner"
+                            readonly property bool still: Motion.duration(1200) === 0
+                            visible: bar.indeterminate && !still
                             width: parent.width * 0.3
                             height: parent.height
                             radius: 3
                             color: Style.colors.primary
                             NumberAnimation on x {
-                                running: bar.indeterminate && bar.visible && Motion.duration(1200) > 0
+                                running: bar.indeterminate && bar.visible && !runner.still
                                 loops: Animation.Infinite
                                 from: -runner.width
                                 to: bar.width
                                 duration: 1200
                             }
+                        }
+                        // With motion off nothing moves: the whole track at low emphasis, since a
+                        // piece standing still would read as that much done.
+                        Rectangle {
+                            objectName: "updateProgressStill"
+                            visible: bar.indeterminate && runner.still
+                            width: parent.width
+                            height: parent.height
+                            radius: 3
+                            color: Style.alpha(Style.colors.primary, 0.4)
                         }
                     }
                 }
