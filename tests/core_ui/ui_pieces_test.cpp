@@ -46,7 +46,8 @@ TEST(MotionDuration, ZeroWhenSystemOrSettingTurnsMotionOff) {
 }
 
 // Measured from below only: a busy machine makes a timer late, never early
-// beyond the 5 % a coarse timer may take.
+// beyond the 5 % a coarse timer may take (and a millisecond the elapsed
+// time loses to rounding).
 TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
     SnackBar bar(nullptr);
     bar.show(QStringLiteral("Birinci"));
@@ -58,7 +59,7 @@ TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
     EXPECT_EQ(bar.text(), QStringLiteral("İkinci"));
     // The first message's four seconds end on the way; the second stays its own four.
     ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
-    EXPECT_GE(second.elapsed(), 4000 * 95 / 100);
+    EXPECT_GE(second.elapsed(), 4000 * 95 / 100 - 1);
 }
 
 TEST(SnackBarHostState, CustomDuration) {
@@ -67,7 +68,7 @@ TEST(SnackBarHostState, CustomDuration) {
     shown.start();
     bar.show(QStringLiteral("Kısa"), 100);
     ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
-    EXPECT_GE(shown.elapsed(), 100 * 95 / 100);
+    EXPECT_GE(shown.elapsed(), 100 * 95 / 100 - 1);
 }
 
 // One press runs the action once; a message that is replaced or runs out
