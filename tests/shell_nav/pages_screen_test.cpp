@@ -398,8 +398,12 @@ TEST(SettingsPage, AboutCardShowsTheCoreStateAndTheVersion) {
     kit.pictures("settings-core-failed", [&] {
         kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
         QQuickItem* text = kit.findAnywhere("coreText");
-        kit.reveal(text, 120);
-        EXPECT_TRUE(kit.onScreen(text));
+        // The page may still be laying out its cards: scrolled to the text
+        // again until it stays in view.
+        EXPECT_TRUE(kit.waitFor([&] {
+            kit.reveal(text, 120);
+            return kit.onScreen(text);
+        }));
     });
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     EXPECT_EQ(kit.findAnywhere("coreIcon")->property("name").toString(), "lock");
