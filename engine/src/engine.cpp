@@ -14,6 +14,7 @@
 #endif
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -80,6 +82,28 @@ struct Service {
     ZvServiceDestroy destroy = nullptr;
 };
 
+#if !defined(_WIN32)
+// The window manager's close ends the program: Qt's loop returns and the
+// module writes what is pending. The window is not closed on the way: Qt
+// would hide it inside the close, and hiding waits for the render thread,
+// which the software GL driver can keep in its frame end for good.
+class CloseEndsProgram : public QObject {
+public:
+    explicit CloseEndsProgram(std::function<void()> end) : m_end(std::move(end)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close)
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        m_end();
+        return true;
+    }
+
+private:
+    std::function<void()> m_end;
+};
+#endif
+
 } // namespace
 
 struct ZvEngine_ {
@@ -114,6 +138,9 @@ struct ZvEngine_ {
     bool shown = false;
     bool running = false;
     std::unique_ptr<QObject> guard; // owns the queued calls and connections
+#if !defined(_WIN32)
+    std::unique_ptr<QObject> closeFilter;
+#endif
 
     ~ZvEngine_() {
         graphicsWarmUp.reset();
@@ -173,6 +200,8 @@ struct ZvEngine_ {
             else if (shown)
                 requestExit(0);
         });
+        closeFilter = std::make_unique<CloseEndsProgram>([this] { requestExit(0); });
+        window->installEventFilter(closeFilter.get());
 #endif
         return window.get();
     }

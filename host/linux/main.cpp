@@ -5,14 +5,34 @@
 
 #include "zelvora/engine.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 void showView(void* view) {
     ZvViewShow(static_cast<ZvViewRef>(view));
+}
+
+// Once the loop has returned, the module has written what was pending: the
+// rest is teardown, which must not keep the process alive. Tearing down the
+// window waits for the render thread, which the software GL driver can hold
+// in its frame end for good, and the driver's shader-cache thread is joined
+// on the way out. After a grace period the process ends with the loop's code
+// whatever the teardown is doing (the Win32 host ends the same way).
+constexpr std::chrono::seconds kExitGrace{3};
+
+void endWithinGrace(int code) {
+    std::thread([code] {
+        std::this_thread::sleep_for(kExitGrace);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }).detach();
 }
 
 } // namespace
@@ -49,6 +69,7 @@ int main(int argc, char** argv) {
     ZvViewControllerForceRedraw(controller);
 
     const int code = ZvEngineRun(engine);
+    endWithinGrace(code);
     ZvViewControllerDestroy(controller);
     ZvEngineProjectDestroy(project);
     return code;

@@ -223,7 +223,7 @@ TEST_F(CourseScreens, AddingThroughTheDialogAndRefusedInputEvenAfterAFailure) {
             ScreenKit::findIn(kit.findAnywhere(QString::fromLatin1(name)), QStringLiteral("fieldLabel"));
         ASSERT_NE(label, nullptr) << name << " is not an outlined field";
         EXPECT_TRUE(kit.onScreen(label)) << name;
-        EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; }, 1000))
+        EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; }))
             << name << ": the label rests inside the filled box";
     }
     EXPECT_EQ(

@@ -63,12 +63,12 @@ bool choose(ScreenKit& kit, const char* combo, int index) {
     if (!tap(kit, combo))
         return false;
     const QString item = QString::fromLatin1(combo) + QStringLiteral("Item") + QString::number(index);
-    if (!kit.waitFor([&] { return shown(kit, item.toLatin1().constData()); }, 2000))
+    if (!kit.waitFor([&] { return shown(kit, item.toLatin1().constData()); }))
         return false;
     if (!kit.click(item))
         return false;
     // The popup closes with its own transition.
-    return kit.waitFor([&] { return !shown(kit, item.toLatin1().constData()); }, 2000);
+    return kit.waitFor([&] { return !shown(kit, item.toLatin1().constData()); });
 }
 
 QObject* navigator(ScreenKit& kit) {

@@ -1,11 +1,11 @@
 #include "account/session_controller.h"
 #include "platform/backend/backend_client.h"
-#include "support/backend/memory_session_storage.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -15,17 +15,6 @@ using namespace zv::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class SessionControllerTest : public ::testing::Test {
 protected:

@@ -419,7 +419,7 @@ const Case kCases[] = {
          page.setProperty("initialFileName", w.a.fileName);
          page.setProperty("initialFilePath", w.writePdf(w.a.fileName));
          page.init();
-         ASSERT_TRUE(waitUntil([&] { return page.canAnalyze(); }, 10000));
+         ASSERT_TRUE(waitUntil([&] { return page.canAnalyze(); }));
          w.hold();
          w.late.emplace(page.analyzeTask());
      },

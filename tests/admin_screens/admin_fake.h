@@ -26,6 +26,15 @@ struct AdminFakeState {
     QHash<QString, QString> passwords; // set through admin-reset-password
     // Procedure or function names that answer with this refusal next.
     QHash<QString, FakeReply> failNext;
+
+    // The content tabs' rows (installContent), newest first.
+    QList<QJsonObject> announcements;
+    QList<QJsonObject> bugs;
+    QList<QJsonObject> complaints;
+    QList<QJsonObject> releases;
+    // Written by the content procedures, as the server writes its audit_log.
+    QList<QJsonObject> audit;
+    QString actorName;
 };
 
 class AdminFake {
@@ -166,7 +175,82 @@ public:
         });
     }
 
+    // The content tabs over rows in memory: announcements, bug reports,
+    // complaints, releases and the audit log their changes write.
+    void installContent(FakeBackend& b) {
+        auto s = m_state;
+        const auto list = [](const QList<QJsonObject>& rows) {
+            QJsonArray out;
+            for (const QJsonObject& row : rows)
+                out.append(row);
+            return FakeReply::json(out);
+        };
+        b.route("GET", "/rest/v1/announcements", [s, list](const RecordedRequest& r) {
+            // The home feed asks for the active ones only.
+            if (r.queryValue("active").isEmpty())
+                return list(s->announcements);
+            QList<QJsonObject> active;
+            for (const QJsonObject& a : s->announcements)
+                if (a.value("active").toBool())
+                    active.append(a);
+            return list(active);
+        });
+        b.route("POST", "/rest/v1/announcements", [s](const RecordedRequest& r) {
+            QJsonObject row = r.json().toObject();
+            const qint64 id =
+                s->announcements.isEmpty() ? 1 : s->announcements.first().value("id").toInteger() + 1;
+            row.insert("id", id);
+            row.insert("created_at", "2026-03-10T09:00:00+00:00");
+            s->announcements.prepend(row);
+            audit(*s, "publish_announcement", QString::number(id), row.value("title").toString());
+            return FakeReply::empty(201);
+        });
+        b.route("GET", "/rest/v1/bug_reports", [s, list](const RecordedRequest&) { return list(s->bugs); });
+        b.route("GET", "/rest/v1/message_reports",
+                [s, list](const RecordedRequest&) { return list(s->complaints); });
+        b.route("GET", "/rest/v1/app_releases",
+                [s, list](const RecordedRequest&) { return list(s->releases); });
+        b.route("GET", "/rest/v1/audit_log", [s, list](const RecordedRequest&) { return list(s->audit); });
+        rpc(b, "admin_set_bug", [](AdminFakeState& st, const QJsonObject& a) {
+            for (QJsonObject& bug : st.bugs)
+                if (bug.value("id").toInteger() == a.value("bid").toInteger()) {
+                    bug.insert("status", a.value("st"));
+                    bug.insert("admin_note", a.value("note"));
+                }
+            audit(st, "set_bug", QString::number(a.value("bid").toInteger()), a.value("st").toString());
+            return FakeReply::empty(204);
+        });
+        rpc(b, "admin_resolve_report", [](AdminFakeState& st, const QJsonObject& a) {
+            for (QJsonObject& c : st.complaints)
+                if (c.value("id").toInteger() == a.value("rid").toInteger())
+                    c.insert("status", a.value("st"));
+            audit(st, "resolve_report", QString::number(a.value("rid").toInteger()),
+                  a.value("st").toString());
+            return FakeReply::empty(204);
+        });
+        rpc(b, "admin_set_release_active", [](AdminFakeState& st, const QJsonObject& a) {
+            for (QJsonObject& r : st.releases)
+                if (r.value("id").toInteger() == a.value("rid").toInteger())
+                    r.insert("active", a.value("flag"));
+            audit(st, "set_release_active", QString::number(a.value("rid").toInteger()),
+                  a.value("flag").toBool() ? "true" : "false");
+            return FakeReply::empty(204);
+        });
+    }
+
 private:
+    static void audit(AdminFakeState& st, const QString& action, const QString& target,
+                      const QString& detail) {
+        const qint64 id = st.audit.isEmpty() ? 1 : st.audit.first().value("id").toInteger() + 1;
+        st.audit.prepend(
+            QJsonObject{{"id", id},
+                        {"actor_name", st.actorName.isEmpty() ? QJsonValue() : QJsonValue(st.actorName)},
+                        {"action", action},
+                        {"target", target},
+                        {"detail", detail},
+                        {"created_at", "2026-03-10T09:00:00+00:00"}});
+    }
+
     using RpcHandler = std::function<FakeReply(AdminFakeState&, const QJsonObject&)>;
     void rpc(FakeBackend& b, const QString& name, RpcHandler handler) {
         auto s = m_state;

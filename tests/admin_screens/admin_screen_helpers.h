@@ -42,7 +42,7 @@ protected:
     }
     // Waits until no popup, dialog or its dim layer is on the overlay (a
     // closing popup still takes the clicks).
-    bool waitNoPopups(int ms = 5000) {
+    bool waitNoPopups(int ms = int(kWaitLimit.count())) {
         return kit.waitFor(
             [&] {
                 for (QQuickItem* child : kit.window().contentItem()->childItems())
@@ -58,7 +58,7 @@ protected:
     QQuickItem* shown(const QString& name, QQuickItem* under = nullptr) {
         return ScreenKit::findVisibleIn(under ? under : kit.window().contentItem(), name);
     }
-    bool waitShown(const QString& name, int ms = 5000) {
+    bool waitShown(const QString& name, int ms = int(kWaitLimit.count())) {
         return kit.waitFor([&] { return shown(name) != nullptr; }, ms);
     }
     bool clickShown(const QString& name, QQuickItem* under = nullptr) {

@@ -161,25 +161,24 @@ TEST_F(AdminShellScreen, TheSelectedTabStaysInViewAcrossResizes) {
         SCOPED_TRACE(index);
         kit.resize(QSize(1280, 720));
         kit.settle(100);
-        ASSERT_TRUE(kit.waitFor([&] { return inView(index); }, 2000)) << "the wide bar hides the tab";
+        ASSERT_TRUE(kit.waitFor([&] { return inView(index); })) << "the wide bar hides the tab";
         ASSERT_TRUE(kit.click(QStringLiteral("adminTab%1").arg(index)));
         ASSERT_TRUE(kit.waitFor([&] { return page->property("currentIndex").toInt() == index; }));
         kit.resize(QSize(600, 800));
-        EXPECT_TRUE(kit.waitFor([&] { return inView(index); }, 2000))
-            << "narrow: the selected tab is off-screen";
+        EXPECT_TRUE(kit.waitFor([&] { return inView(index); })) << "narrow: the selected tab is off-screen";
         if (index == 7)
             kit.pictures(QStringLiteral("admin-tab-bar-last"),
-                         [&] { kit.waitFor([&] { return inView(7); }, 2000); });
+                         [&] { kit.waitFor([&] { return inView(7); }); });
     }
     // Chosen on a narrow window by a swipe (the body's index), then widened and narrowed again.
     kit.resize(QSize(600, 800));
     kit.settle(100);
     page->setProperty("currentIndex", 7);
-    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }, 2000));
+    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }));
     kit.resize(QSize(1280, 720));
-    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }, 2000));
+    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }));
     kit.resize(QSize(480, 800));
-    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }, 2000));
+    EXPECT_TRUE(kit.waitFor([&] { return inView(7); }));
 }
 
 TEST_F(AdminShellScreen, FirstLoadErrorRetriesAndAFailedReloadKeepsThePage) {
@@ -274,7 +273,7 @@ TEST_F(AdminShellScreen, InputDialogFollowsItsValidatorAndEnterDoesNotConfirm) {
     ASSERT_NE(label, nullptr) << "not an outlined field";
     EXPECT_TRUE(kit.onScreen(label));
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("Kullanıcı adı"));
-    EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; }, 1000)) << "the label rests inside the filled box";
+    EXPECT_TRUE(kit.waitFor([&] { return label->y() < 0; })) << "the label rests inside the filled box";
     kit.pictures("admin-input-dialog");
     kit.key(Qt::Key_Return);
     kit.settle(100);

@@ -2,9 +2,9 @@
 #include "ai/ui/ai_chat_model.h"
 #include "core/ai/ai_error.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
 #include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,13 +17,7 @@ namespace {
 
 using test::runTask;
 
-bool waitUntil(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
+using test::waitUntil;
 
 struct Boom {};
 

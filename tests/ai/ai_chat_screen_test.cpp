@@ -6,6 +6,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlComponent>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,54 @@ void serveChat(ScreenKit& kit) {
                             {QStringLiteral("used"), 2 + int(messages.size() + 1) / 2},
                             {QStringLiteral("limit"), 20}});
         });
+}
+
+// The top of each line of a text item, from its second line on, less the one above.
+QList<qreal> lineSteps(QQuickItem* text, const QList<int>& lineStarts) {
+    QList<qreal> out;
+    qreal above = 0;
+    for (int i = 0; i < lineStarts.size(); ++i) {
+        QRectF at;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, at),
+                                  Q_ARG(int, lineStarts[i]));
+        if (i > 0)
+            out << at.y() - above;
+        above = at.y();
+    }
+    return out;
+}
+
+// Both speakers' bubbles space their lines at 1.45 times the font's own
+// line height, as a plain text of the same font measures it.
+TEST(AiChatScreen, BubbleLinesStandOnePointFourFiveApart) {
+    ScreenKit kit;
+    const QString content = QStringLiteral("Birinci satır\nİkinci satır\nÜçüncü satır");
+    const QList<int> starts{0, 14, 27};
+    for (const bool isUser : {true, false}) {
+        ASSERT_NE(kit.load(QStringLiteral("Zelvora/Ai/AiChatBubble.qml"),
+                           {{QStringLiteral("content"), content}, {QStringLiteral("isUser"), isUser}}),
+                  nullptr);
+        QQuickItem* text =
+            kit.findAnywhere(isUser ? QStringLiteral("chatUserText") : QStringLiteral("chatAnswerText"));
+        ASSERT_NE(text, nullptr);
+        QQmlComponent plainComponent(&kit.engine());
+        plainComponent.setData("import QtQuick\nTextEdit { textFormat: TextEdit.PlainText; width: 600 }",
+                               QUrl());
+        std::unique_ptr<QQuickItem> plain(qobject_cast<QQuickItem*>(plainComponent.create()));
+        ASSERT_NE(plain, nullptr) << plainComponent.errorString().toStdString();
+        plain->setProperty("font", text->property("font"));
+        plain->setProperty("text", content);
+        plain->setParentItem(kit.window().contentItem());
+        kit.settle();
+        const QList<qreal> natural = lineSteps(plain.get(), starts);
+        const QList<qreal> spaced = lineSteps(text, starts);
+        ASSERT_EQ(spaced.size(), 2);
+        for (int i = 0; i < spaced.size(); ++i) {
+            ASSERT_GT(natural[i], 0) << isUser;
+            EXPECT_NEAR(spaced[i] / natural[i], 1.45, 0.03)
+                << (isUser ? "user " : "answer ") << i << ": " << spaced[i] << " over " << natural[i];
+        }
+    }
 }
 
 TEST(AiChatScreen, SignedOutShowsTheSignInPrompt) {

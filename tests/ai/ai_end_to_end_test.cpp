@@ -107,18 +107,16 @@ TEST(AiEndToEnd, ConsentChatAnalysisAndPlan) {
                 {QStringLiteral("initialFilePath"), pdf}});
     QQuickItem* run = test::waitForItem(kit, QStringLiteral("analysisRun"));
     ASSERT_NE(run, nullptr);
-    ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }));
     EXPECT_EQ(kit.findAnywhere(QStringLiteral("analysisFileSubtitle"))->property("text").toString(),
               QStringLiteral("15 sayfa · 3 hak harcar"));
     kit.pictures(QStringLiteral("ai-analysis-ready"));
     ASSERT_TRUE(kit.click(run));
-    ASSERT_TRUE(kit.waitFor(
-        [&] {
-            return !kit.backend()
-                        .requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_analyses"))
-                        .isEmpty();
-        },
-        15000));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return !kit.backend()
+                    .requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/course_analyses"))
+                    .isEmpty();
+    }));
     EXPECT_EQ(kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size(), 3);
     const QJsonObject saved =
         QJsonDocument::fromJson(
@@ -190,7 +188,7 @@ TEST(AiEndToEnd, AnalysisProgressThenAFailedPartAndCompletingIt) {
                 {QStringLiteral("initialFilePath"), pdf}});
     QQuickItem* run = test::waitForItem(kit, QStringLiteral("analysisRun"));
     ASSERT_NE(run, nullptr);
-    ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }));
 
     // The first part waits at the server: the progress card with its part and its stop button.
     kit.backend().hold(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai"));
@@ -237,8 +235,8 @@ TEST(AiEndToEnd, AnalysisProgressThenAFailedPartAndCompletingIt) {
     const int before = int(
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size());
     ASSERT_TRUE(kit.click(complete));
-    EXPECT_TRUE(kit.waitFor([&] { return !complete->isVisible() && !error->isVisible() && !progress->isVisible(); },
-                            15000));
+    EXPECT_TRUE(
+        kit.waitFor([&] { return !complete->isVisible() && !error->isVisible() && !progress->isVisible(); }));
     EXPECT_EQ(kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size(),
               before + 1);
 }

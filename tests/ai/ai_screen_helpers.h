@@ -66,7 +66,7 @@ inline QQuickItem* visibleItem(ScreenKit& kit, const QString& name) {
 }
 
 // Waits for the visible item of that name, with no page transition running.
-inline QQuickItem* waitForItem(ScreenKit& kit, const QString& name, int ms = 5000) {
+inline QQuickItem* waitForItem(ScreenKit& kit, const QString& name, int ms = int(test::kWaitLimit.count())) {
     QQuickItem* found = nullptr;
     kit.waitFor(
         [&] {

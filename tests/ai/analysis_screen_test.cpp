@@ -4,7 +4,6 @@
 
 #include "../messaging_screens/item_tree.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,41 +85,40 @@ TEST_F(AnalysisScreen, SectionsCrossFade) {
     kit.settle(700);
     const double summaryHeight = view->height();
 
+    // Read at every frame of the fade: both bodies at once, the old one
+    // going, the new one coming. A busy machine draws fewer frames, never
+    // wrong ones (the animation clock follows the frames).
+    QList<QPair<double, double>> halfway;
+    const QMetaObject::Connection recorder =
+        QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] {
+            const QList<QQuickItem*> now = bodies();
+            if (now.size() != 2 || summary.isNull())
+                return;
+            QQuickItem* formulas = now.first() == summary ? now.last() : now.first();
+            if (summary->opacity() > 0.05 && summary->opacity() < 0.95 && formulas->opacity() > 0.05 &&
+                formulas->opacity() < 0.95)
+                halfway.append({summary->opacity(), formulas->opacity()});
+        });
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("analysisSection1"))));
-    QElapsedTimer clock;
-    clock.start();
-    // Sampled through the fade: both bodies at once, the old one going, the new one coming.
-    // (The animation clock follows the frames, not the wall clock, so the
-    // samples count frames part-way rather than milliseconds.)
-    int bothHalfway = 0;
-    QQuickItem* formulas = nullptr;
-    while (clock.elapsed() < 1500 && !summary.isNull() && summary->isVisible()) {
-        const QList<QQuickItem*> now = bodies();
-        for (QQuickItem* b : now)
-            if (b != summary)
-                formulas = b;
-        if (now.size() == 2 && formulas && summary->opacity() > 0.05 && summary->opacity() < 0.95 &&
-            formulas->opacity() > 0.05 && formulas->opacity() < 0.95) {
-            ++bothHalfway;
-            EXPECT_NEAR(summary->opacity() + formulas->opacity(), 1.0, 0.15) << "not a cross-fade";
-        }
-        QTest::qWait(5);
-    }
-    EXPECT_GE(bothHalfway, 2) << "no frames with both bodies part-way";
+    EXPECT_TRUE(kit.waitFor([&] { return summary.isNull() || !summary->isVisible(); }))
+        << "the old body stays";
+    QObject::disconnect(recorder);
+    EXPECT_GE(halfway.size(), 2) << "no frames with both bodies part-way";
+    for (const auto& [going, coming] : std::as_const(halfway))
+        EXPECT_NEAR(going + coming, 1.0, 0.15) << "not a cross-fade: " << going << " " << coming;
     EXPECT_TRUE(summary.isNull() || !summary->isVisible()) << "the old body stays";
     ASSERT_EQ(bodies().size(), 1);
     EXPECT_EQ(bodies().first()->property("section").toInt(), 1);
-    EXPECT_TRUE(kit.waitFor([&] { return bodies().first()->opacity() >= 1.0; }, 500));
+    EXPECT_TRUE(kit.waitFor([&] { return bodies().first()->opacity() >= 1.0; }));
     ASSERT_NE(kit.findAnywhere(QStringLiteral("analysisFormula")), nullptr);
-    kit.settle(700);
-    EXPECT_LT(view->height(), summaryHeight) << "the view keeps the old body's height";
+    EXPECT_TRUE(kit.waitFor([&] { return view->height() < summaryHeight; }))
+        << "the view keeps the old body's height";
 
     // The old body takes no clicks while it leaves: the quiz answered right
     // after the switch is the new body's.
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("analysisSection3"))));
     ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("quizHeader")) != nullptr; }));
-    kit.settle(400);
-    EXPECT_EQ(bodies().size(), 1);
+    EXPECT_TRUE(kit.waitFor([&] { return bodies().size() == 1; }));
 
     // Without motion the switch is at once.
     kit.setMotion(false);
@@ -168,10 +166,10 @@ TEST_F(AnalysisScreen, TheFileTileIsAHoverCard) {
               QStringLiteral("Ders notu PDF'ini seç"));
     EXPECT_DOUBLE_EQ(tile->scale(), 1.0);
     kit.hover(tile);
-    EXPECT_TRUE(kit.waitFor([&] { return qAbs(tile->scale() - 1.02) < 1e-6; }, 1000)) << tile->scale();
+    EXPECT_TRUE(kit.waitFor([&] { return qAbs(tile->scale() - 1.02) < 1e-6; })) << tile->scale();
     kit.pictures(QStringLiteral("analysis-file-tile-hovered"), [&] { kit.hover(tile); });
     ASSERT_TRUE(kit.click(tile));
-    EXPECT_TRUE(kit.waitFor([&] { return page->property("picks").toInt() == 1; }, 1000));
+    EXPECT_TRUE(kit.waitFor([&] { return page->property("picks").toInt() == 1; }));
 }
 
 } // namespace

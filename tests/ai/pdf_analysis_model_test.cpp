@@ -10,7 +10,6 @@
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -96,10 +95,7 @@ struct Page {
         waitReady();
     }
     void waitReady() {
-        QElapsedTimer clock;
-        clock.start();
-        while (model.controller()->step() != AnalysisStep::ready && clock.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        test::waitUntil([&] { return model.controller()->step() == AnalysisStep::ready; });
         ASSERT_EQ(model.controller()->step(), AnalysisStep::ready);
     }
     void pick(const QString& name) {

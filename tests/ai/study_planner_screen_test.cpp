@@ -180,7 +180,7 @@ TEST(StudyPlannerScreen, AnAiPlanWithAPortalExamPictures) {
     ASSERT_TRUE(kit.waitFor([&] { return aiPlan->isEnabled(); }));
     kit.reveal(aiPlan);
     ASSERT_TRUE(kit.click(aiPlan));
-    ASSERT_TRUE(kit.waitFor([&] { return store.plan().has_value(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return store.plan().has_value(); }));
     EXPECT_TRUE(store.plan()->ai);
     ASSERT_EQ(store.plan()->tasks.size(), 4);
     EXPECT_EQ(store.plan()->tasks[0].course, QStringLiteral("FIZ101"));

@@ -3,6 +3,7 @@
 #include "core/motion/backdrop_painter.h"
 #include "core/motion/looping_animation.h"
 #include "core_ui/qml_harness.h"
+#include "support/wait_until.h"
 
 #include <QFontInfo>
 #include <QPainter>
@@ -368,13 +369,13 @@ Item {
     auto* ticker = harness.find<LoopingAnimation>(QStringLiteral("ticker"));
     auto* timer = harness.find<LoopingAnimation>(QStringLiteral("timer"));
     QQuickWindow& window = harness.window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, int(test::kWaitLimit.count())));
     harness.settle(50);
     EXPECT_TRUE(ticker->running());
     EXPECT_TRUE(timer->running());
 
     window.showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Minimized; }));
+    ASSERT_TRUE(test::waitUntil([&] { return window.visibility() == QWindow::Minimized; }));
     EXPECT_FALSE(ticker->running());
     EXPECT_FALSE(timer->running());
     const double held = ticker->value();
@@ -382,14 +383,14 @@ Item {
     EXPECT_DOUBLE_EQ(ticker->value(), held);
 
     window.showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticker->running(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return ticker->running(); }));
     EXPECT_TRUE(timer->running());
 
     window.hide();
     EXPECT_FALSE(ticker->running());
     EXPECT_FALSE(timer->running());
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticker->running() && timer->running(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return ticker->running() && timer->running(); }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/theme/theme.h"
 #include "core/theme/theme_palette.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QImage>
 #include <QQmlEngine>
@@ -38,7 +39,7 @@ TEST_P(ThemedCard, RendersInThePaletteAndConfiguresTheMaterialStyle) {
     view.setSource(QUrl::fromLocalFile(test::fixturePath(QStringLiteral("core_theme/data/ThemedCard.qml"))));
     ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, int(test::kWaitLimit.count())));
     const QImage image = view.grabWindow();
     ASSERT_FALSE(image.isNull());
     const QString out = QStringLiteral(ZV_TEST_OUTPUT_DIR "/themed_card_%1.png").arg(id);

@@ -4,6 +4,7 @@
 // the wine runs use it.
 #include "core/theme/motion.h"
 #include "core_ui/qml_harness.h"
+#include "support/wait_until.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -49,7 +50,7 @@ Rectangle {
     ASSERT_TRUE(menu && list);
     QMetaObject::invokeMethod(menu, "open");
     QMetaObject::invokeMethod(list, "open");
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] { return menu->property("opened").toBool() && list->property("opened").toBool(); }));
     const QColor surface = root->property("surface").value<QColor>();
     ASSERT_NE(surface, QColor(Qt::white));
@@ -91,7 +92,7 @@ Rectangle {
     QList<qreal> poses;
     QObject::connect(&harness.window(), &QQuickWindow::afterAnimating, thumb, [&] { poses << thumb->x(); });
     harness.click(toggle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thumb->x() == end; }));
+    ASSERT_TRUE(test::waitUntil([&] { return thumb->x() == end; }));
     EXPECT_TRUE(toggle->property("checked").toBool());
     EXPECT_TRUE(std::any_of(poses.cbegin(), poses.cend(), [&](qreal x) { return x > start && x < end; }));
 
@@ -105,7 +106,7 @@ Rectangle {
     bool framed = false;
     QObject::connect(&harness.window(), &QQuickWindow::afterAnimating, thumb, [&] { framed = true; });
     harness.click(toggle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return framed; }));
+    ASSERT_TRUE(test::waitUntil([&] { return framed; }));
     EXPECT_EQ(thumb->x(), start);
     EXPECT_FALSE(toggle->property("checked").toBool());
     Motion::of(&harness.engine())->setAnimationsEnabled(true);

@@ -1,7 +1,7 @@
 #include "core/settings/settings_controller.h"
+#include "core/theme/motion.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_palette.h"
-#include "core/theme/motion.h"
 #include "core/ui/scopes.h"
 #include "core/ui/snack_bar.h"
 #include "core_ui/qml_harness.h"
@@ -10,7 +10,9 @@
 #include "storage/secure_box.h"
 #include "storage/zlv_core_binding.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
+#include <QElapsedTimer>
 #include <QJSEngine>
 #include <QQmlProperty>
 #include <QtQml/qqmlextensionplugin.h>
@@ -43,25 +45,30 @@ TEST(MotionDuration, ZeroWhenSystemOrSettingTurnsMotionOff) {
     EXPECT_EQ(motionDuration(nullptr, 400), 400);
 }
 
+// Measured from below only: a busy machine makes a timer late, never early
+// beyond the 5 % a coarse timer may take (and a millisecond the elapsed
+// time loses to rounding).
 TEST(SnackBarHostState, FourSecondsByDefaultAndANewOneReplacesTheCurrent) {
     SnackBar bar(nullptr);
     bar.show(QStringLiteral("Birinci"));
     EXPECT_TRUE(bar.shown());
     QTest::qWait(2500);
     bar.show(QStringLiteral("İkinci"));
+    QElapsedTimer second;
+    second.start();
     EXPECT_EQ(bar.text(), QStringLiteral("İkinci"));
-    // The first message's four seconds end here; the second must stay.
-    QTest::qWait(2000);
-    EXPECT_TRUE(bar.shown());
-    QTest::qWait(2300);
-    EXPECT_FALSE(bar.shown());
+    // The first message's four seconds end on the way; the second stays its own four.
+    ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
+    EXPECT_GE(second.elapsed(), 4000 * 95 / 100 - 1);
 }
 
 TEST(SnackBarHostState, CustomDuration) {
     SnackBar bar(nullptr);
+    QElapsedTimer shown;
+    shown.start();
     bar.show(QStringLiteral("Kısa"), 100);
-    QTest::qWait(250);
-    EXPECT_FALSE(bar.shown());
+    ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
+    EXPECT_GE(shown.elapsed(), 100 * 95 / 100 - 1);
 }
 
 // One press runs the action once; a message that is replaced or runs out
@@ -91,8 +98,7 @@ TEST(SnackBarHostState, AnActionRunsOnceAndGoesWithItsMessage) {
     EXPECT_EQ(runs(), 1);
 
     bar.showWithAction(QStringLiteral("Silindi."), QStringLiteral("Geri al"), count, 100);
-    QTest::qWait(250);
-    EXPECT_FALSE(bar.shown());
+    ASSERT_TRUE(test::waitUntil([&] { return !bar.shown(); }));
     bar.triggerAction();
     EXPECT_EQ(runs(), 1);
 

@@ -2,6 +2,7 @@
 #include "zelvora/engine_qt.h"
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -66,7 +67,7 @@ struct Engine {
     }
 
     // Runs the loop; `afterFrame` acts once the frame callback came.
-    int run(int limitMs = 5000) {
+    int run(int limitMs = int(zv::test::kWaitLimit.count())) {
         ZvEngineSetNextFrameCallback(engine, &onFrame, &frame);
         QTimer::singleShot(limitMs, &scope, [] { QCoreApplication::exit(kStuck); });
         return ZvEngineRun(engine);
@@ -110,7 +111,7 @@ TEST(EngineStart, FirstFrameComesOnceForACompletedRootWhileHidden) {
             QCoreApplication::exit(0);
     });
     poll->start(20);
-    QTimer::singleShot(30000, &e.scope, [] { QCoreApplication::exit(kStuck); });
+    QTimer::singleShot(zv::test::kWaitLimit, &e.scope, [] { QCoreApplication::exit(kStuck); });
     EXPECT_EQ(ZvEngineRun(e.engine), 0);
     EXPECT_EQ(e.frame.calls, 1);
     EXPECT_FALSE(e.frame.visibleAtCall);
@@ -123,7 +124,7 @@ TEST(EngineStart, RootHandedOverLaterStillGivesTheFrame) {
     ASSERT_NE(e.engine, nullptr);
     ZvEngineSetNextFrameCallback(e.engine, &showOnFrame, &e.frame);
     closeWhenShown(e);
-    QTimer::singleShot(5000, &e.scope, [] { QCoreApplication::exit(kStuck); });
+    QTimer::singleShot(zv::test::kWaitLimit, &e.scope, [] { QCoreApplication::exit(kStuck); });
     EXPECT_EQ(ZvEngineRun(e.engine), 0);
     EXPECT_EQ(e.frame.calls, 1);
     EXPECT_TRUE(e.frame.rootCompleted);
@@ -133,7 +134,7 @@ TEST(EngineStart, ClosingTheShownViewEndsTheLoopWithZero) {
     Engine e(ZV_TEST_MODULE, {"ok"});
     ZvEngineSetNextFrameCallback(e.engine, &showOnFrame, &e.frame);
     closeWhenShown(e);
-    QTimer::singleShot(5000, &e.scope, [] { QCoreApplication::exit(kStuck); });
+    QTimer::singleShot(zv::test::kWaitLimit, &e.scope, [] { QCoreApplication::exit(kStuck); });
     EXPECT_EQ(ZvEngineRun(e.engine), 0);
     EXPECT_EQ(e.frame.calls, 1);
 }
@@ -270,7 +271,7 @@ TEST(EngineView, TheWindowIsPreparedWhenTheModuleAsksWithWhatTheHostSetBefore) {
             QTimer::singleShot(10, window, [window] { window->close(); });
         },
         &e.frame);
-    QTimer::singleShot(5000, &e.scope, [] { QCoreApplication::exit(kStuck); });
+    QTimer::singleShot(zv::test::kWaitLimit, &e.scope, [] { QCoreApplication::exit(kStuck); });
     EXPECT_EQ(ZvEngineRun(e.engine), 0);
     EXPECT_EQ(*seen, (std::vector<std::string>{"assets=/tmp/assets", "arg=prepare-window", before, after}));
     EXPECT_EQ(e.frame.calls, 1);

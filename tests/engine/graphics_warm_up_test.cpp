@@ -1,5 +1,6 @@
 // The graphics warm-up on the xcb platform, in an X server of its own.
 #include "graphics_warm_up.h"
+#include "support/wait_until.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -53,7 +54,7 @@ TEST(GraphicsWarmUp, SetsTheDriverUpBeforeAnyWindowAndTheWindowThenDraws) {
     bool drawn = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; });
     window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn; }, 10000));
+    EXPECT_TRUE(zv::test::waitUntil([&] { return drawn; }));
     EXPECT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
     EXPECT_EQ(window.grabWindow().pixelColor(100, 60), QColor(Qt::darkCyan));
 }

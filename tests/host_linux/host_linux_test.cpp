@@ -14,8 +14,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,25 @@ public:
                 attributes.map_state != IsViewable || title(children[i]) != name)
                 continue;
             found = WindowInfo{children[i], attributes.x, attributes.y, attributes.width, attributes.height};
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // Every mapped top-level window titled `name`.
+    std::vector<Window> mappedAll(const std::string& name) const {
+        XSync(m_display, False);
+        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> found;
+        if (XQueryTree(m_display, root, &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable && title(children[i]) == name)
+                found.push_back(children[i]);
         }
         if (children != nullptr)
             XFree(children);
@@ -185,6 +207,54 @@ TEST(LinuxHost, ClosedAfterStandingIdleExitsZeroPromptly) {
         ASSERT_TRUE(process.waitForFinished(20000)) << "still running after the close";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
+    }
+}
+
+// A close sent the moment the window appears, while the render thread may
+// still be in its first frames: the program ends with 0 every time, within
+// the exit's grace period, whatever that thread is doing. Four programs
+// start at once, three times over, so the render threads and the driver
+// compete for the cores as they do on a loaded machine.
+TEST(LinuxHost, ClosedAsSoonAsItShowsAlwaysEnds) {
+    Display_ display;
+    ASSERT_NE(display.get(), nullptr) << "no X display";
+    constexpr int kAtOnce = 4;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<zv::test::TempDir>> dirs;
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < kAtOnce; ++i) {
+            dirs.push_back(std::make_unique<zv::test::TempDir>());
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(childEnvironment(*dirs.back()));
+            process->setProcessChannelMode(QProcess::ForwardedChannels);
+            process->start(QStringLiteral(ZV_ZELVORA), {});
+            ASSERT_TRUE(process->waitForStarted(5000));
+            processes.push_back(std::move(process));
+        }
+        // Each window closed once mapped, as soon as it is seen.
+        std::vector<Window> closed;
+        QElapsedTimer clock;
+        clock.start();
+        while (closed.size() < kAtOnce && clock.elapsed() < 60000) {
+            for (const Window w : display.mappedAll("Zelvora")) {
+                if (std::find(closed.begin(), closed.end(), w) != closed.end())
+                    continue;
+                display.requestClose(w);
+                closed.push_back(w);
+            }
+            if (closed.size() < kAtOnce)
+                processes.front()->waitForFinished(5);
+        }
+        EXPECT_EQ(closed.size(), std::size_t(kAtOnce)) << "not every window appeared";
+        for (const std::unique_ptr<QProcess>& process : processes) {
+            // The flush (at most 5 s) and the grace period (3 s), with room
+            // for a machine whose cores are all busy; a program left running
+            // never ends.
+            ASSERT_TRUE(process->waitForFinished(30000)) << "still running after the close";
+            EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process->exitCode(), 0);
+        }
     }
 }
 

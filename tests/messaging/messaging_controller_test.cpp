@@ -122,7 +122,7 @@ TEST_F(MessagingControllerTest, MessagesWrittenWhileTheFeedWasAwayArriveAfterItR
     server.add("bora", QJsonValue::Null, "genel", "odada", 21);
     server.add("x", "y", QJsonValue::Null, "başkasının", 22);
     ASSERT_TRUE(b.fake.waitForRealtimeFrames("phx_join", joins + 1, 15s));
-    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1 && !c->isCatchingUp(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1 && !c->isCatchingUp(); }));
     const QStringList order = keys(c->orderedConversations());
     EXPECT_LT(order.indexOf("dm:bora"), order.indexOf("dm:cem"));
     EXPECT_EQ(ids(c->threadOf("room:genel")), (QList<qint64>{21}));
@@ -166,7 +166,7 @@ TEST_F(MessagingControllerTest, WhatCameBeforeTheFirstSuccessfulJoinArrivesAfter
     server.add("bora", me, QJsonValue::Null, "neredesin?", 20); // never pushed
     server.add("bora", QJsonValue::Null, "genel", "odada", 21);
     b.fake.setJoinRefusal(QString());
-    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return unreadOf("dm:bora") == 1; }));
     EXPECT_EQ(c->conversation("dm:bora")->title, "Bora Kaya");
     EXPECT_EQ(c->conversation("dm:bora")->lastMessage->id, 20);
     EXPECT_EQ(directCatchUps().first().queryValue("id"), "gt.8");

@@ -169,9 +169,9 @@ TEST_F(AuthTest, ARevokeTimeOutEndsASignOutThatTheServerNeverAnswers) {
     fake.hold("POST", "/auth/v1/logout");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_NO_THROW(runTask(client->signOut(std::chrono::milliseconds(150)), std::chrono::seconds(2)));
-    // Well below the client's own request time-out.
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_NO_THROW(runTask(client->signOut(std::chrono::milliseconds(150))));
+    // Well below the client's own request time-out of 30 s.
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(client->currentSession());
     fake.releaseHeld("POST", "/auth/v1/logout");
 }

@@ -403,7 +403,7 @@ TEST_F(DataTest, ATimedOutFunctionCallIsLeftToFinishUnseenAndCutOffAtTheLimit) {
     EXPECT_EQ(liveReplies(), 1);
     ASSERT_TRUE(waitUntil([&] { return fake.heldCount("POST", "/functions/v1/ai") == 1; }));
     EXPECT_EQ(fake.releaseHeld("POST", "/functions/v1/ai"), 1);
-    EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }));
 
     // An answer that never comes is cut off after the upper limit.
     FakeReply hang;
@@ -411,7 +411,7 @@ TEST_F(DataTest, ATimedOutFunctionCallIsLeftToFinishUnseenAndCutOffAtTheLimit) {
     fake.enqueue("POST", "/functions/v1/ai", hang);
     EXPECT_THROW(runTask(patient.invokeFunction("ai", QJsonObject(), 150ms)), BackendTimeoutError);
     EXPECT_EQ(liveReplies(), 1);
-    EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return liveReplies() == 0; }));
 
     // Other requests are aborted at their time-out.
     fake.enqueue("GET", "/rest/v1/t", hang);

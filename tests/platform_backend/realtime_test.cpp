@@ -1,10 +1,9 @@
-#include "support/backend/memory_session_storage.h"
 #include "platform/backend/backend_client.h"
 #include "platform/backend/realtime.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
-
-#include <QElapsedTimer>
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +11,6 @@ using namespace zv;
 using namespace zv::test;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class RealtimeTest : public ::testing::Test {
 protected:

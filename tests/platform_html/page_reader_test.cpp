@@ -283,6 +283,20 @@ QByteArray distinctFormatting(int count, const QByteArray& attributes = {}) {
 
 } // namespace
 
+// A page within every bound of the cheap estimate that still costs gumbo
+// more than the reader may spend: formatting elements with long attributes,
+// copied whole each time a paragraph opens them again. Parsed as any page
+// is, it is refused, and the next page is read.
+TEST_F(PageReader, APageWithinTheBoundsIsRefusedByTheReader) {
+    QByteArray page = "<div>";
+    for (int i = 0; i < 10; ++i)
+        page += "<b id=" + QByteArray::number(i) + " title=\"" + QByteArray(20000, 'x') + "\">";
+    page += "</div>" + repeated("<p>x", 9000);
+    ASSERT_TRUE(zv::html::withinPageBounds(page)) << "the estimate refuses it: no case for the reader";
+    EXPECT_THROW(Document::parse(page), PageRefused);
+    EXPECT_EQ(dump(Document::parse(QByteArray("<p>ok</p>"))).size(), 6);
+}
+
 // Pages whose trees are too deep or too costly: refused, and the next page
 // is read by a new reader when this one had to be ended.
 TEST_F(PageReader, HostilePagesAreRefused) {

@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(test::runTask(
                       ois.connect(QStringLiteral("2021"), QStringLiteral("gizli"), QStringLiteral("dogru"))),
                   std::nullopt);
-        ASSERT_TRUE(kit.waitFor([&] { return !ois.busy(); }, 15000));
+        ASSERT_TRUE(kit.waitFor([&] { return !ois.busy(); }));
 
         // Araçlar, then the tile "OİS Mesajları".
         ASSERT_TRUE(kit.click(QStringLiteral("railEntry5")));
@@ -50,13 +50,11 @@ protected:
         }));
         kit.settle(700); // the tiles have entered
         ASSERT_TRUE(kit.click(QStringLiteral("tool4")));
-        ASSERT_TRUE(kit.waitFor(
-            [&] {
-                QQuickItem* page = kit.findAnywhere(QStringLiteral("oisInboxScreen"));
-                inbox = page ? page->property("view").value<OisInboxView*>() : nullptr;
-                return inbox && inbox->loaded() && kit.findAnywhere(QStringLiteral("inboxRow8"));
-            },
-            10000));
+        ASSERT_TRUE(kit.waitFor([&] {
+            QQuickItem* page = kit.findAnywhere(QStringLiteral("oisInboxScreen"));
+            inbox = page ? page->property("view").value<OisInboxView*>() : nullptr;
+            return inbox && inbox->loaded() && kit.findAnywhere(QStringLiteral("inboxRow8"));
+        }));
         // Every row has entered.
         ASSERT_TRUE(kit.waitFor([&] {
             for (int id : {5, 6, 7, 8})

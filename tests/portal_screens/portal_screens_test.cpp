@@ -58,13 +58,10 @@ protected:
         QMetaObject::invokeMethod(dialogs, "showOisConnectDialog",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject*>(kit.item())));
         QQuickItem* box = nullptr;
-        EXPECT_TRUE(kit.waitFor(
-            [&] {
-                box = kit.findAnywhere(QStringLiteral("captchaBox"));
-                return box && box->isVisible() && model() && !model()->loadingCaptcha();
-            },
-            20000))
-            << "the captcha did not load";
+        EXPECT_TRUE(kit.waitFor([&] {
+            box = kit.findAnywhere(QStringLiteral("captchaBox"));
+            return box && box->isVisible() && model() && !model()->loadingCaptcha();
+        })) << "the captcha did not load";
         return box;
     }
     OisConnectModel* model() {
@@ -102,7 +99,7 @@ protected:
         fill(QStringLiteral("oisPasswordField"), kPassword);
         fill(QStringLiteral("oisWordField"), QStringLiteral("dogru"));
         kit.key(Qt::Key_Return);
-        ASSERT_TRUE(kit.waitFor([&] { return !dialogOpen() && ois().connected() && !ois().busy(); }, 10000));
+        ASSERT_TRUE(kit.waitFor([&] { return !dialogOpen() && ois().connected() && !ois().busy(); }));
     }
 };
 
@@ -126,12 +123,10 @@ TEST_F(PortalScreens, DialogLoadsACaptchaAndKeepsARefusalBesideANewOne) {
     kit.key(Qt::Key_Return);
     // Enter again while the login runs does nothing.
     kit.key(Qt::Key_Return);
-    ASSERT_TRUE(kit.waitFor(
-        [&] {
-            return portal().requestsTo(QStringLiteral("/captcha/image")).size() == 2 &&
-                   !model()->loadingCaptcha() && !model()->submitting();
-        },
-        10000));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return portal().requestsTo(QStringLiteral("/captcha/image")).size() == 2 &&
+               !model()->loadingCaptcha() && !model()->submitting();
+    }));
     EXPECT_EQ(posts(), 1);
     EXPECT_FALSE(model()->errorText().isEmpty());
     EXPECT_EQ(textOf(QStringLiteral("oisConnectError")), model()->errorText());
@@ -200,7 +195,7 @@ TEST_F(PortalScreens, CancelDuringALoginDropsTheLateResult) {
     ASSERT_TRUE(kit.waitFor([&] { return !dialogOpen(); }));
     test::FakeHttpsServer::answer(*held, 302, "",
                                   {{"Location", "/ogrenciler/anasayfa"}, {"Set-Cookie", "AUTH=ok; path=/"}});
-    ASSERT_TRUE(kit.waitFor([&] { return ois().connected() && !ois().busy() && ois().schedule(); }, 10000))
+    ASSERT_TRUE(kit.waitFor([&] { return ois().connected() && !ois().busy() && ois().schedule(); }))
         << "the login and the sync still finish in the controller";
     kit.settle(100);
     EXPECT_EQ(snack(), QString()) << "no snack bar for a closed dialog";
@@ -226,7 +221,7 @@ TEST_F(PortalScreens, SyncButtonOutcomes) {
     ois().clearNewGrades();
     const OisExamResult changed = ois().exams().first();
     kit.click(button);
-    ASSERT_TRUE(kit.waitFor([&] { return snack().startsWith(QString::fromUtf8("📝 Yeni not: ")); }, 10000))
+    ASSERT_TRUE(kit.waitFor([&] { return snack().startsWith(QString::fromUtf8("📝 Yeni not: ")); }))
         << snack().toStdString();
     EXPECT_EQ(snack(),
               QString::fromUtf8("📝 Yeni not: ") + (changed.name.isEmpty() ? changed.code : changed.name));
@@ -234,13 +229,13 @@ TEST_F(PortalScreens, SyncButtonOutcomes) {
 
     kit.click(button);
     ASSERT_TRUE(kit.waitFor(
-        [&] { return !ois().busy() && snack() == QString::fromUtf8("OİS verileri güncellendi ✔"); }, 10000));
+        [&] { return !ois().busy() && snack() == QString::fromUtf8("OİS verileri güncellendi ✔"); }));
 
     // A lost session: the text, and the button offers the login again.
     portal().expireSession();
     kit.click(button);
-    ASSERT_TRUE(kit.waitFor(
-        [&] { return snack() == QString::fromUtf8("OİS oturumu kapanmış. Yeniden bağlan."); }, 10000));
+    ASSERT_TRUE(
+        kit.waitFor([&] { return snack() == QString::fromUtf8("OİS oturumu kapanmış. Yeniden bağlan."); }));
     EXPECT_FALSE(ois().connected());
     EXPECT_TRUE(ois().hasData());
     EXPECT_EQ(button->property("text").toString(), QString::fromUtf8("OİS'e bağlan"));
@@ -264,14 +259,14 @@ TEST_F(PortalScreens, ASyncOvertakenByADisconnectTellsNothing) {
         QStringLiteral("/ogrenciler/belge/OgrSinavSonuc/ogrenci_no/2021"),
         [&](const test::SeenRequest&, QHttpServerResponder& out) { held.emplace(std::move(out)); });
     kit.click(QStringLiteral("oisSyncButton"));
-    ASSERT_TRUE(kit.waitFor([&] { return held.has_value(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return held.has_value(); }));
     EXPECT_TRUE(ois().busy());
     EXPECT_FALSE(disconnect->isEnabled()) << "no disconnect while the sync runs";
 
     // However it comes (a confirmation already open, another screen), the
     // removal wins and the sync has nothing to say.
     ois().disconnectPortal();
-    ASSERT_TRUE(kit.waitFor([&] { return !ois().busy(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return !ois().busy(); }));
     kit.settle(200);
     EXPECT_EQ(snack(), QString());
     EXPECT_FALSE(ois().hasData());
@@ -304,7 +299,7 @@ TEST_F(PortalScreens, InboxWithoutAndWithAiRatings) {
     auto* view = page->property("view").value<OisInboxView*>();
     ASSERT_NE(view, nullptr);
     view->setNow(QDateTime(QDate(2026, 3, 12), QTime(18, 0)));
-    ASSERT_TRUE(kit.waitFor([&] { return view->loaded(); }, 10000)) << view->errorText().toStdString();
+    ASSERT_TRUE(kit.waitFor([&] { return view->loaded(); })) << view->errorText().toStdString();
     EXPECT_EQ(view->subtitle(), QString::fromUtf8("4 mesaj, 2 okunmamış"));
     EXPECT_TRUE(kit.findAnywhere(QStringLiteral("inboxRefresh"))->isVisible());
     EXPECT_EQ(textOf(QStringLiteral("inboxAiButton")), QString::fromUtf8("Yapay zekâyla önemlileri bul"));
@@ -329,7 +324,7 @@ TEST_F(PortalScreens, InboxWithoutAndWithAiRatings) {
                 {"limit", 10}});
         });
     view->rateWithAi();
-    ASSERT_TRUE(kit.waitFor([&] { return ois().triages().size() == 4 && !ois().busy(); }, 10000))
+    ASSERT_TRUE(kit.waitFor([&] { return ois().triages().size() == 4 && !ois().busy(); }))
         << ois().errorText().toStdString();
     EXPECT_TRUE(view->onlyImportant());
     EXPECT_EQ(snack(), QString::fromUtf8("4 mesaj değerlendirildi, 2 tanesi çok önemli görünüyor."));
@@ -357,7 +352,7 @@ TEST_F(PortalScreens, MessageWithSummaryBodyAndAttachments) {
                                 {{QStringLiteral("messageId"), 5}, {QStringLiteral("message"), message}});
     ASSERT_NE(page, nullptr);
     auto* view = page->property("view").value<OisMessageView*>();
-    ASSERT_TRUE(kit.waitFor([&] { return view->detailLoaded(); }, 10000)) << view->errorText().toStdString();
+    ASSERT_TRUE(kit.waitFor([&] { return view->detailLoaded(); })) << view->errorText().toStdString();
     EXPECT_TRUE(kit.findAnywhere(QStringLiteral("messageSummaryCard"))->isVisible());
     EXPECT_FALSE(kit.findAnywhere(QStringLiteral("messageSummaryButton"))->isVisible());
     EXPECT_TRUE(textOf(QStringLiteral("messageBody")).contains(QString::fromUtf8("Vize tarihi değişti.")));
@@ -388,15 +383,13 @@ TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
     ASSERT_TRUE(kit.click(QStringLiteral("railEntry1")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("oisSyncButton")) != nullptr; }));
     kit.click(QStringLiteral("oisSyncButton"));
-    ASSERT_TRUE(kit.waitFor(
-        [&] {
-            QQuickItem* box = kit.findAnywhere(QStringLiteral("captchaBox"));
-            return box && box->isVisible() && !ois.busy();
-        },
-        10000));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* box = kit.findAnywhere(QStringLiteral("captchaBox"));
+        return box && box->isVisible() && !ois.busy();
+    }));
     auto* model = kit.window().findChild<OisConnectModel*>(QStringLiteral("oisConnectModel"));
     kit.settle(400); // the dialog has opened and asked for its captcha
-    ASSERT_TRUE(kit.waitFor([&] { return model->canSubmit(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return model->canSubmit(); }));
     for (const auto& [field, text] :
          {std::pair{"oisNumberField", "2021"}, std::pair{"oisPasswordField", "gizli"},
           std::pair{"oisWordField", "dogru"}}) {
@@ -406,7 +399,7 @@ TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
     }
     kit.findAnywhere(QStringLiteral("oisWordField"))->forceActiveFocus();
     kit.key(Qt::Key_Return);
-    ASSERT_TRUE(kit.waitFor([&] { return ois.connected() && !ois.busy() && ois.schedule(); }, 15000))
+    ASSERT_TRUE(kit.waitFor([&] { return ois.connected() && !ois.busy() && ois.schedule(); }))
         << ois.errorText().toStdString();
     QQuickItem* empty = kit.findAnywhere(QStringLiteral("timetableEmpty"));
     ASSERT_NE(empty, nullptr);
@@ -423,24 +416,19 @@ TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
     QObject* nav = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("Navigator"));
     kit.push(QStringLiteral("Zelvora/Portal/OisInboxScreen.qml"));
     OisInboxView* inbox = nullptr;
-    ASSERT_TRUE(kit.waitFor(
-        [&] {
-            QQuickItem* page = kit.findAnywhere(QStringLiteral("oisInboxScreen"));
-            inbox = page ? page->property("view").value<OisInboxView*>() : nullptr;
-            return inbox && inbox->loaded() && kit.findAnywhere(QStringLiteral("inboxRow5"));
-        },
-        10000));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* page = kit.findAnywhere(QStringLiteral("oisInboxScreen"));
+        inbox = page ? page->property("view").value<OisInboxView*>() : nullptr;
+        return inbox && inbox->loaded() && kit.findAnywhere(QStringLiteral("inboxRow5"));
+    }));
     kit.settle(600);
     ASSERT_TRUE(kit.click(QStringLiteral("inboxRow5")));
     OisMessageView* message = nullptr;
-    ASSERT_TRUE(kit.waitFor(
-        [&] {
-            QQuickItem* page = kit.findAnywhere(QStringLiteral("oisMessageScreen"));
-            message = page ? page->property("view").value<OisMessageView*>() : nullptr;
-            return message && message->detailLoaded() &&
-                   kit.findAnywhere(QStringLiteral("messageAttachment0"));
-        },
-        10000));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* page = kit.findAnywhere(QStringLiteral("oisMessageScreen"));
+        message = page ? page->property("view").value<OisMessageView*>() : nullptr;
+        return message && message->detailLoaded() && kit.findAnywhere(QStringLiteral("messageAttachment0"));
+    }));
     test::RefusingOpener opener(QString::fromUtf8("bu dosya türü için uygulama yok"));
     test::TempDir temp;
     message->setOpener(&opener);
@@ -448,10 +436,9 @@ TEST(PortalWalk, ConnectSyncSeeTheSectionsThenReadAMessageAndItsAttachment) {
     kit.settle(300);
     ASSERT_TRUE(kit.click(QStringLiteral("messageAttachment0")));
     QObject* bar = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("SnackBar"));
-    ASSERT_TRUE(kit.waitFor(
-        [&] { return bar->property("text").toString().startsWith(QString::fromUtf8("Dosya açılamadı: ")); },
-        10000))
-        << bar->property("text").toString().toStdString();
+    ASSERT_TRUE(kit.waitFor([&] {
+        return bar->property("text").toString().startsWith(QString::fromUtf8("Dosya açılamadı: "));
+    })) << bar->property("text").toString().toStdString();
     EXPECT_EQ(bar->property("text").toString(),
               QString::fromUtf8("Dosya açılamadı: bu dosya türü için uygulama yok"));
     ASSERT_EQ(opener.opened.size(), 1);

@@ -24,7 +24,7 @@ QObject* navigator(ScreenKit& kit) {
 void popAll(ScreenKit& kit) {
     for (int i = 0; i < 4 && kit.topPage() != nullptr; ++i) {
         QMetaObject::invokeMethod(navigator(kit), "pop");
-        kit.waitFor([&] { return kit.topPage() == nullptr; }, 2000);
+        kit.waitFor([&] { return kit.topPage() == nullptr; });
     }
 }
 
@@ -77,16 +77,26 @@ void walkEveryScreen(ScreenKit& kit, const QString& who) {
     expectUsable(kit, who + QStringLiteral(" home"));
     for (int section = 1; section < 7; ++section) {
         ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section))));
-        ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000));
+        ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }));
         kit.settle(900);
         expectUsable(kit, who + QStringLiteral(" section ") + QString::number(section));
     }
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry5"))));
+    QObject* snack = kit.singleton(QStringLiteral("Zelvora.Ui"), QStringLiteral("SnackBar"));
+    ASSERT_NE(snack, nullptr);
     for (int tool = 0; tool < 8; ++tool) {
         kit.settle(900);
+        const int serial = snack->property("serial").toInt();
         ASSERT_TRUE(kit.click(QStringLiteral("tool") + QString::number(tool)));
-        if (!kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000))
-            continue; // a portal tool while the portal is hidden
+        // A tool opens its page; a portal tool, while the portal is hidden,
+        // says it is coming soon instead.
+        ASSERT_TRUE(kit.waitFor([&] {
+            return kit.topPage() != nullptr ||
+                   (snack->property("serial").toInt() != serial &&
+                    snack->property("text").toString().endsWith(QStringLiteral(" yakında geliyor.")));
+        }));
+        if (kit.topPage() == nullptr)
+            continue;
         kit.settle(900);
         expectUsable(kit, who + QStringLiteral(" tool ") + QString::number(tool) + QLatin1Char(' ') +
                               kit.topPage()->objectName());
@@ -99,13 +109,12 @@ TEST(Accessibility, EveryScreenSignedOutNamesItsControls) {
     ASSERT_NE(kit.loadApplication(), nullptr);
     walkEveryScreen(kit, QStringLiteral("signed out"));
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railAccount"))));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     kit.settle(900);
     expectUsable(kit, QStringLiteral("sign-in screen"));
     // A dialog lives on the window's overlay, outside the page.
     ASSERT_TRUE(kit.click(QStringLiteral("forgotPassword")));
-    ASSERT_TRUE(
-        kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("resetContact"))); }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("resetContact"))); }));
     kit.settle(400);
     expectUsable(kit, QStringLiteral("password reset dialog"));
 }
@@ -119,7 +128,7 @@ TEST(Accessibility, NarrowLayoutNamesItsControls) {
     ASSERT_FALSE(shell->property("wide").toBool());
     for (int index = 0; index < 6; ++index) {
         ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("barEntry") + QString::number(index))));
-        ASSERT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; }, 2000));
+        ASSERT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; }));
         kit.settle(900);
         expectUsable(kit, QStringLiteral("narrow section ") + QString::number(index));
     }
@@ -186,7 +195,7 @@ TEST(Accessibility, SelectedAndCheckedStatesReachTheTree) {
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry5"))));
     kit.settle(900);
     ASSERT_TRUE(kit.click(QStringLiteral("tool1")));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     kit.settle(900);
     test::AccessibleControl chip = control(kit, QStringLiteral("filterOpen"));
     EXPECT_EQ(chip.name, QStringLiteral("Sadece başvurusu açık olanlar"));
@@ -203,8 +212,7 @@ TEST(Accessibility, EveryScreenSignedInNamesItsControls) {
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railEntry6"))));
     kit.settle(900);
     ASSERT_TRUE(kit.click(QStringLiteral("changePasswordRow")));
-    ASSERT_TRUE(
-        kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }));
     kit.settle(400);
     expectUsable(kit, QStringLiteral("password change dialog"));
 }
@@ -307,8 +315,7 @@ TEST(Accessibility, PasswordFieldsAreNamedAndShowOnlyTheirMask) {
     kit.settle(300);
     kit.reveal(kit.findAnywhere(QStringLiteral("changePasswordRow")));
     ASSERT_TRUE(kit.click(QStringLiteral("changePasswordRow")));
-    ASSERT_TRUE(
-        kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("newPassword"))); }));
     const struct {
         const char* field;
         const char* label;
@@ -325,7 +332,7 @@ TEST(Accessibility, TheSignInPasswordIsMaskedUntilItsEyeShowsIt) {
     ASSERT_NE(kit.loadApplication(), nullptr);
     kit.activate();
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railAccount"))));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     kit.settle(300);
     expectSecret(kit, QStringLiteral("passwordFieldInput"), QStringLiteral("Şifre"), QStringLiteral("gizli123"));
     // The eye over the field is in the tree; once it shows the password,
@@ -383,6 +390,9 @@ bool showsFocus(ScreenKit& kit) {
         QQuickItem* item = own.takeFirst();
         if (item->inherits("QQuickMaterialRipple") && item->property("active").toBool() && kit.onScreen(item))
             return true;
+        // The ripple's still layer, with motion off.
+        if (item->objectName() == QLatin1String("inkLayer") && item->isVisible() && kit.onScreen(item))
+            return true;
         own += item->childItems();
     }
     QList<QQuickItem*> queue{kit.window().contentItem()};
@@ -439,7 +449,7 @@ void reactivate(ScreenKit& kit) {
     other.resize(120, 120);
     other.show();
     other.requestActivate();
-    ASSERT_TRUE(kit.waitFor([&] { return other.isActive(); }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return other.isActive(); }));
     kit.activate();
     ASSERT_TRUE(kit.window().isActive());
     kit.settle(100);
@@ -460,7 +470,7 @@ TEST(Keyboard, FocusRingShowsForTheKeyboardOnly) {
     EXPECT_EQ(visibleRings(kit), "") << "after clicking the settings entry";
     kit.reveal(kit.findAnywhere(QStringLiteral("bugReportRow")));
     ASSERT_TRUE(kit.click(QStringLiteral("bugReportRow")));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 3000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     ASSERT_EQ(kit.topPage()->objectName(), QStringLiteral("bugReportScreen"));
     kit.settle(300);
     for (const QString& name : {QStringLiteral("bugSend"), QStringLiteral("pageBack")}) {
@@ -470,7 +480,7 @@ TEST(Keyboard, FocusRingShowsForTheKeyboardOnly) {
         ASSERT_TRUE(kit.click(control));
         kit.settle(200);
         if (name == QLatin1String("pageBack")) {
-            ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() == nullptr; }, 3000));
+            ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() == nullptr; }));
             kit.settle(200);
         } else {
             EXPECT_TRUE(control->hasActiveFocus()) << name.toStdString();
@@ -483,7 +493,7 @@ TEST(Keyboard, FocusRingShowsForTheKeyboardOnly) {
 
     // From the keyboard: the ring on the focused control, and only there.
     ASSERT_TRUE(kit.click(QStringLiteral("bugReportRow")));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 3000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     kit.settle(300);
     const QStringList passed = tabTo(kit, QStringLiteral("bugSend"));
     ASSERT_EQ(passed.last(), QStringLiteral("bugSend")) << passed.join(QLatin1Char(' ')).toStdString();
@@ -534,16 +544,16 @@ TEST(Keyboard, EnterAndSpaceOnAFocusedCardOrEntryOpenIt) {
     // The messages card selects the messages section.
     ASSERT_EQ(tabTo(kit, QStringLiteral("summaryCard3")).last(), QStringLiteral("summaryCard3"));
     kit.key(Qt::Key_Return);
-    EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 4; }, 2000));
+    EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 4; }));
 
     // Space on the tools entry, then Enter on a tile opens its page.
     kit.key(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(tabTo(kit, QStringLiteral("railEntry5")).last(), QStringLiteral("railEntry5"));
     kit.key(Qt::Key_Space);
-    ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 5; }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 5; }));
     ASSERT_EQ(tabTo(kit, QStringLiteral("tool0")).last(), QStringLiteral("tool0"));
     kit.key(Qt::Key_Enter);
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     EXPECT_EQ(kit.topPage()->objectName(), QStringLiteral("gpaScreen"));
 }
 
@@ -558,7 +568,7 @@ TEST(Keyboard, SignInScreenByKeyboardAlone) {
     kit.activate();
     ASSERT_EQ(tabTo(kit, QStringLiteral("railAccount")).last(), QStringLiteral("railAccount"));
     kit.key(Qt::Key_Return);
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 2000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     ASSERT_EQ(kit.topPage()->objectName(), QStringLiteral("signInScreen"));
     kit.settle(300);
 
@@ -591,7 +601,7 @@ TEST(Keyboard, SignInScreenByKeyboardAlone) {
     kit.type(QStringLiteral("gizli123"));
     ASSERT_EQ(tabTo(kit, QStringLiteral("signInSubmit")).last(), QStringLiteral("signInSubmit"));
     kit.key(Qt::Key_Space);
-    EXPECT_TRUE(kit.waitFor([&] { return kit.objects().session->isSignedIn(); }, 5000));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.objects().session->isSignedIn(); }));
 }
 
 } // namespace

@@ -34,8 +34,7 @@ TEST(ApplicationWalk, EverySectionByItsNavigationEntryWideAndNarrow) {
     ASSERT_TRUE(shell->property("wide").toBool());
     for (int section = 0; section < 7; ++section) {
         ASSERT_TRUE(kit.click(entry(kit, true, section))) << section;
-        EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; }, 2000))
-            << section;
+        EXPECT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == section; })) << section;
     }
 
     kit.resize(QSize(600, 800));
@@ -44,7 +43,7 @@ TEST(ApplicationWalk, EverySectionByItsNavigationEntryWideAndNarrow) {
     EXPECT_EQ(shell->property("shown").toInt(), 0);
     for (int index = 0; index < 6; ++index) {
         ASSERT_TRUE(kit.click(entry(kit, false, index))) << index;
-        EXPECT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; }, 2000)) << index;
+        EXPECT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; })) << index;
     }
     ASSERT_TRUE(kit.click(QStringLiteral("settingsButton")));
     EXPECT_TRUE(shell->property("settingsPageOpen").toBool());
@@ -153,7 +152,7 @@ TEST(ApplicationWalk, MotionTurnedOffReachesAnimationsAlreadyMade) {
         kit.settle(900);
     }
     ASSERT_TRUE(kit.click(QStringLiteral("railAccount")));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }, 3000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     kit.settle(900);
     // The title's and the field label's behaviours act once.
     ASSERT_TRUE(kit.click(QStringLiteral("modeSegment1")));

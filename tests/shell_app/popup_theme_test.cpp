@@ -386,12 +386,12 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
                     poses << pose(item, c.slides);
             });
         QQuickItem* opening = c.open();
-        EXPECT_TRUE(kit.waitFor([&] { return pose(opening, c.slides) == atRest; }, 5000));
+        EXPECT_TRUE(kit.waitFor([&] { return pose(opening, c.slides) == atRest; }));
         QObject::disconnect(recorder);
         EXPECT_TRUE(std::any_of(poses.cbegin(), poses.cend(), [&](const QString& p) { return p != atRest; }))
             << "no transition with motion on";
         c.close();
-        EXPECT_TRUE(kit.waitFor(c.gone, 3000));
+        EXPECT_TRUE(kit.waitFor(c.gone));
         kit.settle(300);
     }
 }

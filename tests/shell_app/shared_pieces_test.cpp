@@ -27,7 +27,7 @@ TEST(SharedPieces, HoverCardHoversWithoutAnActionAndTapsWithOne) {
     kit.setMotion(false);
     kit.hover(plain);
     EXPECT_TRUE(plain->property("hovered").toBool());
-    EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; }, 3000)) << plain->scale();
+    EXPECT_TRUE(kit.waitFor([&] { return std::abs(plain->scale() - 1.02) < 1e-6; })) << plain->scale();
     EXPECT_TRUE(kit.click(plain));
     EXPECT_FALSE(plain->property("pressed").toBool());
     EXPECT_TRUE(kit.click(active));
@@ -66,8 +66,7 @@ TEST(SharedPieces, Pictures) {
         Q_ARG(QVariant, QStringLiteral("Dönem silinsin mi?")),
         Q_ARG(QVariant, QStringLiteral("Dönemdeki dersler de silinir.")),
         Q_ARG(QVariant, QStringLiteral("Sil")), Q_ARG(QVariant, true));
-    ASSERT_TRUE(
-        kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) != nullptr; }, 3000));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) != nullptr; }));
     int shot = 0; // light, dark, light, dark
     kit.pictures(QStringLiteral("shared-pieces-dialog"), [&] {
         // The text button's ink follows the palette of the dialog.
@@ -79,8 +78,7 @@ TEST(SharedPieces, Pictures) {
         EXPECT_EQ(text.lightnessF() > 0.5, dark) << text.name().toStdString();
     });
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("cancelButton"))));
-    EXPECT_TRUE(
-        kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; }, 3000));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.findAnywhere(QStringLiteral("cancelButton")) == nullptr; }));
     QMetaObject::invokeMethod(snack, "hide");
 
     // The sweep runs only with motion on: a third of the way through.

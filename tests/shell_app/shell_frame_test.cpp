@@ -4,9 +4,11 @@
 
 #include "shell/frame/qml_modules.h"
 
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,23 +64,40 @@ TEST_F(ShellFrame, RapidSwitchingEndsOnTheLastSectionDrawnOnce) {
         select(section);
         kit.settle(40);
     }
-    EXPECT_TRUE(kit.waitFor([&] { return live(shell, QStringLiteral("leavingPage")).isEmpty(); }, 2000));
+    EXPECT_TRUE(kit.waitFor([&] { return live(shell, QStringLiteral("leavingPage")).isEmpty(); }));
     const QList<QQuickItem*> pages = live(shell, QStringLiteral("sectionPage"));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.first()->property("section").toInt(), 5);
-    EXPECT_TRUE(kit.waitFor([&] { return pages.first()->opacity() == 1.0; }, 2000));
+    EXPECT_TRUE(kit.waitFor([&] { return pages.first()->opacity() == 1.0; }));
 
-    // A switch while the old page is still entering: the old one leaves at once
-    // instead of staying opaque until its entrance ends.
+    // A switch while the old page is still entering: the old one leaves from
+    // where its entrance had got to, never growing more opaque on the way out
+    // (as it would if the entrance ran on to its end first). Read at every
+    // frame of the leaving: a busy machine draws fewer frames, never wrong ones.
     select(0);
-    kit.settle(30);
-    QList<QQuickItem*> leaving = live(shell, QStringLiteral("leavingPage"));
+    QPointer<QQuickItem> entering;
+    ASSERT_TRUE(kit.waitFor([&] {
+        for (QQuickItem* page : live(shell, QStringLiteral("sectionPage")))
+            if (page->property("section").toInt() == 0 && page->opacity() > 0)
+                entering = page;
+        return entering != nullptr;
+    }));
+    const double atSwitch = entering->opacity();
+    QList<double> frames;
+    const QMetaObject::Connection recorder =
+        QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] {
+            if (entering)
+                frames << entering->opacity();
+        });
     select(3);
-    kit.settle(60);
-    leaving = live(shell, QStringLiteral("leavingPage"));
-    for (QQuickItem* page : leaving)
-        EXPECT_LT(page->opacity(), 0.9) << page->property("section").toInt();
-    EXPECT_TRUE(kit.waitFor([&] { return live(shell, QStringLiteral("leavingPage")).isEmpty(); }, 1000));
+    EXPECT_EQ(entering->objectName(), QStringLiteral("leavingPage"));
+    EXPECT_TRUE(kit.waitFor([&] { return live(shell, QStringLiteral("leavingPage")).isEmpty(); }));
+    QObject::disconnect(recorder);
+    double before = atSwitch;
+    for (const double opacity : std::as_const(frames)) {
+        EXPECT_LE(opacity, before + 1e-9) << "at the switch " << atSwitch;
+        before = opacity;
+    }
 }
 
 TEST_F(ShellFrame, CoveredShellMutesItsBackdrop) {
@@ -139,7 +158,7 @@ TEST_F(ShellFrame, NarrowTitleCrossFadesInOneGo) {
             frames.append({old->opacity(), fresh->opacity()});
         });
     select(2);
-    EXPECT_TRUE(kit.waitFor([&] { return old->opacity() == 0.0 && fresh->opacity() == 1.0; }, 5000));
+    EXPECT_TRUE(kit.waitFor([&] { return old->opacity() == 0.0 && fresh->opacity() == 1.0; }));
     QObject::disconnect(sampling);
     EXPECT_EQ(fresh->property("text").toString(), QStringLiteral("Derslerim"));
     ASSERT_FALSE(frames.isEmpty());
@@ -171,18 +190,52 @@ TEST_F(ShellFrame, ComponentStylesOfTheTheme) {
     EXPECT_EQ(title->property("font").value<QFont>().weight(), QFont::Bold);
 }
 
+// Pictures for a person to look at, each showing what it is named for.
 TEST_F(ShellFrame, Pictures) {
     kit.pictures(QStringLiteral("shell-frame"), [&] {
         // A tooltip showing: the core chip's on the rail, the gear's on the top bar.
-        for (const char* name : {"coreChip", "settingsButton"})
-            if (QQuickItem* item = kit.findAnywhere(QString::fromLatin1(name)); item && item->isVisible())
-                kit.hover(item);
-        kit.settle(700);
+        const bool wide = shell->property("wide").toBool();
+        QQuickItem* owner =
+            kit.findAnywhere(wide ? QStringLiteral("coreChip") : QStringLiteral("settingsButton"));
+        ASSERT_NE(owner, nullptr);
+        ASSERT_TRUE(kit.onScreen(owner));
+        kit.hover(owner);
+        QObject* tip = owner->findChild<QObject*>(QStringLiteral("tip"));
+        ASSERT_NE(tip, nullptr);
+        ASSERT_TRUE(kit.waitFor([&] { return tip->property("opened").toBool(); }));
+        const QString text = tip->property("text").toString();
+        if (wide)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Çekirdek "))) << text.toStdString();
+        else
+            EXPECT_EQ(text, QStringLiteral("Ayarlar"));
+        EXPECT_TRUE(kit.onScreen(tip->property("contentItem").value<QQuickItem*>()));
     });
     // The collapsed rail, labels under the icons, on a section not home.
     kit.resize(QSize(900, 720));
     select(2);
-    kit.settle(600);
+    ASSERT_TRUE(kit.waitFor([&] { return shell->property("current").toInt() == 2; }));
+    QQuickItem* rail = kit.findAnywhere(QStringLiteral("rail"));
+    ASSERT_NE(rail, nullptr);
+    EXPECT_TRUE(kit.onScreen(rail));
+    EXPECT_FALSE(rail->property("extended").toBool());
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    int entries = 0;
+    for (int i = 0; QQuickItem* pill = kit.findAnywhere(QStringLiteral("railPill") + QString::number(i));
+         ++i) {
+        ++entries;
+        QQuickItem* label = kit.findAnywhere(QStringLiteral("railLabel") + QString::number(i));
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_TRUE(kit.onScreen(label)) << i;
+        EXPECT_GE(box(label).top(), box(pill).bottom()) << "label " << i << " is not under its icon";
+        EXPECT_NEAR(box(label).center().x(), box(pill).center().x(), 1.0) << i;
+    }
+    EXPECT_GT(entries, 0);
+    // The section's page alone, its fade in over.
+    ASSERT_TRUE(kit.waitFor([&] {
+        const QList<QQuickItem*> pages = live(shell, QStringLiteral("sectionPage"));
+        return pages.size() == 1 && pages.first()->opacity() == 1.0;
+    }));
+    EXPECT_EQ(live(shell, QStringLiteral("sectionPage")).first()->property("section").toInt(), 2);
     kit.picture(QStringLiteral("shell-frame-rail"));
 }
 

@@ -98,7 +98,8 @@ public:
     }
     // Waits until an item of that name is on screen (scrolled into view when
     // it lies below the fold).
-    QQuickItem* waitShown(const QString& name, QQuickItem* root = nullptr, int ms = 5000) {
+    QQuickItem* waitShown(const QString& name, QQuickItem* root = nullptr,
+                          int ms = int(test::kWaitLimit.count())) {
         QQuickItem* found = nullptr;
         kit.waitFor(
             [&] {
@@ -135,7 +136,7 @@ public:
         const QString entry =
             (wide() ? QStringLiteral("railEntry") : QStringLiteral("barEntry")) + QString::number(index);
         ASSERT_TRUE(press(entry)) << entry.toStdString();
-        ASSERT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; }, 3000)) << index;
+        ASSERT_TRUE(kit.waitFor([&] { return shell->property("shown").toInt() == index; })) << index;
         kit.settle(100);
     }
     // The body of the section shown now.
@@ -168,7 +169,7 @@ public:
         if (!pushed)
             return nullptr;
         // The page's push transition ends.
-        kit.waitFor([&] { return !stackBusy(); }, 2000);
+        kit.waitFor([&] { return !stackBusy(); });
         if (!key.isEmpty())
             EXPECT_NE(waitShown(key, kit.topPage()), nullptr)
                 << key.toStdString() << " is not on screen in " << page.toStdString();
@@ -239,7 +240,7 @@ public:
     // button without a name).
     bool pressText(const QString& text, QQuickItem* root = nullptr) {
         // A popup still moving in (or out) would move the entry from under the click.
-        EXPECT_TRUE(kit.waitFor([&] { return popupsSettled(); }, 20000)) << "a popup keeps moving";
+        EXPECT_TRUE(kit.waitFor([&] { return popupsSettled(); })) << "a popup keeps moving";
         QQuickItem* found = textShown(text, root);
         EXPECT_NE(found, nullptr) << "no " << text.toStdString() << " on screen";
         return found && kit.click(found);
@@ -328,7 +329,7 @@ public:
         kit.waitFor([&] { return settingsPage() != nullptr; });
         // No tooltip of the button just pressed.
         QTest::mouseMove(&kit.window(), QPoint(-1, -1));
-        kit.waitFor([&] { return shown(QStringLiteral("tip")) == nullptr; }, 1000);
+        kit.waitFor([&] { return shown(QStringLiteral("tip")) == nullptr; });
     }
     // A dialog of the settings goes with the page that opened it: at each
     // size it is opened on the settings shown there and closed again.
@@ -1283,7 +1284,7 @@ TEST(WholeAppWalk, UserAiChatPdfAnalysisAndMockExam) {
         ASSERT_TRUE(pickFile(walk, pdf));
         QQuickItem* run = walk.waitShown(QStringLiteral("analysisRun"), page);
         ASSERT_NE(run, nullptr);
-        ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }, 10000));
+        ASSERT_TRUE(kit.waitFor([&] { return run->isEnabled(); }));
         // Saved to a course chosen in the list.
         ASSERT_TRUE(walk.press(QStringLiteral("analysisCourse"), page));
         ASSERT_TRUE(walk.pressText(QStringLiteral("MAT101 · Matematik I")));
@@ -1691,9 +1692,9 @@ TEST(WholeAppWalk, AdminPanelAndItsEightTabs) {
         walk.pictures(QString::fromLatin1(tabs[i].picture), [&] {
             // A narrow window scrolls the tab bar to keep the selected tab in
             // view; the body stays on the tab.
-            EXPECT_TRUE(kit.waitFor([&] { return tabInBar(i); }, 2000))
+            EXPECT_TRUE(kit.waitFor([&] { return tabInBar(i); }))
                 << "the selected tab is off-screen at " << kit.window().width() << " wide";
-            kit.waitFor([&] { return slidIn(i); }, 2000);
+            kit.waitFor([&] { return slidIn(i); });
             walk.waitShown(QString::fromLatin1(tabs[i].key), panel);
         });
         if (i == 1)
@@ -1760,7 +1761,7 @@ TEST(WholeAppWalk, UserPortalConnectTimetableResultsInboxAndCalendar) {
     ASSERT_NE(walk.waitShown(QStringLiteral("captchaImage"), nullptr, 10000), nullptr);
     auto* model = kit.window().findChild<OisConnectModel*>(QStringLiteral("oisConnectModel"));
     ASSERT_NE(model, nullptr);
-    ASSERT_TRUE(kit.waitFor([&] { return !model->loadingCaptcha(); }, 10000));
+    ASSERT_TRUE(kit.waitFor([&] { return !model->loadingCaptcha(); }));
     walk.fill(QStringLiteral("oisNumberField"), QStringLiteral("2021"));
     walk.fill(QStringLiteral("oisPasswordField"), QStringLiteral("gizli"));
     walk.fill(QStringLiteral("oisWordField"), QStringLiteral("dogru"));
@@ -1776,7 +1777,7 @@ TEST(WholeAppWalk, UserPortalConnectTimetableResultsInboxAndCalendar) {
     EXPECT_TRUE(spinnerAccent.evaluate().toBool()) << "the captcha spinner draws in the stock accent";
     walk.pictures(QStringLiteral("ois-connect-dialog"));
     ASSERT_TRUE(walk.press(QStringLiteral("oisConnectSubmit")));
-    ASSERT_TRUE(kit.waitFor([&] { return ois.connected() && !ois.busy() && ois.schedule(); }, 15000))
+    ASSERT_TRUE(kit.waitFor([&] { return ois.connected() && !ois.busy() && ois.schedule(); }))
         << ois.errorText().toStdString();
     walk.awaitPopupsClosed();
 

@@ -69,6 +69,27 @@ void pictures(ScreenKit& kit, const QString& name) {
     });
 }
 
+// The settings page's pictures of the update banner: scrolled to the banner,
+// which then lies whole inside the window and the page's view.
+void bannerPictures(ScreenKit& kit, const QString& name) {
+    kit.pictures(name, [&kit, name] {
+        QObject* style = kit.singleton("Zelvora.Ui", "Style");
+        kit.window().setColor(style->property("pageBackground").value<QColor>());
+        QQuickItem* banner = kit.findAnywhere("updateBanner");
+        ASSERT_NE(banner, nullptr);
+        kit.reveal(banner, 16);
+        kit.settle();
+        const QRectF at = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+        QRectF view(QPointF(0, 0), QSizeF(kit.window().size()));
+        for (QQuickItem* p = banner->parentItem(); p; p = p->parentItem())
+            if (p->clip())
+                view &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+        EXPECT_TRUE(banner->isVisible() && !at.isEmpty() && view.contains(at))
+            << name.toStdString() << " at " << kit.window().width() << "x" << kit.window().height()
+            << ": banner " << at.y() << "–" << at.bottom() << ", view " << view.y() << "–" << view.bottom();
+    });
+}
+
 bool shown(ScreenKit& kit, const QString& name) {
     QQuickItem* item = kit.findAnywhere(name);
     return item && item->isVisible();
@@ -291,7 +312,8 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
             EXPECT_TRUE(kit.onScreen(kit.findAnywhere("secureBoxBannerText"))) << c.name;
             QQuickItem* prompt = ScreenKit::entranceOf(kit.findAnywhere("signInPrompt"));
             ASSERT_NE(prompt, nullptr);
-            EXPECT_GE(prompt->property("progress").toDouble(), 1.0) << c.name;
+            EXPECT_TRUE(kit.waitFor([&] { return prompt->property("progress").toDouble() >= 1.0; }))
+                << c.name;
         });
     }
 }
@@ -376,8 +398,12 @@ TEST(SettingsPage, AboutCardShowsTheCoreStateAndTheVersion) {
     kit.pictures("settings-core-failed", [&] {
         kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
         QQuickItem* text = kit.findAnywhere("coreText");
-        kit.reveal(text, 120);
-        EXPECT_TRUE(kit.onScreen(text));
+        // The page may still be laying out its cards: scrolled to the text
+        // again until it stays in view.
+        EXPECT_TRUE(kit.waitFor([&] {
+            kit.reveal(text, 120);
+            return kit.onScreen(text);
+        }));
     });
     ASSERT_NE(loadPage(kit, "Zelvora/Shell/SettingsPage.qml"), nullptr);
     EXPECT_EQ(kit.findAnywhere("coreIcon")->property("name").toString(), "lock");
@@ -519,7 +545,7 @@ TEST(UpdateBanner, EveryPhaseInTheSettingsPage) {
     EXPECT_EQ(kit.findAnywhere("updateStatus")->property("text").toString(),
               "Yeni: takvim ve hata düzeltmeleri.");
     EXPECT_EQ(kit.findAnywhere("updateRow")->property("title").toString(), "Güncelle: v1.0.11");
-    pictures(kit, "update-idle");
+    bannerPictures(kit, "update-idle");
 
     ASSERT_TRUE(clickRevealed(kit, "updateMain"));
     EXPECT_TRUE(kit.waitFor([&] { return fx.controller.phase() == UpdatePhase::Downloading; }));
@@ -529,17 +555,17 @@ TEST(UpdateBanner, EveryPhaseInTheSettingsPage) {
     EXPECT_FALSE(kit.findAnywhere("updateMain")->isEnabled());
     EXPECT_FALSE(shown(kit, "updateLater"));
     EXPECT_TRUE(shown(kit, "updateProgress"));
-    pictures(kit, "update-downloading");
+    bannerPictures(kit, "update-downloading");
     fx.controller.onProgress(12897485, std::nullopt);
     kit.settle();
     EXPECT_EQ(kit.findAnywhere("updateStatus")->property("text").toString(), "12,3 MB indirildi…");
     EXPECT_TRUE(kit.findAnywhere("updateProgress")->property("indeterminate").toBool());
 
     // The held download goes idle: the update fails.
-    EXPECT_TRUE(kit.waitFor([&] { return fx.controller.phase() == UpdatePhase::Failed; }, 25000));
+    EXPECT_TRUE(kit.waitFor([&] { return fx.controller.phase() == UpdatePhase::Failed; }));
     EXPECT_TRUE(shown(kit, "updateOpenInBrowser"));
     EXPECT_EQ(kit.findAnywhere("updateMain")->property("text").toString(), "Tekrar dene");
-    pictures(kit, "update-failed");
+    bannerPictures(kit, "update-failed");
 }
 
 TEST(UpdateBanner, InstallingAndMandatoryOnTheHomePage) {
@@ -609,7 +635,7 @@ TEST(SupportCard, ManualCheckOutcomes) {
     silent.hang = true;
     kit.backend().enqueue("POST", kLatest, silent);
     ASSERT_TRUE(clickRevealed(kit, "updateRow"));
-    EXPECT_TRUE(kit.waitFor([&] { return snack->shown(); }, 30000));
+    EXPECT_TRUE(kit.waitFor([&] { return snack->shown(); }));
     EXPECT_TRUE(snack->text().startsWith("Güncelleme sunucusuna ulaşılamadı: "))
         << snack->text().toStdString();
 

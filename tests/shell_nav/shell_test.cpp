@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace zv {
@@ -246,35 +247,42 @@ TEST_F(ShellQml, PanelAndBackdropFollowTheSection) {
     EXPECT_EQ(backdrop->property("fps").toInt(), 30);
 }
 
-// A short window: the rail scrolls, and no entry lies under its footer
-// (account button and core chip), extended or not.
+// A short window: the rail scrolls under a person's mouse wheel, and no
+// entry lies under its footer (account button and core chip), extended or not.
 TEST_F(ShellQml, ShortWindowKeepsEveryRailEntryReachable) {
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
     for (const QSize size : {QSize(1280, 620), QSize(1280, 420), QSize(800, 560), QSize(800, 360)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         kit.resize(size);
         QQuickItem* account = kit.findAnywhere(QStringLiteral("railAccount"));
         QQuickItem* chip = kit.findAnywhere(QStringLiteral("coreChip"));
         ASSERT_TRUE(account && chip);
-        for (int section : {6, 5, 0}) {
-            QQuickItem* entry = kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section));
-            ASSERT_NE(entry, nullptr);
-            kit.reveal(entry);
-            const auto box = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
-            EXPECT_FALSE(box(entry).intersects(box(account))) << section;
-            EXPECT_FALSE(box(entry).intersects(box(chip))) << section;
-            EXPECT_LE(box(entry).bottom(), size.height()) << section;
-            ASSERT_TRUE(kit.click(entry));
-            EXPECT_EQ(shell->property("current").toInt(), section);
-        }
-        // Scrolled to its end, the footer is on screen below the last entry.
-        kit.reveal(account, 0);
         QQuickItem* flick = account;
         while (flick && !flick->inherits("QQuickFlickable"))
             flick = flick->parentItem();
         ASSERT_NE(flick, nullptr);
-        flick->setProperty("contentY",
-                           flick->property("contentHeight").toDouble() - flick->height());
-        kit.settle();
+        const auto whole = [&](QQuickItem* item) {
+            return box(item).top() >= std::max(0.0, box(flick).top()) &&
+                   box(item).bottom() <= std::min<double>(size.height(), box(flick).bottom());
+        };
+        // The wheel turned over the rail, a notch at a time, towards the item
+        // until it shows whole; false when it never does.
+        const auto wheelTo = [&](QQuickItem* item) {
+            for (int notch = 0; notch < 40 && !whole(item); ++notch)
+                kit.wheel(flick, box(item).center().y() > box(flick).center().y() ? 1 : -1);
+            return whole(item);
+        };
+        for (int section : {6, 5, 0}) {
+            QQuickItem* entry = kit.findAnywhere(QStringLiteral("railEntry") + QString::number(section));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(wheelTo(entry)) << section;
+            EXPECT_FALSE(box(entry).intersects(box(account))) << section;
+            EXPECT_FALSE(box(entry).intersects(box(chip))) << section;
+            ASSERT_TRUE(kit.click(entry));
+            EXPECT_EQ(shell->property("current").toInt(), section);
+        }
+        // Turned to its end, the footer is on screen below the last entry.
+        EXPECT_TRUE(wheelTo(chip));
         EXPECT_LE(chip->mapToScene(QPointF(0, chip->height())).y(), size.height());
     }
 }
@@ -295,9 +303,18 @@ TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
     EXPECT_EQ(pagesOnScreen(), QStringList{QStringLiteral("sectionPage@1.00")});
 
     kit.setMotion(true);
+    // The pages of every frame while the switch runs: a busy machine may
+    // outlast the whole transition between two reads of them.
+    QList<QStringList> frames;
+    const QMetaObject::Connection recorder =
+        QObject::connect(&kit.window(), &QQuickWindow::afterAnimating, [&] { frames << pagesOnScreen(); });
     QMetaObject::invokeMethod(shell, "select", Q_ARG(QVariant, 2));
-    kit.settle(20);
-    EXPECT_EQ(pagesOnScreen().size(), 2) << pagesOnScreen().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(
+        kit.waitFor([&] { return pagesOnScreen() == QStringList{QStringLiteral("sectionPage@1.00")}; }));
+    QObject::disconnect(recorder);
+    EXPECT_TRUE(std::any_of(frames.cbegin(), frames.cend(), [](const QStringList& f) {
+        return f.size() == 2;
+    })) << "no frame with both sections";
     kit.setMotion(false);
 }
 

@@ -142,11 +142,8 @@ TEST(ApplicationQml, Pictures) {
         app.objects->settings->setAnimations(false);
         Theme::of(&app.engine)->finishTransition();
         // The home page's entrances have ended: the picture shows it settled.
-        QElapsedTimer waited;
-        waited.start();
-        while (!settled(app.item.get(), QStringLiteral("greetingCard")) && waited.elapsed() < 5000)
-            QTest::qWait(20);
-        EXPECT_TRUE(settled(app.item.get(), QStringLiteral("greetingCard"))) << s.theme;
+        EXPECT_TRUE(test::waitUntil([&] { return settled(app.item.get(), QStringLiteral("greetingCard")); }))
+            << s.theme;
         QTest::qWait(50);
         const QImage picture = app.window.grabWindow();
         ASSERT_FALSE(picture.isNull());

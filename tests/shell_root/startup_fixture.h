@@ -8,6 +8,7 @@
 #include "support/backend/fake_backend.h"
 #include "support/memory_secure_store.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QHash>
 #include <QTest>
@@ -55,7 +56,7 @@ struct StartupFixture {
     // no late line lands in the next case.
     ~StartupFixture() {
         tls_trust::start();
-        QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000);
+        test::waitUntil([] { return !tls_trust::pending(); });
     }
 
     QString preferencesPath() const { return dir.file(QStringLiteral("preferences.ini")); }

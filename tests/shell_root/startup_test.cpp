@@ -219,8 +219,9 @@ TEST(Startup, RevokeThatHangsDoesNotHoldTheFirstScreen) {
     f.backend.hold(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"));
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<AppObjects> objects = runTask(prepareApplication(f.platform()), std::chrono::seconds(5));
-    EXPECT_LT(clock.elapsed(), 3000);
+    std::unique_ptr<AppObjects> objects = runTask(prepareApplication(f.platform()));
+    // Waiting on the revoke would take its whole time-out of five seconds.
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(objects->backend->currentSession().has_value());
     EXPECT_FALSE(objects->box->read(SecureSessionStorage::recordKeyFor(f.backend.config().url)).has_value());
     // The revoke still goes out, after the first screen could appear.

@@ -9,6 +9,7 @@
 #include "platform/tls/tls_trust.h"
 #include "support/run_task.h"
 #include "support/tls/raw_tls_server.h"
+#include "support/wait_until.h"
 
 #include <QCryptographicHash>
 #include <QSslConfiguration>
@@ -99,7 +100,7 @@ protected:
     void SetUp() override {
         dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
         tls_trust::start();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
+        ASSERT_TRUE(test::waitUntil([] { return !tls_trust::pending(); }));
         original = QSslConfiguration::defaultConfiguration();
     }
     void TearDown() override { QSslConfiguration::setDefaultConfiguration(original); }
@@ -117,7 +118,7 @@ TEST_F(DeferredList, IsReadOnceStarted) {
     QTest::qWait(200);
     EXPECT_TRUE(tls_trust::pending()) << "read before it was started";
     tls_trust::start();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !tls_trust::pending(); }, 20000));
+    EXPECT_TRUE(test::waitUntil([] { return !tls_trust::pending(); }));
     EXPECT_GT(QSslConfiguration::defaultConfiguration().caCertificates().size(), 0);
 }
 
@@ -134,9 +135,9 @@ TEST_F(DeferredList, HeldWaitsForStartEvenWhenARequestAsks) {
     EXPECT_TRUE(tls_trust::pending()) << "a request started a held reading";
     EXPECT_EQ(resumed, 0);
     tls_trust::start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return resumed == 1; }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return resumed == 1; }));
 
     beginRootCertificates(dir.path());
     tls_trust::whenReady(&context, [&] { ++resumed; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return resumed == 2; }, 20000)) << "the hold outlived start()";
+    EXPECT_TRUE(test::waitUntil([&] { return resumed == 2; })) << "the hold outlived start()";
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QCoroTask>
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -43,8 +45,7 @@ template <typename T> QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_p
 
 // Drives the event loop until the task ends; rethrows its exception. Throws
 // TaskTimeout when it runs past the limit (the task itself keeps running).
-template <typename T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+template <typename T> T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = kWaitLimit) {
     auto state = std::make_shared<detail::TaskState<T>>();
     auto driver = detail::drive<T>(std::move(task), state);
     if (!state->done) {

@@ -44,7 +44,7 @@ PageHeader {
     Item {
         visible: calendar.busy && !calendar.hasRows
         height: visible ? 64 : 0
-        BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+        Spinner { anchors.centerIn: parent; running: parent.visible }
     }
     Rectangle {
         id: nextCard

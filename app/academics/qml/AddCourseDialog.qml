@@ -9,6 +9,7 @@ Dialog {
     objectName: "addCourseDialog"
     enter: PopupTransition {}
     exit: PopupTransition { entering: false }
+    Overlay.modal: DialogScrim {}
 
     readonly property string code: codeField.text
     readonly property string name: nameField.text

@@ -103,7 +103,7 @@ Rectangle {
         contentWidth: width
         contentHeight: body.implicitHeight + 2 * margin
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         readonly property real margin: width >= 600 ? 32 : 16
 
         ColumnLayout {
@@ -228,7 +228,7 @@ Rectangle {
                 font: Style.titleMedium
                 color: Style.colors.onSurface
             }
-            ScrollView {
+            AppScrollView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(4, Math.min(12, notes.lineCount)) * notes.font.pixelSize * 1.45 + 28
                 OutlinedTextArea {
@@ -352,13 +352,13 @@ Rectangle {
                                 y: parent.height
                                 // As wide as its longest entry, which is never cut.
                                 width: Math.max(implicitWidth, analyseItem.implicitWidth + leftPadding + rightPadding)
-                                MenuItem {
+                                AppMenuItem {
                                     id: analyseItem
                                     objectName: "pdfMenuAi"
                                     text: "Yapay zekâ ile analiz et"
                                     onTriggered: detail.analyseFile(fileCard.modelData.id)
                                 }
-                                MenuItem {
+                                AppMenuItem {
                                     objectName: "pdfMenuDelete"
                                     text: "Sil"
                                     onTriggered: screen.deleteFile(fileCard.modelData)

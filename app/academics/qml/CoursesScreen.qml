@@ -132,7 +132,7 @@ Item {
             }
             visible: refreshing || page.contentY < -8
             height: visible ? 40 : 0
-            BusyIndicator {
+            Spinner {
                 anchors.centerIn: parent
                 width: 32
                 height: 32
@@ -156,7 +156,7 @@ Item {
             objectName: "coursesProgress"
             visible: courses.showProgress
             height: visible ? 64 : 0
-            BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+            Spinner { anchors.centerIn: parent; running: parent.visible }
         }
 
         Text {

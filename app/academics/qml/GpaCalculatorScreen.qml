@@ -44,7 +44,7 @@ Rectangle {
         contentWidth: width
         contentHeight: body.implicitHeight + margin / 2 + 96
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         readonly property real margin: width >= 600 ? 32 : 16
 
         Column {
@@ -187,6 +187,7 @@ Rectangle {
         objectName: "gradeTable"
         enter: PopupTransition {}
         exit: PopupTransition { entering: false }
+        Overlay.modal: DialogScrim {}
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -100,7 +100,7 @@ Card {
                 AppMenu {
                     id: termMenu
                     y: parent.height
-                    MenuItem {
+                    AppMenuItem {
                         id: deleteTerm
                         objectName: "gpaTermDelete"
                         text: "Dönemi sil"

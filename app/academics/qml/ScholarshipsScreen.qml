@@ -30,7 +30,7 @@ Rectangle {
         contentWidth: width
         contentHeight: body.implicitHeight + 2 * margin
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         readonly property real margin: width >= 600 ? 32 : 16
 
         Column {

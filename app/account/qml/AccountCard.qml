@@ -51,7 +51,7 @@ Pane {
             Layout.leftMargin: 14
             Layout.rightMargin: 14
             Layout.preferredHeight: 2
-            ProgressBar {
+            ProgressLine {
                 objectName: "accountProgress"
                 anchors.fill: parent
                 visible: SessionScope.loading === true
@@ -133,9 +133,16 @@ Pane {
         }
         MenuSeparator { Layout.fillWidth: true }
         ItemDelegate {
+            id: changePasswordRow
             objectName: "changePasswordRow"
             text: "Şifreyi değiştir"
             Layout.fillWidth: true
+            background: ListRowBackground {
+                control: changePasswordRow
+                pressed: changePasswordRow.pressed
+                highlighted: changePasswordRow.highlighted
+                lit: changePasswordRow.enabled && (changePasswordRow.down || changePasswordRow.visualFocus || changePasswordRow.hovered)
+            }
             onClicked: card.changePassword()
             contentItem: RowLayout {
                 spacing: 16

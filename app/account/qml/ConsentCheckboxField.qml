@@ -38,7 +38,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 4
-        CheckBox {
+        TickBox {
             id: box
             objectName: field.objectName + "Box"
             checked: field.checked

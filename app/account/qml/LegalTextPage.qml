@@ -46,7 +46,7 @@ Page {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         Column {
             id: column

@@ -155,7 +155,7 @@ Page {
         contentWidth: width
         contentHeight: holder.height + 48
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         FadeSlideIn {
             id: holder
@@ -419,7 +419,7 @@ Page {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 4
-                        CheckBox {
+                        TickBox {
                             objectName: "rememberMe"
                             Layout.alignment: Qt.AlignTop
                             enabled: !form.busy

@@ -52,7 +52,7 @@ Item {
                                     remove(half, half + 1)
                             }
                         }
-                        ScrollView {
+                        AppScrollView {
                             Layout.fillWidth: true
                             readonly property real lineHeight: bodyField.font.pixelSize * 1.45
                             Layout.preferredHeight: Math.max(3 * lineHeight + 32,

@@ -32,7 +32,7 @@ Item {
         })
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "sectionSpinner"
         anchors.centerIn: parent
         visible: !!root.section && !root.showsPage && !root.showsError

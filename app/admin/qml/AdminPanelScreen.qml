@@ -105,7 +105,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             flickableDirection: Flickable.AutoFlickIfNeeded
             snapMode: ListView.NoSnap
-            highlightMoveDuration: 250
+            highlightMoveDuration: Motion.duration(250)
             highlightRangeMode: ListView.ApplyRange
             preferredHighlightBegin: 48
             preferredHighlightEnd: width - 48
@@ -131,6 +131,13 @@ Rectangle {
                 font.capitalization: Font.MixedCase
                 leftPadding: 16
                 rightPadding: 16
+                background: InkRipple {
+                    implicitHeight: tabButton.Material.touchTarget
+                    anchor: tabButton
+                    pressed: tabButton.pressed
+                    active: tabButton.enabled && (tabButton.down || tabButton.visualFocus || tabButton.hovered)
+                    color: tabButton.Material.rippleColor
+                }
                 readonly property color tint: tabBar.currentIndex === index ? Style.colors.primary
                                                                            : Style.colors.onSurfaceVariant
                 // The selected tab's underline.
@@ -176,6 +183,12 @@ Rectangle {
         clip: true
         currentIndex: tabBar.currentIndex
         onCurrentIndexChanged: tabBar.currentIndex = currentIndex
+        // The style slides to the chosen page on a clock of its own.
+        Binding {
+            target: body.contentItem
+            property: "highlightMoveDuration"
+            value: Motion.duration(250)
+        }
 
         Repeater {
             model: screen.tabs

@@ -23,7 +23,7 @@ Flickable {
     contentWidth: width
     contentHeight: column.height + topMargin + bottomMargin
     boundsBehavior: Flickable.DragOverBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    ScrollBar.vertical: AppScrollBar { policy: ScrollBar.AsNeeded }
 
     onDragEnded: {
         if (-contentY >= pullThreshold && !refreshing)
@@ -43,7 +43,7 @@ Flickable {
     }
 
     // The pull indicator, 40 below the top edge while pulled or refreshing.
-    BusyIndicator {
+    Spinner {
         objectName: "refreshIndicator"
         parent: page
         z: 2

@@ -171,7 +171,7 @@ Item {
                         y: menuButton.height
                         Instantiator {
                             model: row.entry.menu || []
-                            delegate: MenuItem {
+                            delegate: AppMenuItem {
                                 id: item
                                 required property var modelData
                                 objectName: "userMenu:" + modelData.key

@@ -46,7 +46,7 @@ AdminDialog {
 
         RowLayout {
             Layout.fillWidth: true
-            CheckBox {
+            TickBox {
                 id: founderBox
                 objectName: "founderBox"
                 Accessible.name: BadgeStyles.style("kurucu").label
@@ -73,7 +73,7 @@ AdminDialog {
         }
         RowLayout {
             Layout.fillWidth: true
-            CheckBox {
+            TickBox {
                 id: developerBox
                 objectName: "developerBox"
                 Accessible.name: BadgeStyles.style("gelistirici").label

@@ -87,7 +87,7 @@ Rectangle {
         contentWidth: width
         contentHeight: body.implicitHeight + 2 * margin
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         readonly property real margin: width >= 600 ? 24 : 16
 
         Column {
@@ -148,7 +148,7 @@ Rectangle {
                             font: Style.bodySmall
                             color: Style.colors.error
                         }
-                        ScrollView {
+                        AppScrollView {
                             id: bodyScroll
                             Layout.fillWidth: true
                             // Five to twelve lines, growing with the text.
@@ -211,7 +211,7 @@ Rectangle {
                 font: Style.bodyMedium
                 color: Style.colors.error
             }
-            BusyIndicator {
+            Spinner {
                 visible: vm.error.length === 0 && !vm.reportsLoaded
                 running: visible
                 anchors.horizontalCenter: parent.horizontalCenter

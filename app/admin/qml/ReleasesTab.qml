@@ -86,7 +86,7 @@ Item {
                                 font: Style.bodyMedium
                                 color: Style.colors.onSurface
                             }
-                            ProgressBar { Layout.fillWidth: true; indeterminate: true }
+                            ProgressLine { Layout.fillWidth: true; indeterminate: true }
                         }
                         Flow {
                             Layout.fillWidth: true
@@ -113,7 +113,7 @@ Item {
                                 text: vm.version
                                 onTextEdited: vm.version = text
                             }
-                            CheckBox {
+                            TickBox {
                                 objectName: "releaseMandatory"
                                 text: "Zorunlu"
                                 font.capitalization: Font.MixedCase
@@ -136,7 +136,7 @@ Item {
                             text: vm.sha256
                             onTextEdited: vm.sha256 = text
                         }
-                        ScrollView {
+                        AppScrollView {
                             Layout.fillWidth: true
                             readonly property real lineHeight: notesField.font.pixelSize * 1.45
                             Layout.preferredHeight: Math.max(2 * lineHeight + 32,

@@ -11,6 +11,7 @@ Dialog {
     objectName: "addExamDialog"
     enter: PopupTransition {}
     exit: PopupTransition { entering: false }
+    Overlay.modal: DialogScrim {}
 
     required property StudyPlannerModel planner
     property date now: new Date()

@@ -118,7 +118,7 @@ Item {
                     size: 22
                     color: Style.colors.onPrimary
                 }
-                BusyIndicator {
+                Spinner {
                     objectName: "chatSendProgress"
                     anchors.centerIn: parent
                     width: 20

@@ -108,7 +108,7 @@ Rectangle {
                         spacing: 12
                         model: chatModel.messages
                         boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: AppScrollBar {}
 
                         function scrollToEnd() {
                             var target = Math.max(originY, contentHeight + originY - height)

@@ -38,7 +38,7 @@ Item {
         contentHeight: Math.max(height, card.height + 48)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         FadeSlideIn {
             id: card

@@ -10,6 +10,7 @@ Dialog {
     objectName: "aiDatePicker"
     enter: PopupTransition {}
     exit: PopupTransition { entering: false }
+    Overlay.modal: DialogScrim {}
 
     property date firstDate
     property date lastDate

@@ -43,7 +43,7 @@ Rectangle {
             readonly property real margin: width >= 600 ? 32 : 16
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             FadeSlideIn {
                 width: Math.min(900, flick.width - 2 * flick.margin)

@@ -100,7 +100,7 @@ Rectangle {
                     readonly property real margin: width >= 600 ? 32 : 16
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: AppScrollBar {}
 
                     ColumnLayout {
                         id: column
@@ -180,7 +180,7 @@ Rectangle {
                                                     color: Style.colors.onSurfaceVariant
                                                 }
                                             }
-                                            BusyIndicator {
+                                            Spinner {
                                                 objectName: "analysisReading"
                                                 visible: analysisModel.step === 1
                                                 running: visible

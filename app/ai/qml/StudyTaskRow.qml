@@ -16,10 +16,16 @@ ItemDelegate {
     padding: 0
     onClicked: row.taskToggled()
     Accessible.name: task.text !== undefined ? task.text : ""
+    background: ListRowBackground {
+        control: row
+        pressed: row.pressed
+        highlighted: row.highlighted
+        lit: row.enabled && (row.down || row.visualFocus || row.hovered)
+    }
 
     contentItem: RowLayout {
         spacing: 8
-        CheckBox {
+        TickBox {
             objectName: "studyTaskCheck"
             checked: row.task.done === true
             Accessible.name: row.Accessible.name

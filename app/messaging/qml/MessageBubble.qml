@@ -159,7 +159,7 @@ Item {
         id: menuComponent
         AppMenu {
             objectName: "messageMenu"
-            MenuItem {
+            AppMenuItem {
                 objectName: "menuCopy"
                 text: "Kopyala"
                 font.capitalization: Font.MixedCase
@@ -168,7 +168,7 @@ Item {
                     SnackBar.show("Mesaj kopyalandı.", 4000)
                 }
             }
-            MenuItem {
+            AppMenuItem {
                 objectName: "menuReport"
                 visible: !root.own
                 height: visible ? implicitHeight : 0

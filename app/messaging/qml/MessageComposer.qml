@@ -40,7 +40,7 @@ Rectangle {
         anchors.rightMargin: 12
         spacing: 8
 
-        ScrollView {
+        AppScrollView {
             id: scroller
             Layout.fillWidth: true
             readonly property real lineHeight: fontMetrics.lineSpacing

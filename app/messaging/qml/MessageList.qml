@@ -17,7 +17,7 @@ ListView {
     topMargin: 8
     bottomMargin: 8
     reuseItems: true
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     // The report question belongs to the list, not to a row (rows are reused
     // and scroll away), and goes with it: without its thread it could send nothing.

@@ -29,7 +29,7 @@ Item {
         onActivated: screen.accountLinks.showSignInScreen()
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "messagesLoading"
         anchors.centerIn: parent
         visible: conversations.state === 1

@@ -10,6 +10,7 @@ Dialog {
     objectName: "newMessageDialog"
     enter: PopupTransition {}
     exit: PopupTransition { entering: false }
+    Overlay.modal: DialogScrim {}
     property alias controller: search.controller
     property alias search: search
     signal chosen(string key)
@@ -61,7 +62,7 @@ Dialog {
             iconName: "search"
             hint: "Kullanıcı adı ara (en az 2 harf)"
             onTextChanged: search.query = text
-            BusyIndicator {
+            Spinner {
                 objectName: "userSearchBusy"
                 anchors.right: parent.right
                 anchors.rightMargin: 6

@@ -9,6 +9,7 @@ Dialog {
     objectName: "reportDialog"
     enter: PopupTransition {}
     exit: PopupTransition { entering: false }
+    Overlay.modal: DialogScrim {}
     signal reported(string reason)
 
     title: "Mesajı şikayet et"

@@ -110,7 +110,7 @@ Item {
                 }
             }
 
-            BusyIndicator {
+            Spinner {
                 anchors.centerIn: parent
                 visible: chat.threadError.length === 0 && !chat.loaded
                 running: visible

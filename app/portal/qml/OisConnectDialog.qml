@@ -13,6 +13,7 @@ Dialog {
     objectName: "oisConnectDialog"
     enter: PopupTransition {}
     exit: PopupTransition { entering: false }
+    Overlay.modal: DialogScrim {}
 
     signal finished()
 
@@ -62,7 +63,7 @@ Dialog {
         contentHeight: form.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: form
@@ -110,7 +111,7 @@ Dialog {
                     border.width: 1
                     border.color: Style.colors.outlineVariant
 
-                    BusyIndicator {
+                    Spinner {
                         objectName: "captchaProgress"
                         anchors.centerIn: parent
                         width: 28

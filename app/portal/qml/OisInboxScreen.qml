@@ -97,7 +97,7 @@ PortalPage {
         Item {
             visible: inbox.showSpinner
             height: visible ? 96 : 0
-            BusyIndicator {
+            Spinner {
                 objectName: "inboxSpinner"
                 anchors.centerIn: parent
                 running: parent.visible

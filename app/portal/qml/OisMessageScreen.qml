@@ -48,7 +48,7 @@ PortalPage {
         contentHeight: column.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         Column {
             id: column
@@ -246,7 +246,7 @@ PortalPage {
                         width: parent.width
                         visible: !view.detailLoaded && view.busy
                         height: visible ? 64 : 0
-                        BusyIndicator {
+                        Spinner {
                             anchors.centerIn: parent
                             running: parent.visible
                         }

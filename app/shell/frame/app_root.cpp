@@ -10,10 +10,11 @@
 #include "ai/ai_service.h"
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
-#include "core/theme/theme.h"
 #include "core/theme/motion.h"
+#include "core/theme/theme.h"
 #include "core/ui/field_accessible.h"
 #include "core/ui/scopes.h"
+#include "core/ui/wheel_steps.h"
 #include "core/update/update_controller.h"
 #include "core/update/update_downloader.h"
 #include "messaging/messaging_controller.h"
@@ -174,6 +175,7 @@ void AppRoot::build(QQmlEngine* engine) {
         return;
     m_engine = engine;
     installFieldAccessibility();
+    installWheelSteps();
     engine->setProperty(kRootProperty, QVariant::fromValue<QObject*>(this));
 
     // The AI and admin services are constant: their scopes never notify.

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -300,14 +299,7 @@ RecordedRequest FakeBackend::lastRequestTo(const QString& method, const QString&
 
 bool FakeBackend::waitForRequests(const QString& method, const QString& path, int count,
                                   std::chrono::milliseconds limit) {
-    QElapsedTimer t;
-    t.start();
-    while (requestsTo(method, path).size() < count) {
-        if (t.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitUntil([&] { return requestsTo(method, path).size() >= count; }, limit);
 }
 
 void FakeBackend::onRequest(const RecordedRequest& request, QHttpServerResponder&& responder) {
@@ -623,14 +615,7 @@ QList<QJsonObject> FakeBackend::realtimeFrames(const QString& event) const {
 }
 
 bool FakeBackend::waitForRealtimeFrames(const QString& event, int count, std::chrono::milliseconds limit) {
-    QElapsedTimer t;
-    t.start();
-    while (realtimeFrames(event).size() < count) {
-        if (t.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitUntil([&] { return realtimeFrames(event).size() >= count; }, limit);
 }
 
 int FakeBackend::realtimeConnectionCount() const {

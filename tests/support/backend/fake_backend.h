@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend/backend_config.h"
+#include "support/wait_until.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -119,7 +120,7 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until count requests to method+path have arrived.
     bool waitForRequests(const QString& method, const QString& path, int count,
-                         std::chrono::milliseconds limit = std::chrono::seconds(5));
+                         std::chrono::milliseconds limit = kWaitLimit);
 
     // --- Built-in auth ------------------------------------------------------
     // Adds an account; answers its id.
@@ -143,8 +144,7 @@ public:
     void setJoinRefusal(const QString& reason) { m_joinRefusal = reason; }
     QList<QJsonObject> realtimeFrames() const { return m_frames; }
     QList<QJsonObject> realtimeFrames(const QString& event) const;
-    bool waitForRealtimeFrames(const QString& event, int count,
-                               std::chrono::milliseconds limit = std::chrono::seconds(5));
+    bool waitForRealtimeFrames(const QString& event, int count, std::chrono::milliseconds limit = kWaitLimit);
     int realtimeConnectionCount() const;
     QStringList joinedTopics() const;
     // Sends an insert to every joined binding of schema.table; answers how many frames went out.

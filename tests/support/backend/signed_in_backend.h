@@ -5,9 +5,9 @@
 #include "support/backend/fake_backend.h"
 #include "support/backend/memory_session_storage.h"
 #include "support/run_task.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -40,17 +40,6 @@ struct SignedInBackend {
     std::unique_ptr<BackendClient> client;
     QString userId;
 };
-
-inline bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // Catches what a task throws, for the error-text tables.
 template <typename T> QString failureOf(QCoro::Task<T> task) {

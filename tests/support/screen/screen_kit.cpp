@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ void ScreenKit::resize(QSize size) {
     m_window.resize(size);
     if (m_item)
         m_item->setSize(size);
-    waitFor([&] { return m_window.size() == size; }, 1000);
+    waitFor([&] { return m_window.size() == size; });
     settle();
 }
 
@@ -370,6 +371,35 @@ void ScreenKit::hover(QQuickItem* item) {
     settle(20);
 }
 
+void ScreenKit::wheel(QQuickItem* item, int notches) {
+    if (item == nullptr)
+        return;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    // A view works out the wheel's speed from the time since the pointer's
+    // last event, and ignores a wheel that does not come later. QTest's mouse
+    // events run on a clock of their own (ahead of the wall clock by a
+    // double-click interval per click): the wheel comes 50 ms after the move
+    // that brings the pointer over the item.
+    struct LastTime : QObject {
+        ulong time = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseMove)
+                time = static_cast<QInputEvent*>(e)->timestamp();
+            return false;
+        }
+    } last;
+    m_window.installEventFilter(&last);
+    QTest::mouseMove(&m_window, at.toPoint());
+    m_window.removeEventFilter(&last);
+    static ulong previous = 0;
+    previous = std::max(previous, last.time) + 50;
+    QWheelEvent event(at, m_window.mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(previous);
+    QCoreApplication::sendEvent(&m_window, &event);
+    settle(20);
+}
+
 void ScreenKit::type(const QString& text) {
     // Each character as a key event carrying its text, so Turkish letters type too.
     for (const QChar c : text)
@@ -383,15 +413,7 @@ void ScreenKit::key(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool ScreenKit::waitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
-    }
-    return true;
+    return waitUntil(condition, std::chrono::milliseconds(ms));
 }
 
 void ScreenKit::settle(int ms) {
@@ -401,7 +423,7 @@ void ScreenKit::settle(int ms) {
 void ScreenKit::activate() {
     m_window.raise();
     m_window.requestActivate();
-    waitFor([this] { return m_window.isActive(); }, 1000);
+    waitFor([this] { return m_window.isActive(); });
     settle();
 }
 

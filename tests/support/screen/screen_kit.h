@@ -10,6 +10,7 @@
 #include "support/portal/fake_exam_service.h"
 #include "support/portal/fake_portal.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <QAccessible>
 #include <QJsonObject>
@@ -149,10 +150,14 @@ public:
     bool click(QQuickItem* item);
     bool click(const QString& objectName);
     void hover(QQuickItem* item);
+    // Turns a mouse wheel over the middle of the item by `notches` clicks
+    // (positive: down the page), as a mouse with a notched wheel does.
+    void wheel(QQuickItem* item, int notches);
     void type(const QString& text);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Runs the event loop until the condition holds; false after ms.
-    bool waitFor(const std::function<bool()>& condition, int ms = 5000);
+    // Runs the event loop until the condition holds; false after ms (the
+    // shared wait limit unless the wait must fail: see waitUntil).
+    bool waitFor(const std::function<bool()>& condition, int ms = int(kWaitLimit.count()));
     // Lets pending events, bindings and a frame run.
     void settle(int ms = 50);
     // Gives this kit's window the keyboard (with two kits on screen).

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Zelvora.Ui
 import Zelvora.Motion
 
@@ -75,10 +74,11 @@ Item {
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
     }
-    Ripple {
+    InkRipple {
         objectName: "cardRipple"
         anchors.fill: parent
         clipRadius: 20
+        clipped: false
         anchor: tapArea
         pressed: tapArea.pressed
         active: tapArea.pressed

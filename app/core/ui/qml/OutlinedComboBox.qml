@@ -1,6 +1,7 @@
 import QtQuick
 import Zelvora.Ui
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
 // A drop-down drawn like OutlinedField: the label rests in the box while
 // nothing is chosen and floats onto the top edge once a value shows, so the
@@ -37,6 +38,27 @@ ComboBox {
     popup.enter: PopupTransition {}
     popup.exit: PopupTransition { entering: false; scales: false }
     popup.background: PopupSurface {}
+    // The list and its entries with the screens' ink and scroll bar, which
+    // go through Motion (the style's fade on clocks of their own).
+    popup.contentItem: ListView {
+        clip: true
+        implicitHeight: contentHeight
+        model: combo.delegateModel
+        currentIndex: combo.highlightedIndex
+        highlightMoveDuration: 0
+        ScrollBar.vertical: AppScrollBar {}
+    }
+    delegate: AppMenuItem {
+        required property var model
+        required property int index
+        width: ListView.view.width
+        text: combo.textRole ? (Array.isArray(combo.model) ? model.modelData[combo.textRole] : model[combo.textRole])
+                             : model.modelData
+        // The chosen entry in the accent colour, as the style marks it.
+        Material.foreground: combo.currentIndex === index ? combo.Material.accent : combo.Material.foreground
+        highlighted: combo.highlightedIndex === index
+        hoverEnabled: combo.hoverEnabled
+    }
     font: Style.bodyLarge
 
     contentItem: Text {

@@ -89,7 +89,7 @@ Button {
                     size: 18
                     color: button.ink
                 }
-                BusyIndicator {
+                Spinner {
                     objectName: button.busyObjectName
                     anchors.fill: parent
                     padding: 0

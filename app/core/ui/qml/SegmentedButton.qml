@@ -38,9 +38,14 @@ Item {
                 hoverEnabled: true
                 onClicked: if (!current) group.activated(index)
                 readonly property string hint: group.hints && index < group.hints.length ? group.hints[index] : ""
-                ToolTip.visible: hovered && hint.length > 0
-                ToolTip.delay: 400
-                ToolTip.text: hint
+                // The theme's tooltip, not the style's shared one: it fades
+                // through Motion.
+                Tip {
+                    objectName: "segmentHint"
+                    visible: seg.hovered && seg.hint.length > 0
+                    delay: 400
+                    text: seg.hint
+                }
                 Accessible.name: modelData
                 Accessible.selectable: true
                 Accessible.selected: current

@@ -60,6 +60,16 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
+            // The ink on the dark bar, through Motion.
+            background: InkRipple {
+                implicitWidth: 64
+                implicitHeight: 36
+                clipRadius: 4
+                anchor: action
+                pressed: action.pressed
+                active: action.enabled && (action.down || action.visualFocus || action.hovered)
+                color: Style.alpha(Style.colors.inversePrimary, 0.12)
+            }
             onClicked: SnackBar.triggerAction()
         }
     }

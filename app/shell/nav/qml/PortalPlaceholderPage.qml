@@ -19,7 +19,7 @@ Flickable {
     contentWidth: width
     contentHeight: Math.max(height, column.implicitHeight + 2 * inset)
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     Column {
         id: column

@@ -44,7 +44,7 @@ Item {
         anchors.fill: parent
         contentHeight: column.implicitHeight + 2 * page.margin
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column

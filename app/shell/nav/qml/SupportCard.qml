@@ -51,7 +51,7 @@ Rectangle {
             subtitle: vm.updateSubtitle
             enabled: !vm.checking
             onClicked: vm.startManualCheck()
-            BusyIndicator {
+            Spinner {
                 objectName: "updateSpinner"
                 visible: vm.checking
                 running: visible
