@@ -129,7 +129,8 @@ void keepRunning(std::unique_ptr<AppObjects> objects, const ZvModuleContext* con
     auto* qml = static_cast<QQmlEngine*>(context->qml_engine);
     auto* running = new Running; // kept for the whole process on purpose
     running->objects = std::move(objects);
-    running->root = std::make_unique<AppRoot>(running->objects->services(), running->objects->appearance.get());
+    running->root =
+        std::make_unique<AppRoot>(running->objects->services(), running->objects->appearance.get());
     running->root->build(qml);
     // Through the engine, not aboutToQuit: the Windows host never runs Qt's
     // loop, so that signal never comes there.

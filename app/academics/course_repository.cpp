@@ -100,8 +100,7 @@ QJsonObject fileRow(const QString& id, const QString& user, const QString& code,
     return row;
 }
 
-const QString kCourseGoneText =
-    QStringLiteral("Bu ders başka bir cihazdan zaten silinmiş; liste yenilendi.");
+const QString kCourseGoneText = QStringLiteral("Bu ders başka bir cihazdan zaten silinmiş; liste yenilendi.");
 const QString kPdfGoneText = QStringLiteral("Bu PDF başka bir cihazdan zaten silinmiş; liste yenilendi.");
 const QString kAnalysisGoneText =
     QStringLiteral("Bu analiz başka bir cihazdan zaten silinmiş; liste yenilendi.");
@@ -113,7 +112,8 @@ QCoro::Task<void> CourseRepository::confirmDeleted(QJsonValue answer, QString ta
     if (answer.isArray() && !answer.toArray().isEmpty())
         co_return;
     const QString user = currentUserId();
-    RestQuery query = m_client->from(table).select(column).eq(QStringLiteral("user_id"), user).eq(column, value);
+    RestQuery query =
+        m_client->from(table).select(column).eq(QStringLiteral("user_id"), user).eq(column, value);
     const QJsonValue still = co_await query.execute();
     if (still.isArray() && still.toArray().isEmpty())
         throw CourseRowGoneError(goneText);
@@ -378,8 +378,8 @@ QCoro::Task<void> CourseRepository::deleteFile(CourseFile file) const {
                               .select(QStringLiteral("id"));
         const QJsonValue answer = co_await query.execute();
         requireSameUser(user);
-        auto confirming = confirmDeleted(answer, QStringLiteral("course_files"), QStringLiteral("id"), file.id,
-                                         kPdfGoneText);
+        auto confirming = confirmDeleted(answer, QStringLiteral("course_files"), QStringLiteral("id"),
+                                         file.id, kPdfGoneText);
         co_await std::move(confirming);
         if (file.storagePath) {
             requireSameUser(user);

@@ -630,9 +630,10 @@ void CourseStore::clearCloudData() {
 }
 
 static QVariantMap fileItem(const CourseFile& f) {
-    return {{QStringLiteral("id"), f.id},       {QStringLiteral("code"), f.code},
-            {QStringLiteral("name"), f.name},   {QStringLiteral("size"), f.size ? QVariant(*f.size) : QVariant()},
-            {QStringLiteral("cloud"), f.cloud}, {QStringLiteral("createdAt"), f.createdAt}};
+    return {
+        {QStringLiteral("id"), f.id},       {QStringLiteral("code"), f.code},
+        {QStringLiteral("name"), f.name},   {QStringLiteral("size"), f.size ? QVariant(*f.size) : QVariant()},
+        {QStringLiteral("cloud"), f.cloud}, {QStringLiteral("createdAt"), f.createdAt}};
 }
 
 QVariantMap CourseStore::courseItem(const QString& code) const {

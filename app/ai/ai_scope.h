@@ -13,7 +13,8 @@ class AiScopeHolder : public QObject {
     Q_PROPERTY(bool available READ available CONSTANT)
 
 public:
-    explicit AiScopeHolder(AiService* service, QObject* parent = nullptr) : QObject(parent), m_service(service) {}
+    explicit AiScopeHolder(AiService* service, QObject* parent = nullptr)
+        : QObject(parent), m_service(service) {}
     AiService* service() const { return m_service; }
     bool available() const { return m_service != nullptr; }
 

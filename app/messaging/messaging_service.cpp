@@ -259,7 +259,7 @@ QCoro::Task<void> MessagingService::reportMessage(qint64 messageId, QString reas
 }
 
 MessagingService::Unsubscribe MessagingService::subscribeInserts(InsertHandler handler,
-                                                                std::function<void()> joined) const {
+                                                                 std::function<void()> joined) const {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();

@@ -241,7 +241,8 @@ QList<PlannedExam> parsePlannedExams(const QJsonObject& answer, const QString& n
         e.name = serviceText(o.value(QStringLiteral("courseName")));
         e.instructor = serviceText(o.value(QStringLiteral("instructorName")));
         const QJsonValue hours = o.value(QStringLiteral("examDuration"));
-        const auto minutes = hours.isDouble() ? checkedInt(std::round(hours.toDouble() * 60.0)) : std::nullopt;
+        const auto minutes =
+            hours.isDouble() ? checkedInt(std::round(hours.toDouble() * 60.0)) : std::nullopt;
         e.minutes = minutes.value_or(60);
         const QString key = idKey(o.value(QStringLiteral("courseId")));
         const QString own = studentRoom.value(e.code);

@@ -1,8 +1,8 @@
 // The timetable and exam-results parsers against gumbo's bare parse (and the
 // freeing of its tree) of the same page in the same run, and the message list.
 #include "paired_timing.h"
-#include "portal/large_pages.h"
 #include "platform/html/page_reader.h"
+#include "portal/large_pages.h"
 #include "portal/ois_parsers.h"
 #include "portal_pages.h"
 
@@ -98,7 +98,8 @@ BENCHMARK(BM_ExamResultsVsGumbo)
 
 // The parser with the page read by the page reader (the program's way)
 // against the same parser reading it in this process, by the wall clock.
-template <typename Parse> void readerAgainstInProcess(benchmark::State& state, const QString& html, Parse parse) {
+template <typename Parse>
+void readerAgainstInProcess(benchmark::State& state, const QString& html, Parse parse) {
     const QString reader = QStringLiteral(ZV_PAGE_READER);
     zv::html::usePageReader(reader);
     parse(html); // the reader starts once, as in the program

@@ -479,8 +479,9 @@ void ZvViewControllerForceRedraw(ZvViewControllerRef controller) {
         controller->engine->window->update();
 }
 
-bool ZvViewControllerHandleTopLevelWindowProc(ZvViewControllerRef controller, void* window, unsigned int message,
-                                              uintptr_t wparam, intptr_t lparam, intptr_t*) {
+bool ZvViewControllerHandleTopLevelWindowProc(ZvViewControllerRef controller, void* window,
+                                              unsigned int message, uintptr_t wparam, intptr_t lparam,
+                                              intptr_t*) {
 #if defined(_WIN32)
     if (controller != nullptr && controller->engine && controller->engine->embedding)
         controller->engine->embedding->hostMessage(window, message);
@@ -489,7 +490,8 @@ bool ZvViewControllerHandleTopLevelWindowProc(ZvViewControllerRef controller, vo
     // would on a window of Qt's own.
     if (message == WM_SETTINGCHANGE) {
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-            MSG msg{static_cast<HWND>(window), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam), 0, {}};
+            MSG msg{static_cast<HWND>(window),   message, static_cast<WPARAM>(wparam),
+                    static_cast<LPARAM>(lparam), 0,       {}};
             qintptr ignored = 0;
             dispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &msg, &ignored);
         }

@@ -1,5 +1,5 @@
-#include "engine_window.h"
 #include "host_main.h"
+#include "engine_window.h"
 #include "utils.h"
 
 #include "zelvora/engine.h"

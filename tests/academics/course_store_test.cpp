@@ -365,8 +365,12 @@ TEST(CourseStoreRecords, NumbersOfBackendRowsBeyondTheRange) {
         int absence;
     };
     const Case cases[] = {
-        {1e300, std::nullopt, 0}, {-1e19, std::nullopt, 0},       {1e10, 10000000000, 0},
-        {12.9, 12, 12},           {QJsonValue::Null, std::nullopt, 0}, {QJsonValue::Undefined, std::nullopt, 0},
+        {1e300, std::nullopt, 0},
+        {-1e19, std::nullopt, 0},
+        {1e10, 10000000000, 0},
+        {12.9, 12, 12},
+        {QJsonValue::Null, std::nullopt, 0},
+        {QJsonValue::Undefined, std::nullopt, 0},
     };
     for (const Case& c : cases) {
         const CourseData data =
@@ -571,8 +575,10 @@ TEST_F(CourseStoreTest, DeletingWhatAnotherDeviceRemovedReloadsTheList) {
                                                       {"storage_path", storagePath}}});
     });
     fake.route("GET", kAnalyses, [](const RecordedRequest&) {
-        return FakeReply::json(QJsonArray{QJsonObject{
-            {"id", "a1"}, {"course_code", "FIZ101"}, {"file_name", "notlar.pdf"}, {"result", QJsonObject{}}}});
+        return FakeReply::json(QJsonArray{QJsonObject{{"id", "a1"},
+                                                      {"course_code", "FIZ101"},
+                                                      {"file_name", "notlar.pdf"},
+                                                      {"result", QJsonObject{}}}});
     });
     fake.route("GET", objectPath, [](const RecordedRequest&) {
         return FakeReply::text(QByteArray(10, 'p'), 200, "application/pdf");

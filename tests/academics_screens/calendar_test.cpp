@@ -146,7 +146,8 @@ TEST_F(CalendarFetch, MalformedUtf8IsReplacedAndAnEmptyPageIsASuccess) {
     const QList<QStringList> rows = test::runTask(fetchCalendarRows(source()));
     ASSERT_EQ(rows.size(), 1);
     // Each bad byte reads as the replacement character, not as nothing.
-    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Vize ") + QString(2, QChar(0xFFFD)), QStringLiteral("10.11.2026")}));
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Vize ") + QString(2, QChar(0xFFFD)),
+                                    QStringLiteral("10.11.2026")}));
 
     site.serve(QStringLiteral("/tr-TR/akademik-takvim-2026--2027/167276"), 200,
                "<html><body>boş</body></html>");

@@ -95,7 +95,8 @@ TEST_F(PortalScreens, TimetableCourseSubtitleLeavesOutEmptyParts) {
     QJsonObject cache = syncedCache();
     QJsonObject schedule = cache.value("schedule").toObject();
     const auto course = [](const char* code, const char* credit, const char* section, const char* teacher) {
-        return QJsonObject{{"code", code}, {"name", "Ders"}, {"section", section}, {"teacher", teacher}, {"credit", credit}};
+        return QJsonObject{
+            {"code", code}, {"name", "Ders"}, {"section", section}, {"teacher", teacher}, {"credit", credit}};
     };
     schedule.insert("courses", QJsonArray{course("MAT101", "3", "", ""), course("FIZ101", "", "2", " "),
                                           course("", "4", "", "Dr. Bora"), course("KIM101", "", "", "")});

@@ -91,7 +91,8 @@ bool open(ScreenKit& kit, const QString& page, const QVariantMap& properties = {
 
 // A card (the account area, the privacy section) inside a page like the settings page.
 bool openCard(ScreenKit& kit, const QString& card) {
-    return open(kit, QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/account/CardHost.qml")).toString(),
+    return open(kit,
+                QUrl::fromLocalFile(QStringLiteral(ZV_TEST_SOURCE_DIR "/account/CardHost.qml")).toString(),
                 {{QStringLiteral("source"), card}});
 }
 
@@ -291,7 +292,8 @@ TEST(AccountCardTest, OfflineSignOutSignsOutAtOnce) {
     EXPECT_TRUE(kit.waitFor([&] { return !kit.objects().session->isSignedIn(); }));
     EXPECT_TRUE(kit.waitFor([&] { return shown(kit, "signedOutCard"); }));
     EXPECT_TRUE(kit.waitFor([&] {
-        return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")) == 1;
+        return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline")) ==
+               1;
     })) << "the presence call went out, under the user's token";
     const auto held =
         kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/go_offline"));

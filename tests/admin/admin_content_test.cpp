@@ -324,7 +324,8 @@ TEST_F(AdminContentTest, RefusalsAndSilentNoOpsAreErrors) {
     // The server's own texts pass on; a row that is gone says the list was reloaded.
     b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",
                    FakeReply::restError(404, "P0002", "Şikayet bulunamadı."));
-    EXPECT_EQ(failureOf(admin.resolveReport(99, "resolved")), "AppError: Şikayet bulunamadı. Liste yenilendi.");
+    EXPECT_EQ(failureOf(admin.resolveReport(99, "resolved")),
+              "AppError: Şikayet bulunamadı. Liste yenilendi.");
     b.fake.enqueue("POST", "/rest/v1/rpc/admin_resolve_report",
                    FakeReply::restError(400, "22023", "Geçersiz durum."));
     EXPECT_EQ(failureOf(admin.resolveReport(99, "x")), "AppError: Geçersiz durum.");

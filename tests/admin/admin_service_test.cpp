@@ -215,7 +215,8 @@ TEST_F(AdminServiceTest, ARowAnotherAdminRemovedIsReportedAsGone) {
          "Rapor bulunamadı."},
         {[](const AdminService& a) { return a.resolveReport(4, "resolved"); }, "admin_resolve_report",
          "Şikayet bulunamadı."},
-        {[](const AdminService& a) { return a.deleteMessage(77); }, "admin_delete_message", "Mesaj bulunamadı."},
+        {[](const AdminService& a) { return a.deleteMessage(77); }, "admin_delete_message",
+         "Mesaj bulunamadı."},
         {[](const AdminService& a) { return a.setReleaseActive(3, false); }, "admin_set_release_active",
          "Sürüm bulunamadı."},
     };
@@ -232,7 +233,8 @@ TEST_F(AdminServiceTest, ARowAnotherAdminRemovedIsReportedAsGone) {
         }
     }
     // Other refusals keep their own text and are no gone row.
-    b.fake.enqueue("POST", "/rest/v1/rpc/admin_set_bug", FakeReply::restError(400, "22023", "Geçersiz durum."));
+    b.fake.enqueue("POST", "/rest/v1/rpc/admin_set_bug",
+                   FakeReply::restError(400, "22023", "Geçersiz durum."));
     EXPECT_EQ(failureOf(admin.updateBugReport(5, "x", std::nullopt)), "AppError: Geçersiz durum.");
 }
 

@@ -462,8 +462,8 @@ TEST_F(AdminTabsTest, AuditSwitchesNameTheirDirection) {
         {"set_flag", "false", "kapatıldı"},
         {"set_announcement_active", "true", "yayına alındı"},
         {"set_release_active", "false", "kapatıldı"},
-        {"set_badges", "true", "true"},            // not a switch: as written
-        {"set_flag", "evet", "evet"},              // not a state: as written
+        {"set_badges", "true", "true"}, // not a switch: as written
+        {"set_flag", "evet", "evet"},   // not a state: as written
         {"publish_release", "https://x", "https://x"},
     };
     for (const Case& c : cases)

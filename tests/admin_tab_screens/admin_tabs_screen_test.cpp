@@ -343,8 +343,9 @@ TEST_F(AdminTabsScreen, Releases) {
     // The upload is held on its way: the form says what is being sent.
     kit.backend().hold("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe");
     ASSERT_TRUE(kit.click(itemNamed(page, "releasePick")));
-    ASSERT_TRUE(kit.waitFor(
-        [&] { return kit.backend().heldCount("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe") == 1; }));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return kit.backend().heldCount("POST", "/storage/v1/object/releases/Kurulum-1.2.3.exe") == 1;
+    }));
     // Within the backend's short test time-out: the wide window, both palettes.
     QQuickItem* uploading = kit.findAnywhere("releaseUploading");
     ASSERT_NE(uploading, nullptr);

@@ -195,8 +195,9 @@ TEST(AiEndToEnd, AnalysisProgressThenAFailedPartAndCompletingIt) {
     ASSERT_TRUE(kit.click(run));
     QQuickItem* progress = test::waitForItem(kit, QStringLiteral("analysisProgress"));
     ASSERT_NE(progress, nullptr);
-    ASSERT_TRUE(kit.waitFor(
-        [&] { return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")) > 0; }));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return kit.backend().heldCount(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")) > 0;
+    }));
     QQuickItem* progressText = kit.findAnywhere(QStringLiteral("analysisProgressText"));
     ASSERT_NE(progressText, nullptr);
     const QString progressLine = progressText->property("text").toString();
@@ -232,8 +233,8 @@ TEST(AiEndToEnd, AnalysisProgressThenAFailedPartAndCompletingIt) {
     });
 
     // "Eksikleri tamamla" sends the missing part only; the card and the button go.
-    const int before = int(
-        kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size());
+    const int before =
+        int(kit.backend().requestsTo(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai")).size());
     ASSERT_TRUE(kit.click(complete));
     EXPECT_TRUE(
         kit.waitFor([&] { return !complete->isVisible() && !error->isVisible() && !progress->isVisible(); }));

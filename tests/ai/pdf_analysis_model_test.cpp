@@ -190,9 +190,11 @@ TEST(PdfAnalysisSave, ASelectionOutlivesNeitherItsAccountNorItsCourse) {
     fake.addUser(QStringLiteral("ogrenci@test.local"), QStringLiteral("parola-123"));
     runTask(client.signInWithPassword(QStringLiteral("ogrenci@test.local"), QStringLiteral("parola-123")));
     QJsonArray rows{QJsonObject{{"course_code", "FIZ101"}, {"course_name", "Fizik"}, {"manual", true}}};
-    fake.route("GET", "/rest/v1/course_data", [&rows](const test::RecordedRequest&) { return test::FakeReply::json(rows); });
+    fake.route("GET", "/rest/v1/course_data",
+               [&rows](const test::RecordedRequest&) { return test::FakeReply::json(rows); });
     for (const char* table : {"/rest/v1/course_files", "/rest/v1/course_analyses"})
-        fake.route("GET", table, [](const test::RecordedRequest&) { return test::FakeReply::json(QJsonArray{}); });
+        fake.route("GET", table,
+                   [](const test::RecordedRequest&) { return test::FakeReply::json(QJsonArray{}); });
     MemoryPreferencesStore prefs;
     test::TempDir pdfDir;
     CourseStore store{CourseRepository(&client), &prefs, pdfDir.path()};

@@ -35,8 +35,8 @@ void planPortalExam(ScreenKit& kit, const QDateTime& start) {
         QJsonObject{{"plannedMode", "program"},
                     {"plannedAt", QDateTime::currentDateTime().toString(Qt::ISODate)},
                     {"plannedExams",
-                     QJsonArray{QJsonObject{{"code", "FIZ101"}, {"name", "Fizik I"},
-                                            {"start", start.toString(Qt::ISODate)}}}}});
+                     QJsonArray{QJsonObject{
+                         {"code", "FIZ101"}, {"name", "Fizik I"}, {"start", start.toString(Qt::ISODate)}}}}});
     ois.notify();
 }
 
@@ -154,19 +154,21 @@ TEST(StudyPlannerScreen, AnAiPlanWithAPortalExamPictures) {
         QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/chat_quota"), [](const test::RecordedRequest&) {
             return FakeReply::json(QJsonObject{{QStringLiteral("used"), 2}, {QStringLiteral("limit"), 20}});
         });
-    kit.backend().route(
-        QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"), [today](const test::RecordedRequest&) {
-            const QString d0 = today.toString(Qt::ISODate);
-            const QString d1 = today.addDays(1).toString(Qt::ISODate);
-            const QString d2 = today.addDays(2).toString(Qt::ISODate);
-            const QString reply = QStringLiteral("İşte planın:\n") + d0 +
-                                  QStringLiteral(" | FIZ101 | 60 dk | Kinematik: konu özeti ve örnekler\n") + d0 +
-                                  QStringLiteral(" | MAT101 | 30 dk | Limit soruları\n") + d1 +
-                                  QStringLiteral(" | FIZ101 | 90 dk | Newton yasaları, soru çözümü\n") + d2 +
-                                  QStringLiteral(" | FIZ101 | 30 dk | Genel tekrar (bugün sınav)\n");
-            return FakeReply::json(QJsonObject{
-                {QStringLiteral("reply"), reply}, {QStringLiteral("used"), 3}, {QStringLiteral("limit"), 20}});
-        });
+    kit.backend().route(QStringLiteral("POST"), QStringLiteral("/functions/v1/ai-chat"),
+                        [today](const test::RecordedRequest&) {
+                            const QString d0 = today.toString(Qt::ISODate);
+                            const QString d1 = today.addDays(1).toString(Qt::ISODate);
+                            const QString d2 = today.addDays(2).toString(Qt::ISODate);
+                            const QString reply =
+                                QStringLiteral("İşte planın:\n") + d0 +
+                                QStringLiteral(" | FIZ101 | 60 dk | Kinematik: konu özeti ve örnekler\n") +
+                                d0 + QStringLiteral(" | MAT101 | 30 dk | Limit soruları\n") + d1 +
+                                QStringLiteral(" | FIZ101 | 90 dk | Newton yasaları, soru çözümü\n") + d2 +
+                                QStringLiteral(" | FIZ101 | 30 dk | Genel tekrar (bugün sınav)\n");
+                            return FakeReply::json(QJsonObject{{QStringLiteral("reply"), reply},
+                                                               {QStringLiteral("used"), 3},
+                                                               {QStringLiteral("limit"), 20}});
+                        });
     test::signInWith(kit, QStringLiteral("ayse"), test::consented());
     ASSERT_NE(kit.loadApplication(), nullptr);
     StudyStore& store = *kit.objects().studyStore;

@@ -170,14 +170,16 @@ TEST_F(BackdropQml, StyleChangeCrossFadesBothLayersTogetherOver700Ms) {
             harness.settle(10);
         return done();
     };
-    ASSERT_TRUE(waitFor([&] { return layers->childItems().size() == 1 && layers->childItems()[0]->opacity() == 1.0; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return layers->childItems().size() == 1 && layers->childItems()[0]->opacity() == 1.0; }));
     QQuickItem* old = layers->childItems()[0];
     QList<QPair<double, double>> frames;
-    const QMetaObject::Connection sampling = QObject::connect(&harness.window(), &QQuickWindow::afterAnimating, [&] {
-        const QList<QQuickItem*> both = layers->childItems();
-        if (both.size() == 2)
-            frames.append({both[0]->opacity(), both[1]->opacity()});
-    });
+    const QMetaObject::Connection sampling =
+        QObject::connect(&harness.window(), &QQuickWindow::afterAnimating, [&] {
+            const QList<QQuickItem*> both = layers->childItems();
+            if (both.size() == 2)
+                frames.append({both[0]->opacity(), both[1]->opacity()});
+        });
     QElapsedTimer fading;
     fading.start();
     host->setProperty("style", 8);

@@ -55,7 +55,8 @@ TEST_P(ThemedCard, RendersInThePaletteAndConfiguresTheMaterialStyle) {
     EXPECT_EQ(root->property("seenAccent").value<QColor>(), data.colors.primary);
     EXPECT_EQ(root->property("seenBackground").value<QColor>(), data.pageBackground);
     EXPECT_EQ(root->property("seenTheme").toInt(), data.dark ? 1 : 0);
-    EXPECT_EQ(root->property("oceanPrimary").value<QColor>(), themeFor(QStringLiteral("ocean")).colors.primary);
+    EXPECT_EQ(root->property("oceanPrimary").value<QColor>(),
+              themeFor(QStringLiteral("ocean")).colors.primary);
     EXPECT_EQ(root->property("thirdPaletteLabel").toString(), QStringLiteral("Gece Mavisi"));
 }
 

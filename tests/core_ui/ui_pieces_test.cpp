@@ -702,7 +702,6 @@ Column {
     Motion::of(&harness.engine())->setAnimationsEnabled(true);
 }
 
-
 // The gradient box is drawn by a shader; the software scene graph (this
 // test's, and a Windows machine without a graphics driver) runs none, and the
 // box must still show its colours inside its rounded shape.

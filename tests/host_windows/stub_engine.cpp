@@ -175,7 +175,8 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
                                                     (style & WS_CAPTION) != WS_CAPTION
                                                 ? 1
                                                 : 0));
-        log("child-parent-host " + std::to_string(GetParent(window) == topLevel && topLevel != window ? 1 : 0));
+        log("child-parent-host " +
+            std::to_string(GetParent(window) == topLevel && topLevel != window ? 1 : 0));
         log("child-visible " + std::to_string(IsWindowVisible(window) ? 1 : 0));
         log("focus-child " + std::to_string(GetFocus() == window ? 1 : 0));
         runScript(topLevel, engine);

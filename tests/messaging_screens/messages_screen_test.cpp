@@ -136,7 +136,9 @@ TEST_F(MessagesScreen, ListAndThreadShowTextsPlainAndGrouped) {
     // The direct conversation: a message from Bahar arrives while the room
     // is open and counts as unread until her conversation is opened.
     ASSERT_TRUE(kit.waitFor([&] { return !kit.backend().joinedTopics().isEmpty(); }));
-    ASSERT_GT(kit.backend().pushInsert("public", "messages", server.add("bahar", me, QJsonValue(), "Orada mısın?")), 0);
+    ASSERT_GT(
+        kit.backend().pushInsert("public", "messages", server.add("bahar", me, QJsonValue(), "Orada mısın?")),
+        0);
     ASSERT_TRUE(kit.waitFor([&] { return chat().totalUnread() == 1; })) << chat().totalUnread();
     ASSERT_TRUE(kit.click(QStringLiteral("conversationTile:dm:bahar")));
     ASSERT_TRUE(kit.waitFor([&] { return chat().isThreadLoaded("dm:bahar"); }));
@@ -284,9 +286,8 @@ TEST_F(MessagesScreen, NewMessageDialogOpensTheChosenConversation) {
     kit.type(QStringLiteral("qx"));
     ASSERT_TRUE(kit.waitFor(
         [&] { return kit.findAnywhere(QStringLiteral("nobodyFound"))->property("visible").toBool(); }));
-    kit.pictures("messages-new-message-nobody", [&] {
-        EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("nobodyFound"))));
-    });
+    kit.pictures("messages-new-message-nobody",
+                 [&] { EXPECT_TRUE(kit.onScreen(kit.findAnywhere(QStringLiteral("nobodyFound")))); });
     kit.resize(QSize(1280, 720));
     kit.key(Qt::Key_Backspace);
     kit.key(Qt::Key_Backspace);
@@ -308,9 +309,7 @@ TEST_F(MessagesScreen, FailedLoadsShowTheirErrorViews) {
     kit.setMotion(false);
     kit.resize(QSize(1280, 720));
     loadScreen();
-    const auto failing = [] {
-        return test::FakeReply::json(QJsonObject{{"message", "bozuk"}}, 500);
-    };
+    const auto failing = [] { return test::FakeReply::json(QJsonObject{{"message", "bozuk"}}, 500); };
     kit.backend().enqueue("GET", "/rest/v1/messages", failing());
     chat().startReloadThread(QStringLiteral("room:genel"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.onScreen(kit.findAnywhere(QStringLiteral("threadError"))); }));

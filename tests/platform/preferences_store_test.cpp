@@ -20,7 +20,8 @@ TEST(SettingsPreferencesStore, ValuesKeepTheirKindAcrossAReopen) {
         EXPECT_TRUE(runTask(store->setBool(QStringLiteral("settings.animations"), false)));
         EXPECT_TRUE(runTask(store->setValue(QStringLiteral("count"), 42)));
         // Texts that look like other kinds, separators and non-ASCII stay texts.
-        EXPECT_TRUE(runTask(store->setString(QStringLiteral("a/b\\c"), QStringLiteral("b:true = ; \"İğüş\"\n"))));
+        EXPECT_TRUE(
+            runTask(store->setString(QStringLiteral("a/b\\c"), QStringLiteral("b:true = ; \"İğüş\"\n"))));
         EXPECT_TRUE(runTask(store->setValue(QStringLiteral("list"), QStringList{"x", "y,z"})));
         EXPECT_TRUE(runTask(store->setString(QStringLiteral("gone"), QStringLiteral("x"))));
         runTask(store->remove(QStringLiteral("gone")));

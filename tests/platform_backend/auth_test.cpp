@@ -1,6 +1,6 @@
-#include "support/backend/memory_session_storage.h"
 #include "platform/backend/backend_client.h"
 #include "support/backend/fake_backend.h"
+#include "support/backend/memory_session_storage.h"
 #include "support/debug_capture.h"
 #include "support/run_task.h"
 

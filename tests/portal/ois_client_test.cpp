@@ -241,7 +241,8 @@ TEST_F(OisClientTest, ALongPageIsParsedWhileTheEventLoopTurns) {
     QByteArray body = "<html><body><div class=\"mesaj_kutu\"><div class=\"tarih\">12.03.2026</div>"
                       "<div class=\"mesaj\">";
     while (body.size() < 1000 * 1000)
-        body += "<p>Vize <b>tarihi</b> <i>değişti</i>, <span>yeni</span> <a href=\"#\">tarih</a> yakında.</p>\n";
+        body +=
+            "<p>Vize <b>tarihi</b> <i>değişti</i>, <span>yeni</span> <a href=\"#\">tarih</a> yakında.</p>\n";
     body += "</div></div></body></html>";
     portal.servePageBody(QStringLiteral("/sistem/mesaj/goruntule/id/7"), body);
 
@@ -260,9 +261,7 @@ TEST_F(OisClientTest, ALongPageIsParsedWhileTheEventLoopTurns) {
     qint64 longestGap = 0;
     QTimer timer;
     timer.setInterval(50);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, beat.restart());
-    });
+    QObject::connect(&timer, &QTimer::timeout, [&] { longestGap = std::max(longestGap, beat.restart()); });
     beat.start();
     timer.start();
     const OisMessageDetail detail = runTask(client.fetchMessage(7), 30s);

@@ -56,7 +56,8 @@ void expectUsable(ScreenKit& kit, const QString& screen) {
             view->setProperty("contentY", std::min(y, end));
             kit.settle(150);
         }
-        const QString where = y > 0 ? screen + QStringLiteral(" scrolled to ") + QString::number(int(y)) : screen;
+        const QString where =
+            y > 0 ? screen + QStringLiteral(" scrolled to ") + QString::number(int(y)) : screen;
         kit.expectAccessible(where);
         kit.expectReadable(where);
         if (view == nullptr || y >= end)
@@ -323,7 +324,8 @@ TEST(Accessibility, PasswordFieldsAreNamedAndShowOnlyTheirMask) {
                   {"newPassword", "Yeni şifre (en az 8 karakter)"},
                   {"newPasswordRepeat", "Yeni şifre (tekrar)"}};
     for (const auto& f : fields)
-        expectSecret(kit, QString::fromLatin1(f.field), QString::fromUtf8(f.label), QStringLiteral("gizli-123"));
+        expectSecret(kit, QString::fromLatin1(f.field), QString::fromUtf8(f.label),
+                     QStringLiteral("gizli-123"));
 }
 
 TEST(Accessibility, TheSignInPasswordIsMaskedUntilItsEyeShowsIt) {
@@ -334,7 +336,8 @@ TEST(Accessibility, TheSignInPasswordIsMaskedUntilItsEyeShowsIt) {
     ASSERT_TRUE(kit.click(kit.findAnywhere(QStringLiteral("railAccount"))));
     ASSERT_TRUE(kit.waitFor([&] { return kit.topPage() != nullptr; }));
     kit.settle(300);
-    expectSecret(kit, QStringLiteral("passwordFieldInput"), QStringLiteral("Şifre"), QStringLiteral("gizli123"));
+    expectSecret(kit, QStringLiteral("passwordFieldInput"), QStringLiteral("Şifre"),
+                 QStringLiteral("gizli123"));
     // The eye over the field is in the tree; once it shows the password,
     // the field reads as what the person chose to see.
     const test::AccessibleControl eye = control(kit, QStringLiteral("passwordEye"));

@@ -286,7 +286,8 @@ QQuickItem* popupItemAround(QQuickItem* inside) {
 QString pose(const QQuickItem* item, bool slides) {
     if (item == nullptr)
         return QStringLiteral("-");
-    QString out = QStringLiteral("opacity %1 scale %2").arg(item->opacity(), 0, 'f', 2).arg(item->scale(), 0, 'f', 2);
+    QString out =
+        QStringLiteral("opacity %1 scale %2").arg(item->opacity(), 0, 'f', 2).arg(item->scale(), 0, 'f', 2);
     if (slides)
         out += QStringLiteral(" x %1").arg(item->x(), 0, 'f', 0);
     return out;
@@ -348,8 +349,7 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
              });
              return item;
          },
-         [&] { QMetaObject::invokeMethod(tip, "close"); },
-         [&] { return !tip->property("visible").toBool(); },
+         [&] { QMetaObject::invokeMethod(tip, "close"); }, [&] { return !tip->property("visible").toBool(); },
          [&] { return popupItemAround(tip->property("contentItem").value<QQuickItem*>()); }},
         {"page", true,
          [&] {
@@ -361,8 +361,7 @@ TEST(PopupMotion, MotionOffOpensDialogsTooltipsAndPagesAtOnce) {
              QMetaObject::invokeMethod(navigator, "pop");
              QMetaObject::invokeMethod(navigator, "pop");
          },
-         [&] { return kit.topPage() == nullptr; },
-         [&] { return kit.topPage(); }},
+         [&] { return kit.topPage() == nullptr; }, [&] { return kit.topPage(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

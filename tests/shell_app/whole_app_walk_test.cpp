@@ -1050,7 +1050,8 @@ TEST(WholeAppWalk, UserGpaCalculatorAndStudyPlanner) {
     // The today card stands 32 above "Özet", as the blocks above it do.
     QQuickItem* summary = walk.waitShown(QStringLiteral("summaryTitle"));
     ASSERT_NE(summary, nullptr);
-    EXPECT_DOUBLE_EQ(summary->mapToScene(QPointF(0, 0)).y() - today->mapToScene(QPointF(0, today->height())).y(), 32);
+    EXPECT_DOUBLE_EQ(
+        summary->mapToScene(QPointF(0, 0)).y() - today->mapToScene(QPointF(0, today->height())).y(), 32);
     walk.pictures(QStringLiteral("home-signed-in"));
     ASSERT_NE(walk.openPage(QStringLiteral("todayStudyOpen"), QStringLiteral("studyPlannerScreen"),
                             QStringLiteral("studyPlanView")),
@@ -1536,7 +1537,10 @@ TEST(WholeAppWalk, UserMessagesRoomDirectNewMessageAndReport) {
     // The pick is final once the dialog is gone: narrowed before, it would still
     // open as a page of its own.
     EXPECT_TRUE(kit.waitFor([&] {
-        return kit.window().contentItem()->findChildren<QObject*>(QStringLiteral("newMessageDialog")).isEmpty();
+        return kit.window()
+            .contentItem()
+            ->findChildren<QObject*>(QStringLiteral("newMessageDialog"))
+            .isEmpty();
     }));
 
     // Narrow: the list alone; a conversation is a page with its own way back.

@@ -280,14 +280,20 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
         bool sealedCard;
     };
     const Case cases[] = {
-        {"home-storage-unavailable", {}, SecureBoxStatus::unavailable,
-         "Güvenli anahtar kasası kullanılamıyor: verilerin bu cihazda şifresiz saklanıyor, girişin hatırlanmıyor.",
-         false, false},
+        {"home-storage-unavailable",
+         {},
+         SecureBoxStatus::unavailable,
+         "Güvenli anahtar kasası kullanılamıyor: verilerin bu cihazda şifresiz saklanıyor, girişin "
+         "hatırlanmıyor.",
+         false,
+         false},
         {"home-storage-locked",
          {{"gpa.terms.v1", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="}},
          SecureBoxStatus::locked,
-         "Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. Uygulamayı kapatıp yeniden aç.",
-         true, true},
+         "Şifreli verilerin şu an açılamıyor, yaptığın değişiklikler kaydedilmiyor. Uygulamayı kapatıp "
+         "yeniden aç.",
+         true,
+         true},
     };
     for (const Case& c : cases) {
         ScreenKit::Options options;
@@ -298,7 +304,8 @@ TEST(StorageBanner, UnavailableAndLockedPictures) {
         EXPECT_EQ(kit.objects().box->status(), c.status) << c.name;
         ASSERT_NE(loadPage(kit, "Zelvora/Shell/HomePage.qml"), nullptr);
         ASSERT_TRUE(kit.waitFor([&] { return shown(kit, "secureBoxBannerText"); })) << c.name;
-        EXPECT_EQ(kit.findAnywhere("secureBoxBannerText")->property("text").toString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(kit.findAnywhere("secureBoxBannerText")->property("text").toString(),
+                  QString::fromUtf8(c.text));
         EXPECT_EQ(shown(kit, "secureBoxResetButton"), c.reset) << c.name;
         EXPECT_EQ(shown(kit, "encryptionTitle"), c.sealedCard) << c.name;
         // The pictures let the page's entrances run to their end.
@@ -396,7 +403,8 @@ TEST(SettingsPage, AboutCardShowsTheCoreStateAndTheVersion) {
         kit.findAnywhere("aboutText")->property("text").toString().startsWith("Sürüm 1.0.10\nBu uygulama"));
     kit.setMotion(false);
     kit.pictures("settings-core-failed", [&] {
-        kit.window().setColor(kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
+        kit.window().setColor(
+            kit.singleton("Zelvora.Ui", "Style")->property("pageBackground").value<QColor>());
         QQuickItem* text = kit.findAnywhere("coreText");
         // The page may still be laying out its cards: scrolled to the text
         // again until it stays in view.

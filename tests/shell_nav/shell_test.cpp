@@ -293,7 +293,8 @@ TEST_F(ShellQml, MotionOffSwitchesSectionsWithoutTransition) {
     const auto pagesOnScreen = [&] {
         QStringList pages;
         for (QQuickItem* o : shell->findChildren<QQuickItem*>())
-            if ((o->objectName() == QLatin1String("sectionPage") || o->objectName() == QLatin1String("leavingPage")) &&
+            if ((o->objectName() == QLatin1String("sectionPage") ||
+                 o->objectName() == QLatin1String("leavingPage")) &&
                 o->parentItem())
                 pages << o->objectName() + QLatin1Char('@') + QString::number(o->opacity(), 'f', 2);
         return pages;

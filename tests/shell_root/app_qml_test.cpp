@@ -1,9 +1,9 @@
 #include "startup_fixture.h"
 
-#include "shell/frame/system_appearance.h"
 #include "core/settings/settings_controller.h"
-#include "core/theme/theme.h"
 #include "core/theme/motion.h"
+#include "core/theme/theme.h"
+#include "shell/frame/system_appearance.h"
 #include "support/run_task.h"
 
 #include <QDir>

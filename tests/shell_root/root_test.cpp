@@ -5,8 +5,8 @@
 #include "account/session_controller.h"
 #include "ai/study_store.h"
 #include "core/settings/settings_controller.h"
-#include "core/theme/theme.h"
 #include "core/theme/motion.h"
+#include "core/theme/theme.h"
 #include "core/ui/scopes.h"
 #include "core/update/update_controller.h"
 #include "core/update/update_downloader.h"
@@ -18,8 +18,8 @@
 #include "support/run_task.h"
 
 #include <QDBusVariant>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
@@ -289,8 +289,8 @@ TEST(SystemAppearance, SessionBusOnlyWhereOneCanBeReached) {
         bool busSocket;
         bool reachable;
     };
-    for (const Case& c : {Case{"", false, false}, Case{"", true, true},
-                          Case{"unix:path=/run/user/1000/bus", false, true}}) {
+    for (const Case& c :
+         {Case{"", false, false}, Case{"", true, true}, Case{"unix:path=/run/user/1000/bus", false, true}}) {
         QFile::remove(dir.path() + QStringLiteral("/bus"));
         if (c.busSocket)
             dir.write(QStringLiteral("bus"), QByteArray());

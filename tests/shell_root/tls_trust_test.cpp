@@ -98,7 +98,8 @@ TEST(TlsTrust, EveryClientsRequestWaitsForTheCertificateList) {
 class DeferredList : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.write(QStringLiteral("certs/cacert.pem"), test::readFixture(QStringLiteral("support/tls/ca.pem")));
+        dir.write(QStringLiteral("certs/cacert.pem"),
+                  test::readFixture(QStringLiteral("support/tls/ca.pem")));
         tls_trust::start();
         ASSERT_TRUE(test::waitUntil([] { return !tls_trust::pending(); }));
         original = QSslConfiguration::defaultConfiguration();

@@ -64,8 +64,9 @@ int window(int seconds, const QString& picture) {
     RECT rect{};
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
-    std::printf("child %ld %ld %ld %ld child-style %d visible %d\n", rect.left, rect.top, rect.right - rect.left,
-                rect.bottom - rect.top, (style & WS_CHILD) ? 1 : 0, IsWindowVisible(child) ? 1 : 0);
+    std::printf("child %ld %ld %ld %ld child-style %d visible %d\n", rect.left, rect.top,
+                rect.right - rect.left, rect.bottom - rect.top, (style & WS_CHILD) ? 1 : 0,
+                IsWindowVisible(child) ? 1 : 0);
     if ((style & WS_CHILD) == 0 || !IsWindowVisible(child)) {
         std::printf("FAILED: the view is not a visible child window\n");
         ++failures;

@@ -130,13 +130,14 @@ private Q_SLOTS:
         const QString folder = temp.filePath(QStringLiteral("Ayşe Öğrenci/zelvora güncelleme"));
         QVERIFY(QDir().mkpath(folder));
         const QString installer = QDir(folder).filePath(QStringLiteral("Zelvora-1.4.0.exe"));
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/win_probe.exe"), installer));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/win_probe.exe"),
+                            installer));
         const QString record = temp.filePath(QStringLiteral("record.txt"));
         qputenv("ZV_PROBE_RECORD", QDir::toNativeSeparators(record).toUtf8());
 
         bool started = false;
-        const QString error =
-            zv::UpdateDownloader::defaultLaunch(installer, zv::UpdateDownloader::installerArguments(), &started);
+        const QString error = zv::UpdateDownloader::defaultLaunch(
+            installer, zv::UpdateDownloader::installerArguments(), &started);
         QVERIFY2(started, qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record) && QFileInfo(record).size() > 0, 20000);
         QTest::qWait(200);
@@ -228,7 +229,8 @@ private Q_SLOTS:
     void pagesAreReadInTheirOwnProcess() {
         zv::html::usePageReader(zv::html::pageReaderBesideProgram());
         const zv::html::Document document = zv::html::Document::parse(QByteArray("<p class=k>merhaba</p>"));
-        QCOMPARE(document.selectFirst(QStringLiteral("p.k")).textNodes(), QStringList{QStringLiteral("merhaba")});
+        QCOMPARE(document.selectFirst(QStringLiteral("p.k")).textNodes(),
+                 QStringList{QStringLiteral("merhaba")});
         QElapsedTimer clock;
         clock.start();
         // One tag with a hundred thousand attributes (under 1 MiB): the
@@ -315,13 +317,15 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
-        QTest::newRow("drive, backslashes") << QUrl::fromLocalFile(QStringLiteral("C:\\Users\\Öğrenci\\Ders Notları\\hafta 1.pdf"))
-                                            << QStringLiteral("hafta 1.pdf")
-                                            << QStringLiteral("C:/Users/Öğrenci/Ders Notları/hafta 1.pdf");
+        QTest::newRow("drive, backslashes")
+            << QUrl::fromLocalFile(QStringLiteral("C:\\Users\\Öğrenci\\Ders Notları\\hafta 1.pdf"))
+            << QStringLiteral("hafta 1.pdf") << QStringLiteral("C:/Users/Öğrenci/Ders Notları/hafta 1.pdf");
         QTest::newRow("file URL") << QUrl(QStringLiteral("file:///D:/slaytlar/%C3%BCnite%202.pdf"))
-                                  << QStringLiteral("ünite 2.pdf") << QStringLiteral("D:/slaytlar/ünite 2.pdf");
-        QTest::newRow("network share") << QUrl::fromLocalFile(QStringLiteral("\\\\okul\\paylasim\\notlar.pdf"))
-                                       << QStringLiteral("notlar.pdf") << QStringLiteral("//okul/paylasim/notlar.pdf");
+                                  << QStringLiteral("ünite 2.pdf")
+                                  << QStringLiteral("D:/slaytlar/ünite 2.pdf");
+        QTest::newRow("network share")
+            << QUrl::fromLocalFile(QStringLiteral("\\\\okul\\paylasim\\notlar.pdf"))
+            << QStringLiteral("notlar.pdf") << QStringLiteral("//okul/paylasim/notlar.pdf");
     }
     void pickedFileByWindowsPath() {
         QFETCH(QUrl, url);

@@ -97,8 +97,8 @@ public:
             fail("the engine has no window");
             return close();
         }
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [this] { ++m_frames; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            m_window, &QQuickWindow::frameSwapped, m_window, [this] { ++m_frames; }, Qt::DirectConnection);
         if (!waitFor([&] { return shell() != nullptr && shown(QStringLiteral("greetingCard")); }, 60000)) {
             fail("the home screen did not appear");
             return close();
@@ -258,19 +258,21 @@ private:
         // Items in place are not pixels on screen: the view must draw.
         m_window->update();
         if (!waitFor([&] { return m_frames.load() > 0; }, 10000))
-            fail(std::string("the view draws no frame (") + (m_window->isExposed() ? "exposed" : "never exposed") +
-                 ")");
+            fail(std::string("the view draws no frame (") +
+                 (m_window->isExposed() ? "exposed" : "never exposed") + ")");
         QQuickItem* root = shell();
         if (root != nullptr && qAbs(root->width() - m_window->width()) > 1)
             fail("the application is not as wide as the view");
         note("embedded: dpi " + std::to_string(dpi) + ", view " + std::to_string(m_window->width()) + "x" +
-             std::to_string(m_window->height()) + " at scale " + std::to_string(m_window->devicePixelRatio()));
+             std::to_string(m_window->height()) + " at scale " +
+             std::to_string(m_window->devicePixelRatio()));
     }
 
     // AppsUseLightTheme, when the registry has it.
     static std::optional<bool> appsUseLight() {
         DWORD light = 0, size = sizeof(light);
-        if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        if (RegGetValueW(HKEY_CURRENT_USER,
+                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                          L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
             return std::nullopt;
         return light != 0;
@@ -383,8 +385,8 @@ private:
                 sum += qGray(image.pixel(x, y)) / 255.0;
         const double mean = count > 0 ? sum / count : 0;
         if ((mean > 0.5) != *light)
-            fail("the screens are " + std::string(mean > 0.5 ? "light" : "dark") + " with AppsUseLightTheme=" +
-                 (*light ? "1" : "0"));
+            fail("the screens are " + std::string(mean > 0.5 ? "light" : "dark") +
+                 " with AppsUseLightTheme=" + (*light ? "1" : "0"));
     }
 
     void section(int index, const char* key) {
@@ -404,9 +406,9 @@ private:
             const char* key;
             const char* picture;
         };
-        const Expect keys[] = {{1, "placeholder1", "schedule"},      {2, "coursesSignedOut", "courses"},
-                               {3, "placeholder3", "exams"},         {4, "signedOutPanel", "messages"},
-                               {5, "toolTiles", "tools"},            {6, "signedOutCard", "settings"},
+        const Expect keys[] = {{1, "placeholder1", "schedule"},  {2, "coursesSignedOut", "courses"},
+                               {3, "placeholder3", "exams"},     {4, "signedOutPanel", "messages"},
+                               {5, "toolTiles", "tools"},        {6, "signedOutCard", "settings"},
                                {0, "greetingCard", "home-again"}};
         for (const Expect& e : keys) {
             section(e.section, e.key);
@@ -468,7 +470,8 @@ private:
             {"tool7", "aiChatScreen", "aiSignIn"},
         };
         for (const Tile& t : tiles) {
-            if (openPage(QString::fromLatin1(t.tile), QString::fromLatin1(t.page), QString::fromLatin1(t.key))) {
+            if (openPage(QString::fromLatin1(t.tile), QString::fromLatin1(t.page),
+                         QString::fromLatin1(t.key))) {
                 picture(QStringLiteral("tool-") + QString::fromLatin1(t.tile).mid(4) + QStringLiteral("-") +
                         QString::fromLatin1(t.page));
                 back();
@@ -682,8 +685,8 @@ private:
 
     void signIn() {
         section(0, "greetingCard");
-        QQuickItem* page =
-            openPage(QStringLiteral("railAccount"), QStringLiteral("signInScreen"), QStringLiteral("signInSubmit"));
+        QQuickItem* page = openPage(QStringLiteral("railAccount"), QStringLiteral("signInScreen"),
+                                    QStringLiteral("signInSubmit"));
         if (page == nullptr)
             return;
         fill(QStringLiteral("usernameFieldInput"), QStringLiteral("ali"), page);
@@ -745,8 +748,8 @@ private:
             fail("the add-course dialog did not close");
 
         section(5, "toolTiles");
-        if (QQuickItem* gpa =
-                openPage(QStringLiteral("tool0"), QStringLiteral("gpaScreen"), QStringLiteral("gpaFirstTerm"))) {
+        if (QQuickItem* gpa = openPage(QStringLiteral("tool0"), QStringLiteral("gpaScreen"),
+                                       QStringLiteral("gpaFirstTerm"))) {
             press(QStringLiteral("gpaFirstTerm"), gpa);
             press(QStringLiteral("gpaTermMenu"), gpa);
             if (waitShown(QStringLiteral("gpaTermDelete")) == nullptr)
@@ -833,7 +836,8 @@ private:
         if (entrance == nullptr || entrance->metaObject()->indexOfProperty("finished") < 0 ||
             !waitFor([&] { return entrance->property("finished").toBool(); }, 5000))
             fail("the new conversation's entrance stopped at " +
-                 (entrance ? entrance->property("progress").toString().toStdString() : std::string("nothing")));
+                 (entrance ? entrance->property("progress").toString().toStdString()
+                           : std::string("nothing")));
         note("a direct message arrived over the realtime feed");
         picture(QStringLiteral("messages-direct-live"));
     }
@@ -902,7 +906,8 @@ private:
             RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &value, sizeof(value));
             DWORD_PTR ignored = 0;
             SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
-                                reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000, &ignored);
+                                reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 2000,
+                                &ignored);
         };
         set(!*light);
         settle(1500);
@@ -931,7 +936,8 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* info) {
         RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &base, nullptr);
         wchar_t module[MAX_PATH] = L"?";
         HMODULE handle = nullptr;
-        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                reinterpret_cast<LPCWSTR>(context.Rip), &handle))
             GetModuleFileNameW(handle, module, MAX_PATH);
         std::fprintf(stderr, "walk:   #%d %ls +0x%llx\n", frame, module,

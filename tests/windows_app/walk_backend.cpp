@@ -83,15 +83,18 @@ int main(int argc, char** argv) {
     chat.profiles.last().insert(QStringLiteral("department"), QStringLiteral("Bilgisayar Mühendisliği"));
     chat.profiles.last().insert(QStringLiteral("is_admin"), false);
     chat.profiles.last().insert(QStringLiteral("badges"), QJsonArray());
-    chat.addProfile(QStringLiteral("bora"), QStringLiteral("Bora"), QStringLiteral("Kaya"), QStringLiteral("bora"));
-    chat.add(QStringLiteral("bora"), QJsonValue(), QStringLiteral("genel"), QStringLiteral("Herkese merhaba!"));
+    chat.addProfile(QStringLiteral("bora"), QStringLiteral("Bora"), QStringLiteral("Kaya"),
+                    QStringLiteral("bora"));
+    chat.add(QStringLiteral("bora"), QJsonValue(), QStringLiteral("genel"),
+             QStringLiteral("Herkese merhaba!"));
     const QString deniz = fake.addUser(QStringLiteral("deniz@zelvora.app"), QStringLiteral("gizli456"));
     chat.addProfile(deniz, QStringLiteral("Deniz"), QStringLiteral("Arslan"), QStringLiteral("deniz"));
     chat.install(fake);
     installControl(fake, chat, ali, deniz);
-    fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"), [](const zv::test::RecordedRequest&) {
-        return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
-    });
+    fake.route(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/ai_quota"),
+               [](const zv::test::RecordedRequest&) {
+                   return zv::test::FakeReply::json(QJsonObject{{"used", 1}, {"limit", 30}});
+               });
     // One course of the signed-in user, for its detail page and PDF viewer.
     fake.route(QStringLiteral("GET"), QStringLiteral("/rest/v1/course_data"),
                [](const zv::test::RecordedRequest&) {

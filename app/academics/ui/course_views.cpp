@@ -296,7 +296,8 @@ QVariantList CourseDetailView::files() const {
         QStringList parts;
         if (f.size)
             parts << formatFileSize(*f.size);
-        parts << formatDate(f.createdAt) << (f.cloud ? QStringLiteral("Bulutta") : QStringLiteral("Bu cihazda"));
+        parts << formatDate(f.createdAt)
+              << (f.cloud ? QStringLiteral("Bulutta") : QStringLiteral("Bu cihazda"));
         const QString meta = parts.join(QStringLiteral(" · "));
         out.append(QVariantMap{{QStringLiteral("id"), f.id},
                                {QStringLiteral("name"), f.name},

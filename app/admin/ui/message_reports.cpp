@@ -146,7 +146,8 @@ QCoro::Task<bool> MessageReportsModel::deleteMessageTask(qint64 reportId) {
     // another admin removed meanwhile reloads the list, which then offers no delete.
     std::optional<QString> silent;
     AdminReload reload = reloader();
-    const bool removed = co_await runAdminAction(where, std::move(remove), std::move(silent), std::move(reload), false);
+    const bool removed =
+        co_await runAdminAction(where, std::move(remove), std::move(silent), std::move(reload), false);
     if (!removed || !self)
         co_return false;
     AdminAction close = [reportId](const AdminService& s) {

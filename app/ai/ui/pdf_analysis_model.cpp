@@ -294,7 +294,8 @@ QVariantList PdfAnalysisModel::optionsOf(const QList<CourseEntry>& entries) {
 
 QVariantList PdfAnalysisModel::courseChoices() const {
     QVariantList list;
-    list.append(QVariantMap{{QStringLiteral("code"), QString()}, {QStringLiteral("label"), QStringLiteral("Derse kaydetme")}});
+    list.append(QVariantMap{{QStringLiteral("code"), QString()},
+                            {QStringLiteral("label"), QStringLiteral("Derse kaydetme")}});
     list.append(courseOptions());
     return list;
 }

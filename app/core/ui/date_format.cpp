@@ -60,7 +60,9 @@ QString formatDateWithWeekday(const QDateTime& time) {
 
 QString formatClockTime(const QDateTime& time) {
     const QTime t = time.time();
-    return QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
 bool isSameDay(const QDateTime& a, const QDateTime& b) {

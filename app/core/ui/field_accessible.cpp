@@ -79,7 +79,8 @@ QList<QQuickItem*> FieldAccessible::children() const {
 
 QAccessibleInterface* FieldAccessible::child(int index) const {
     const QList<QQuickItem*> kids = children();
-    return index >= 0 && index < kids.size() ? QAccessible::queryAccessibleInterface(kids.at(index)) : nullptr;
+    return index >= 0 && index < kids.size() ? QAccessible::queryAccessibleInterface(kids.at(index))
+                                             : nullptr;
 }
 
 int FieldAccessible::indexOfChild(const QAccessibleInterface* child) const {

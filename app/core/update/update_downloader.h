@@ -23,7 +23,8 @@ class UpdateDownloader : public QObject {
 public:
     using Progress = std::function<void(qint64 received, std::optional<qint64> total)>;
     // Starts a program detached; returns an error text when it could not start.
-    using Launcher = std::function<std::optional<QString>(const QString& program, const QStringList& arguments)>;
+    using Launcher =
+        std::function<std::optional<QString>(const QString& program, const QStringList& arguments)>;
     // Ends the application once the installer runs (after pending writes are flushed).
     using Exit = std::function<QCoro::Task<void>(int code)>;
 

@@ -33,7 +33,8 @@ template <typename T> QCoro::Task<void> runDetached(QCoro::Task<T> task, ErrorSi
 // detached task never ends the process. Callers keep their state consistent
 // (busy flags cleared) inside the task itself.
 template <typename T>
-void spawn(QCoro::Task<T> task, ErrorSink onError = {}, QString what = QStringLiteral("Arka plan işlemi durdu")) {
+void spawn(QCoro::Task<T> task, ErrorSink onError = {},
+           QString what = QStringLiteral("Arka plan işlemi durdu")) {
     detail::runDetached<T>(std::move(task), std::move(onError), std::move(what));
 }
 

@@ -307,8 +307,8 @@ QCoro::Task<QJsonValue> runRest(BackendClient* client, RestCall call) {
     QJsonValue value =
         r.body.trimmed().isEmpty() ? QJsonValue(QJsonValue::Null) : backend_detail::parseJsonValue(r.body);
     if (value.isUndefined())
-        throw PostgrestError(unreadableAnswerText, r.status,
-                             QStringLiteral("PGRST102"), QString(), QString());
+        throw PostgrestError(unreadableAnswerText, r.status, QStringLiteral("PGRST102"), QString(),
+                             QString());
     if (call.pick != 0) {
         const QJsonArray rows = value.isArray() ? value.toArray() : QJsonArray{value};
         if (rows.size() > 1 || (call.pick == 1 && rows.isEmpty()) || (value.isNull() && call.pick == 1))

@@ -30,7 +30,8 @@ constexpr std::uint32_t kNoParent = 0xffffffffu;
 // A u32 in its four little-endian bytes, read and written in place.
 inline std::uint32_t getU32(const void* at) {
     const auto* b = static_cast<const unsigned char*>(at);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
 }
 inline void setU32(char* at, std::uint32_t v) {
     for (int b = 0; b < 4; ++b)

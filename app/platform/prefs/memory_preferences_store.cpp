@@ -1,6 +1,5 @@
 #include "platform/prefs/memory_preferences_store.h"
 
-
 namespace zv {
 
 QVariant MemoryPreferencesStore::value(const QString& key) const {

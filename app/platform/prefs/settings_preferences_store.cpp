@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QtConcurrent>
 
-
 namespace zv {
 namespace {
 
@@ -76,7 +75,8 @@ SettingsPreferencesStore::~SettingsPreferencesStore() {
 }
 
 QString SettingsPreferencesStore::defaultFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/preferences.ini");
 }
 
 QString SettingsPreferencesStore::encode(const QVariant& value) {

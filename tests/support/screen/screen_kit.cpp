@@ -2,8 +2,8 @@
 
 #include "account/session_controller.h"
 #include "core/settings/settings_controller.h"
-#include "core/theme/theme.h"
 #include "core/theme/motion.h"
+#include "core/theme/theme.h"
 #include "support/portal/test_tls.h"
 #include "support/qml_warnings.h"
 #include "support/run_task.h"
@@ -681,7 +681,7 @@ ScreenKit::Readability ScreenKit::readability() {
     // Depth first, in the screen's order; `clip` is the part of the window
     // the item's clipping ancestors leave.
     const std::function<void(QQuickItem*, QRectF, double)> look = [&](QQuickItem* item, QRectF clip,
-                                                                        double opacity) {
+                                                                      double opacity) {
         if (!item->isVisible())
             return;
         opacity *= item->opacity();

@@ -11,11 +11,21 @@ QSslKey key(const char* name) {
 }
 } // namespace
 
-QSslCertificate testCaCertificate() { return cert("ca.pem"); }
-QSslCertificate testServerCertificate() { return cert("server.pem"); }
-QSslKey testServerKey() { return key("server.key"); }
-QSslCertificate selfSignedCertificate() { return cert("selfsigned.pem"); }
-QSslKey selfSignedKey() { return key("selfsigned.key"); }
+QSslCertificate testCaCertificate() {
+    return cert("ca.pem");
+}
+QSslCertificate testServerCertificate() {
+    return cert("server.pem");
+}
+QSslKey testServerKey() {
+    return key("server.key");
+}
+QSslCertificate selfSignedCertificate() {
+    return cert("selfsigned.pem");
+}
+QSslKey selfSignedKey() {
+    return key("selfsigned.key");
+}
 
 QSslConfiguration clientTrustingTestCa() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
