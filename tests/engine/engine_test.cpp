@@ -144,7 +144,11 @@ TEST(EngineStart, ModuleFailuresEndWithOneAndNoFrame) {
         SCOPED_TRACE(mode);
         Engine e(ZV_TEST_MODULE, {mode});
         ASSERT_NE(e.engine, nullptr);
+        // The reason goes to the log; kept here, where it is expected.
+        testing::internal::CaptureStderr();
         EXPECT_EQ(e.run(), 1);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("zv_engine: the application could not start: "), std::string::npos) << log;
         EXPECT_EQ(e.frame.calls, 0);
         // The host's show call after a failure does nothing either.
         ZvViewShow(e.view);
